@@ -1,0 +1,21 @@
+include(GoogleTest)
+
+# tarvik_test(name SOURCES ... LIBS ... [LINUX_ONLY])
+#
+# Natively each test case becomes its own ctest entry. Under Wine a process start costs
+# about a second, so a cross-built test executable is one ctest entry that runs all its cases.
+function(tarvik_test name)
+  cmake_parse_arguments(ARG "LINUX_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_LINUX_ONLY AND WIN32)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  tarvik_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS wine)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS native)
+  endif()
+endfunction()
