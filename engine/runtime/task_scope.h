@@ -30,8 +30,10 @@ class TaskScope {
   void spawn(Task<void> task);
   std::size_t pending() const noexcept { return running_.size(); }
 
- private:
+  // The coroutine that wraps each spawned task; an implementation detail.
   struct Runner;
+
+ private:
   friend struct Runner;
   void finished(std::coroutine_handle<> runner) noexcept;
   void reportFailure(std::exception_ptr error) noexcept;

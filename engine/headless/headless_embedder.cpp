@@ -1,0 +1,276 @@
+#include "headless_embedder.h"
+
+#include "system_font_lookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+// Static, so that this copy cannot clash with the one the graphics library compiles.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine::headless {
+
+namespace {
+
+HeadlessEmbedder& self(void* context) { return *static_cast<HeadlessEmbedder*>(context); }
+
+struct FileBlob {
+  std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace
+
+HeadlessEmbedder::HeadlessEmbedder(HeadlessOptions options)
+    : options_(std::move(options)), services_(makeServices(this)) {}
+
+HeadlessEmbedder::~HeadlessEmbedder() {
+  shutdown();
+  std::deque<PostedTask> left;
+  {
+    std::lock_guard lock(mutex_);
+    left.swap(tasks_);
+  }
+  for (auto& task : left) task.run(task.data, ENGINE_TASK_DISCARD);
+}
+
+void HeadlessEmbedder::attach(const EngineAppCallbacks& callbacks) { app_ = callbacks; }
+
+bool HeadlessEmbedder::bind(EngineAppBindFunction bind) {
+  EngineAppCallbacks callbacks{};
+  if (bind(&services_, &callbacks) != 0) return false;
+  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version != ENGINE_APP_ABI_VERSION) return false;
+  attach(callbacks);
+  return true;
+}
+
+void HeadlessEmbedder::shutdown() {
+  if (!app_ || shutDown_) return;
+  shutDown_ = true;
+  app_->onShutdown(app_->context);
+}
+
+EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
+  EngineServices s{};
+  s.size = sizeof(EngineServices);
+  s.version = ENGINE_APP_ABI_VERSION;
+  s.context = owner;
+  s.postTask = [](void* context, EngineTaskFunction run, void* data) {
+    auto& embedder = self(context);
+    {
+      std::lock_guard lock(embedder.mutex_);
+      embedder.tasks_.push_back({run, data});
+    }
+    embedder.posted_.notify_all();
+  };
+  s.nowMicros = [](void* context) -> int64_t { return self(context).now_.count(); };
+  s.scheduleWake = [](void* context, int64_t atMicros) { self(context).wakeAt_ = std::chrono::microseconds(atMicros); };
+  s.requestFrame = [](void* context) { self(context).frameRequested_ = true; };
+  s.presentFrame = [](void* context, const EngineFrame* frame) {
+    auto& embedder = self(context);
+    embedder.lastFrameWidth_ = frame->width;
+    embedder.lastFrameHeight_ = frame->height;
+    embedder.lastFrame_.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
+    for (int y = 0; y < frame->height; ++y) {
+      std::memcpy(embedder.lastFrame_.data() + static_cast<std::size_t>(y) * frame->width * 4,
+                  frame->pixels + static_cast<std::size_t>(y) * frame->strideBytes, static_cast<std::size_t>(frame->width) * 4);
+    }
+    ++embedder.framesPresented_;
+  };
+  s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
+    auto path = self(context).fontPath(family, weight);
+    if (!path) return 1;
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) return 1;
+    auto* blob = new FileBlob{{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+    out->data = blob->bytes.data();
+    out->size = blob->bytes.size();
+    out->owner = blob;
+    return 0;
+  };
+  s.releaseBlob = [](void*, EngineBlob* blob) {
+    delete static_cast<FileBlob*>(blob->owner);
+    *blob = EngineBlob{};
+  };
+  s.assetsPath = [](void* context) -> const char* { return self(context).options_.assetsPath.c_str(); };
+  s.getClipboardText = [](void* context, EngineBlob* out) -> int32_t {
+    const std::string& text = self(context).clipboard;
+    auto* blob = new FileBlob{{text.begin(), text.end()}};
+    out->data = blob->bytes.data();
+    out->size = blob->bytes.size();
+    out->owner = blob;
+    return 0;
+  };
+  s.setClipboardText = [](void* context, const char* utf8) { self(context).clipboard = utf8; };
+  s.setCursor = [](void* context, EngineCursor cursor) { self(context).cursor = cursor; };
+  s.log = [](void* context, EngineLogLevel, const char* utf8) { self(context).logLines.emplace_back(utf8); };
+  return s;
+}
+
+bool HeadlessEmbedder::runOnePosted() {
+  PostedTask task;
+  {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return false;
+    task = tasks_.front();
+    tasks_.pop_front();
+  }
+  task.run(task.data, ENGINE_TASK_RUN);
+  return true;
+}
+
+bool HeadlessEmbedder::runDueWake() {
+  if (!wakeAt_ || *wakeAt_ > now_ || !app_) return false;
+  wakeAt_.reset();
+  app_->onWake(app_->context);
+  return true;
+}
+
+void HeadlessEmbedder::runPending() {
+  while (runOnePosted() || runDueWake()) {
+  }
+}
+
+void HeadlessEmbedder::advance(std::chrono::microseconds duration) {
+  const auto target = now_ + duration;
+  runPending();
+  while (wakeAt_ && *wakeAt_ <= target) {
+    now_ = std::max(now_, *wakeAt_);
+    runPending();
+  }
+  now_ = target;
+  runPending();
+}
+
+bool HeadlessEmbedder::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
+  for (;;) {
+    runPending();
+    if (done()) return true;
+    std::unique_lock lock(mutex_);
+    if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+  }
+}
+
+std::size_t HeadlessEmbedder::pendingTasks() const {
+  std::lock_guard lock(mutex_);
+  return tasks_.size();
+}
+
+int HeadlessEmbedder::deviceWidth() const { return static_cast<int>(std::lround(options_.width * options_.scale)); }
+int HeadlessEmbedder::deviceHeight() const { return static_cast<int>(std::lround(options_.height * options_.scale)); }
+
+bool HeadlessEmbedder::pumpFrame(bool force) {
+  runPending();
+  if (!app_ || (!frameRequested_ && !force)) return false;
+  frameRequested_ = false;
+  app_->onFrame(app_->context, deviceWidth(), deviceHeight(), options_.scale);
+  return true;
+}
+
+void HeadlessEmbedder::resize(int logicalWidth, int logicalHeight, double scale) {
+  options_.width = logicalWidth;
+  options_.height = logicalHeight;
+  options_.scale = scale;
+  frameRequested_ = true;
+}
+
+std::uint32_t HeadlessEmbedder::lastFramePixel(int x, int y) const {
+  std::uint32_t value;
+  std::memcpy(&value, lastFrame_.data() + (static_cast<std::size_t>(y) * lastFrameWidth_ + x) * 4, 4);
+  return value;
+}
+
+bool HeadlessEmbedder::writeLastFramePng(const std::string& path) const {
+  if (lastFrame_.empty()) return false;
+  // PNG wants straight RGBA; the frame is premultiplied BGRA.
+  std::vector<std::uint8_t> rgba(lastFrame_.size());
+  for (std::size_t i = 0; i < lastFrame_.size(); i += 4) {
+    std::uint8_t b = lastFrame_[i], g = lastFrame_[i + 1], r = lastFrame_[i + 2], a = lastFrame_[i + 3];
+    auto unpremultiply = [a](std::uint8_t c) -> std::uint8_t {
+      return a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
+    };
+    rgba[i] = unpremultiply(r);
+    rgba[i + 1] = unpremultiply(g);
+    rgba[i + 2] = unpremultiply(b);
+    rgba[i + 3] = a;
+  }
+  return stbi_write_png(path.c_str(), lastFrameWidth_, lastFrameHeight_, 4, rgba.data(), lastFrameWidth_ * 4) != 0;
+}
+
+void HeadlessEmbedder::sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks,
+                                   std::uint32_t modifiers, double wheelLines) {
+  if (!app_) return;
+  EnginePointerEvent event{phase, button, clicks, modifiers, x * options_.scale, y * options_.scale, wheelLines};
+  app_->onPointer(app_->context, &event);
+  runPending();
+}
+
+void HeadlessEmbedder::pointerMove(double x, double y, std::uint32_t modifiers) {
+  sendPointer(ENGINE_POINTER_MOVE, x, y, 0, 0, modifiers);
+}
+void HeadlessEmbedder::pointerDown(double x, double y, int button, int clickCount, std::uint32_t modifiers) {
+  sendPointer(ENGINE_POINTER_DOWN, x, y, button, clickCount, modifiers);
+}
+void HeadlessEmbedder::pointerUp(double x, double y, int button, std::uint32_t modifiers) {
+  sendPointer(ENGINE_POINTER_UP, x, y, button, 0, modifiers);
+}
+void HeadlessEmbedder::pointerLeave() { sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0, 0, 0); }
+void HeadlessEmbedder::click(double x, double y) {
+  pointerMove(x, y);
+  pointerDown(x, y);
+  pointerUp(x, y);
+}
+void HeadlessEmbedder::wheel(double x, double y, double lines) { sendPointer(ENGINE_POINTER_WHEEL, x, y, 0, 0, 0, lines); }
+
+void HeadlessEmbedder::key(int keyCode, bool down, std::uint32_t modifiers) {
+  if (!app_) return;
+  EngineKeyEvent event{keyCode, down ? 1 : 0, modifiers};
+  app_->onKey(app_->context, &event);
+  runPending();
+}
+void HeadlessEmbedder::pressKey(int keyCode, std::uint32_t modifiers) {
+  key(keyCode, true, modifiers);
+  key(keyCode, false, modifiers);
+}
+void HeadlessEmbedder::typeText(const std::string& utf8) {
+  if (!app_) return;
+  app_->onText(app_->context, utf8.c_str());
+  runPending();
+}
+void HeadlessEmbedder::focus(bool focused) {
+  if (!app_) return;
+  app_->onFocus(app_->context, focused ? 1 : 0);
+  runPending();
+}
+void HeadlessEmbedder::fontsChanged() {
+  if (!app_) return;
+  app_->onFontsChanged(app_->context);
+  runPending();
+}
+
+void HeadlessEmbedder::addFontFile(const std::string& family, int weight, const std::string& path) {
+  fontFiles_[{family, weight}] = path;
+}
+
+std::optional<std::string> HeadlessEmbedder::fontPath(const std::string& family, int weight) const {
+  // An explicit file of the nearest weight in the family wins over the system.
+  const std::string* best = nullptr;
+  int bestDistance = 0;
+  for (const auto& [key, path] : fontFiles_) {
+    if (key.first != family) continue;
+    int distance = std::abs(key.second - weight);
+    if (!best || distance < bestDistance) {
+      best = &path;
+      bestDistance = distance;
+    }
+  }
+  if (best) return *best;
+  return findSystemFont(family, weight);
+}
+
+}  // namespace engine::headless

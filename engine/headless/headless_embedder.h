@@ -1,0 +1,131 @@
+// HeadlessEmbedder: an embedder that lives inside the test (or tool) process.
+//
+// It provides the services table of the app ABI without a window: a surface of any size and
+// scale, a virtual clock that only moves when the test advances it, a task queue that the test
+// drains, input injection, the last presented frame (and a PNG of it), a clipboard, the cursor
+// the application asked for, and fonts by family and weight (explicit files first, then
+// fontconfig on Linux, where "Arial" resolves to the metric-compatible Liberation Sans).
+// Everything runs on the test's thread except postTask, which other threads may call.
+#pragma once
+
+#include "engine_app_abi.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::headless {
+
+struct HeadlessOptions {
+  int width = 800;   // logical pixels
+  int height = 600;  // logical pixels
+  double scale = 1.0;
+  std::string assetsPath;
+};
+
+class HeadlessEmbedder {
+ public:
+  explicit HeadlessEmbedder(HeadlessOptions options = {});
+  HeadlessEmbedder(const HeadlessEmbedder&) = delete;
+  HeadlessEmbedder& operator=(const HeadlessEmbedder&) = delete;
+  ~HeadlessEmbedder();
+
+  const EngineServices& services() const { return services_; }
+  // The application's callbacks; from now on the embedder calls them.
+  void attach(const EngineAppCallbacks& callbacks);
+  // Binds an application library's runtime through its bind function, as a real embedder does.
+  bool bind(EngineAppBindFunction bind);
+  // Calls the application's shutdown callback once; the destructor does it if nobody did.
+  void shutdown();
+
+  // --- time and tasks ---
+  std::chrono::microseconds now() const { return now_; }
+  // Runs posted tasks and due wakes until nothing is left at the current time.
+  void runPending();
+  // Moves the virtual clock forward, stopping at each wake on the way so that timers fire at
+  // their own time, in order.
+  void advance(std::chrono::microseconds duration);
+  // Waits in real time for tasks posted by other threads, running them, until done() holds or
+  // the real-time limit passes. Returns done().
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit);
+  std::size_t pendingTasks() const;
+
+  // --- frames ---
+  bool frameRequested() const { return frameRequested_; }
+  // Produces a frame if one was requested (or always, when forced). Returns whether one was made.
+  bool pumpFrame(bool force = false);
+  void resize(int logicalWidth, int logicalHeight, double scale);
+  int deviceWidth() const;
+  int deviceHeight() const;
+  double scale() const { return options_.scale; }
+  int framesPresented() const { return framesPresented_; }
+  // The last presented frame: BGRA premultiplied, tightly packed rows.
+  const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
+  int lastFrameWidth() const { return lastFrameWidth_; }
+  int lastFrameHeight() const { return lastFrameHeight_; }
+  std::uint32_t lastFramePixel(int deviceX, int deviceY) const;
+  bool writeLastFramePng(const std::string& path) const;
+
+  // --- input, in logical pixels ---
+  void pointerMove(double x, double y, std::uint32_t modifiers = 0);
+  void pointerDown(double x, double y, int button = 1, int clickCount = 1, std::uint32_t modifiers = 0);
+  void pointerUp(double x, double y, int button = 1, std::uint32_t modifiers = 0);
+  void pointerLeave();
+  void click(double x, double y);
+  void wheel(double x, double y, double lines);
+  void key(int keyCode, bool down, std::uint32_t modifiers = 0);
+  void pressKey(int keyCode, std::uint32_t modifiers = 0);  // down then up
+  void typeText(const std::string& utf8);
+  void focus(bool focused);
+  void fontsChanged();
+
+  // --- what the application asked of the platform ---
+  std::string clipboard;
+  EngineCursor cursor = ENGINE_CURSOR_ARROW;
+  std::vector<std::string> logLines;
+
+  // A font file served for a family and weight before any system lookup.
+  void addFontFile(const std::string& family, int weight, const std::string& path);
+
+ private:
+  struct PostedTask {
+    EngineTaskFunction run;
+    void* data;
+  };
+
+  static EngineServices makeServices(HeadlessEmbedder* self);
+  bool runOnePosted();
+  bool runDueWake();
+  std::optional<std::string> fontPath(const std::string& family, int weight) const;
+  void sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks, std::uint32_t modifiers,
+                   double wheel = 0);
+
+  HeadlessOptions options_;
+  EngineServices services_{};
+  std::optional<EngineAppCallbacks> app_;
+  bool shutDown_ = false;
+
+  std::chrono::microseconds now_{0};
+  std::optional<std::chrono::microseconds> wakeAt_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<PostedTask> tasks_;
+
+  bool frameRequested_ = false;
+  int framesPresented_ = 0;
+  std::vector<std::uint8_t> lastFrame_;
+  int lastFrameWidth_ = 0;
+  int lastFrameHeight_ = 0;
+
+  std::map<std::pair<std::string, int>, std::string> fontFiles_;
+};
+
+}  // namespace engine::headless
