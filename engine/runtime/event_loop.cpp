@@ -102,8 +102,9 @@ void EventLoop::rescheduleWake() {
 }
 
 void EventLoop::shutdown() {
-  if (onShutdown_) std::exchange(onShutdown_, nullptr)();
   poster_->close();
+  auto steps = std::exchange(shutdownSteps_, {});
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
 }
 
 void EventLoop::log(EngineLogLevel level, const std::string& text) const {

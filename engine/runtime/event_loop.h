@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -73,7 +74,10 @@ class EventLoop {
   TaskScope& background() noexcept { return background_; }
 
   void setInputSink(InputSink* sink) noexcept { input_ = sink; }
-  void setShutdownHandler(std::function<void()> handler) { onShutdown_ = std::move(handler); }
+  // Steps run at the embedder's shutdown, the last added first, so that a layer added later
+  // (the toolkit tearing down its components) ends before the one it stands on. A step may
+  // destroy this loop; nothing touches it after the steps have run.
+  void addShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
 
   const EngineServices& services() const noexcept { return services_; }
   void log(EngineLogLevel level, const std::string& text) const;
@@ -90,7 +94,7 @@ class EventLoop {
   TimePoint scheduledWake_{};
   FrameScheduler frames_;
   InputSink* input_ = nullptr;
-  std::function<void()> onShutdown_;
+  std::vector<std::function<void()>> shutdownSteps_;
   TaskScope background_;
   EventLoop* previous_ = nullptr;
 };
