@@ -1,0 +1,38 @@
+// The failures of an HTTP exchange, one type per cause, each with a short kind name that is
+// stable and safe to show (the message may hold addresses and system texts, for diagnostics):
+//
+//   HttpArgumentFailure   "ArgumentError"       a URL that cannot be parsed or used (scheme
+//                                               other than http/https, credentials in it,
+//                                               bad port), or a method or header that cannot
+//                                               be sent as given
+//   HttpConnectionFailure "SocketException"     name resolution, connecting, the connection
+//                                               dropped or stalled
+//   HttpTlsFailure        "HandshakeException"  the TLS handshake or the certificate check failed
+//   HttpProtocolFailure   "HttpException"       the server's answer is not valid HTTP
+#pragma once
+
+#include "failure.h"
+
+namespace engine::io {
+
+class HttpArgumentFailure : public Failure {
+ public:
+  explicit HttpArgumentFailure(const std::string& message) : Failure("ArgumentError", message) {}
+};
+
+class HttpConnectionFailure : public Failure {
+ public:
+  explicit HttpConnectionFailure(const std::string& message) : Failure("SocketException", message) {}
+};
+
+class HttpTlsFailure : public Failure {
+ public:
+  explicit HttpTlsFailure(const std::string& message) : Failure("HandshakeException", message) {}
+};
+
+class HttpProtocolFailure : public Failure {
+ public:
+  explicit HttpProtocolFailure(const std::string& message) : Failure("HttpException", message) {}
+};
+
+}  // namespace engine::io

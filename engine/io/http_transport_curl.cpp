@@ -1,0 +1,191 @@
+// The POSIX transport: one curl easy handle per exchange, reused across the hops of a redirect
+// chain (curl_easy_reset keeps the handle's connections) and cleaned up, connections and all,
+// when the exchange ends.
+#include "http_failure.h"
+#include "http_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::io {
+
+namespace {
+
+// curl_global_init must run once per process before any handle exists. A function-local static
+// gives exactly that, thread-safely, without a global object whose construction order matters.
+void initialiseCurlOnce() {
+  static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (status != CURLE_OK) throw HttpConnectionFailure(std::string("curl cannot start: ") + curl_easy_strerror(status));
+}
+
+struct EasyHandleDeleter {
+  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
+    return header.first.size() == name.size() && startsWithIgnoringCase(header.first, name);
+  });
+}
+
+void append(HeaderList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (!grown) throw std::bad_alloc();
+  (void)list.release();
+  list.reset(grown);
+}
+
+// What the header callback collects of the response that is being read.
+struct ResponseHead {
+  std::optional<std::string> location;
+};
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* head = static_cast<ResponseHead*>(context);
+  std::string_view line(data, size * count);
+  // Each response (a 100 Continue before the real one, too) starts with its status line.
+  if (line.starts_with("HTTP/")) head->location.reset();
+  if (startsWithIgnoringCase(line, "location:")) {
+    std::string_view value = line.substr(9);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t')) {
+      value.remove_suffix(1);
+    }
+    head->location = std::string(value);
+  }
+  return size * count;
+}
+
+// The body is read to its end and dropped; only the status is reported.
+std::size_t onBodyData(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+[[noreturn]] void fail(CURLcode code, const char* detail) {
+  std::string message = std::string(curl_easy_strerror(code)) + (detail[0] ? std::string(": ") + detail : "");
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      throw HttpArgumentFailure(message);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+      throw HttpTlsFailure(message);
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_TOO_MANY_REDIRECTS:
+      throw HttpProtocolFailure(message);
+    default:
+      throw HttpConnectionFailure(message);
+  }
+}
+
+template <typename Value>
+void set(CURL* handle, CURLoption option, Value value) {
+  if (CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK) fail(code, "setting an option");
+}
+
+}  // namespace
+
+struct HttpTransport::Impl {
+  std::unique_ptr<CURL, EasyHandleDeleter> handle;
+};
+
+HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+  initialiseCurlOnce();
+  impl_->handle.reset(curl_easy_init());
+  if (!impl_->handle) throw HttpConnectionFailure("curl_easy_init failed");
+}
+
+HttpTransport::~HttpTransport() = default;
+
+HopResponse HttpTransport::perform(const PreparedRequest& request) {
+  CURL* handle = impl_->handle.get();
+  // Options from the previous hop must not leak into this one; live connections survive it.
+  curl_easy_reset(handle);
+
+  const std::string url = request.url.toString();
+  set(handle, CURLOPT_URL, url.c_str());
+  set(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  // HTTP/2 over TLS would change framing from what WinHTTP sends by default; stay on 1.1.
+  set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // Timeouts through signals would hit whatever thread the signal lands on.
+  set(handle, CURLOPT_NOSIGNAL, 1L);
+  // WinHTTP's default limits (connect 60 s, receive 30 s), so both platforms give up alike.
+  set(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+  set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(handle, CURLOPT_LOW_SPEED_TIME, 30L);
+
+  const bool sendsBody = !((request.method == "GET" || request.method == "HEAD") && request.body.empty());
+  if (!sendsBody && request.method == "GET") {
+    set(handle, CURLOPT_HTTPGET, 1L);
+  } else if (!sendsBody) {
+    set(handle, CURLOPT_NOBODY, 1L);
+  } else {
+    // POSTFIELDS with an explicit size sends a Content-Length and the body in one piece.
+    set(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    set(handle, CURLOPT_POSTFIELDS, request.body.data());
+    if (request.method != "POST") set(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  HeaderList headers;
+  for (const auto& [name, value] : request.headers) {
+    // "Name:" with nothing after it tells curl to remove a header; "Name;" sends it empty.
+    append(headers, value.empty() ? name + ";" : name + ": " + value);
+  }
+  // curl adds these unless told not to; an empty value removes them. The caller's own wins.
+  if (!hasHeader(request.headers, "expect")) append(headers, "Expect:");
+  if (!hasHeader(request.headers, "accept")) append(headers, "Accept:");
+  if (sendsBody && !hasHeader(request.headers, "content-type")) append(headers, "Content-Type:");
+  set(handle, CURLOPT_HTTPHEADER, headers.get());
+
+  ResponseHead head;
+  set(handle, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+  set(handle, CURLOPT_HEADERDATA, &head);
+  set(handle, CURLOPT_WRITEFUNCTION, &onBodyData);
+  char error[CURL_ERROR_SIZE] = {};
+  set(handle, CURLOPT_ERRORBUFFER, error);
+
+  CURLcode code = curl_easy_perform(handle);
+  // The options point at locals of this call; unhook them before they go.
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  if (code != CURLE_OK) fail(code, error);
+
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  return HopResponse{static_cast<int>(status), std::move(head.location)};
+}
+
+}  // namespace engine::io
