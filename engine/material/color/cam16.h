@@ -23,7 +23,7 @@ inline constexpr Matrix3 kCat16{{{
 
 struct Cam16 {
   double hue = 0;     // degrees, 0 ≤ hue < 360
-  double chroma = 0;  // under 3 for greys (see hct_solver.cpp); sRGB reaches about 130
+  double chroma = 0;  // under 3 for greys (see hct_solver.cpp); sRGB reaches 113 (pure red)
   double j = 0;       // lightness, 0..100 for colours no brighter than the white
 
   static Cam16 fromXyz(const Xyz& xyz, const ViewingConditions& vc = ViewingConditions::standard());
