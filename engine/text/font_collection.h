@@ -1,0 +1,75 @@
+// FontCollection: the faces a program uses, loaded once from a FontSource, and the fallback
+// chain that finds a glyph when the requested face lacks it.
+//
+// A chain is the requested family at the requested weight followed by the fallback families
+// at the same weight, skipping those the source does not have. Layout asks the chain for each
+// code point and takes the first face that has it, so "État de l’agent ✓" draws the tick from
+// DejaVu Sans even though Liberation Sans has none.
+//
+// Faces and chains live as long as the collection and never move: layouts and the glyph cache
+// hold plain pointers to them. Lookups after the first make no allocation, so a frame that lays
+// out text again costs no heap traffic here.
+#pragma once
+
+#include "font_face.h"
+#include "font_source.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::text {
+
+struct ResolvedGlyph {
+  const FontFace* face = nullptr;  // null only when the chain has no face at all
+  GlyphId glyph = 0;
+};
+
+class FontChain {
+ public:
+  explicit FontChain(std::vector<const FontFace*> faces) : faces_(std::move(faces)) {}
+
+  // The first face with a glyph for the code point; failing all, the primary face's missing
+  // glyph, which is the box a reader recognises as "this character exists but cannot be shown".
+  ResolvedGlyph resolve(char32_t codePoint) const;
+  // The face whose line metrics set the line: the requested one when the source had it.
+  const FontFace* primary() const { return faces_.empty() ? nullptr : faces_.front(); }
+  const std::vector<const FontFace*>& faces() const { return faces_; }
+
+ private:
+  std::vector<const FontFace*> faces_;
+};
+
+class FontCollection {
+ public:
+  // The source must outlive the collection.
+  FontCollection(FontSource& source, std::vector<std::string> fallbackFamilies);
+  FontCollection(const FontCollection&) = delete;
+  FontCollection& operator=(const FontCollection&) = delete;
+
+  // The face for the family at the weight, loaded on first use; null when the source has none
+  // or its bytes are not a readable face (remembered, so a missing family is asked for once).
+  const FontFace* face(std::string_view family, int weight);
+  const FontChain& chain(std::string_view family, int weight);
+
+ private:
+  struct LoadedFace {
+    std::string family;
+    int weight;
+    std::unique_ptr<FontFace> face;
+  };
+  struct LoadedChain {
+    std::string family;
+    int weight;
+    FontChain chain;
+  };
+
+  FontSource& source_;
+  std::vector<std::string> fallbackFamilies_;
+  std::vector<LoadedFace> faces_;
+  std::deque<LoadedChain> chains_;  // a deque so that handed-out references stay valid
+};
+
+}  // namespace engine::text

@@ -1,0 +1,149 @@
+#include "font_collection.h"
+#include "read_file_bytes.h"
+#include "services_font_source.h"
+#include "test_fonts.h"
+
+#include <headless_embedder.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+namespace engine::text {
+namespace {
+
+using testing::dejaVuSans;
+using testing::liberationSans;
+using testing::liberationSansBold;
+using testing::TestFonts;
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+  auto bytes = readFileBytes(pathFromUtf8(path));
+  EXPECT_TRUE(bytes) << path;
+  return bytes.value_or(std::vector<std::uint8_t>{});
+}
+
+TEST(FileFontSource, PicksTheNearestWeightOfTheFamily) {
+  FileFontSource source;
+  source.add("Arial", 400, liberationSans());
+  source.add("Arial", 700, liberationSansBold());
+  const struct {
+    int weight;
+    std::string expectedFile;
+  } cases[] = {
+      {100, liberationSans()}, {400, liberationSans()}, {500, liberationSans()},
+      {600, liberationSansBold()}, {700, liberationSansBold()}, {900, liberationSansBold()},
+  };
+  for (const auto& c : cases) {
+    auto bytes = source.load("Arial", c.weight);
+    ASSERT_TRUE(bytes) << c.weight;
+    EXPECT_EQ(*bytes, fileBytes(c.expectedFile)) << c.weight;
+  }
+  EXPECT_TRUE(source.load("arial", 400)) << "family names ignore ASCII case";
+  EXPECT_FALSE(source.load("Helvetica", 400));
+}
+
+TEST(FontFace, RefusesBytesThatAreNotAReadableFace) {
+  const std::vector<std::uint8_t> font = fileBytes(liberationSans());
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int index;
+  } cases[] = {
+      {"empty", {}, 0},
+      {"shorter than a header", std::vector<std::uint8_t>(font.begin(), font.begin() + 11), 0},
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'}, 0},
+      {"truncated after its table directory", std::vector<std::uint8_t>(font.begin(), font.begin() + 1000), 0},
+      {"a second face in a single-face file", font, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FontFace::fromBytes(c.bytes, c.index), nullptr) << c.name;
+  EXPECT_NE(FontFace::fromBytes(font), nullptr);
+}
+
+TEST(FontCollection, FallsBackFaceByFaceForGlyphsThePrimaryLacks) {
+  TestFonts t;
+  const FontChain& chain = t.fonts.chain("Arial", 400);
+  ASSERT_EQ(chain.faces().size(), 2u);
+  EXPECT_EQ(chain.primary(), &t.arial());
+
+  const struct {
+    char32_t codePoint;
+    const FontFace* face;
+    bool hasGlyph;
+  } cases[] = {
+      {U'A', &t.arial(), true},
+      {U'’', &t.arial(), true},
+      {U'✓', &t.dejaVu(), true},                     // not in Liberation Sans
+      {U'\uFFFD', &t.dejaVu(), true},                // nor is the replacement character
+      {U'\U0001F99C', &t.arial(), false},            // in neither: the primary's missing glyph
+  };
+  for (const auto& c : cases) {
+    const ResolvedGlyph resolved = chain.resolve(c.codePoint);
+    EXPECT_EQ(resolved.face, c.face) << std::hex << std::uint32_t(c.codePoint);
+    EXPECT_EQ(resolved.glyph != 0, c.hasGlyph) << std::hex << std::uint32_t(c.codePoint);
+  }
+}
+
+// Layout asks for its chain on every pass; a family the machine lacks must not send every
+// frame back to the disk or the embedder.
+TEST(FontCollection, AsksTheSourceOnceForAFamilyItDoesNotHave) {
+  struct CountingSource : FontSource {
+    FileFontSource files;
+    int loads = 0;
+    std::optional<std::vector<std::uint8_t>> load(std::string_view family, int weight) override {
+      ++loads;
+      return files.load(family, weight);
+    }
+  } source;
+  source.files.add("DejaVu Sans", 400, dejaVuSans());
+  FontCollection fonts(source, {"DejaVu Sans"});
+
+  const FontChain& first = fonts.chain("Segoe UI", 400);
+  const int loadsAfterFirst = source.loads;
+  const FontChain& again = fonts.chain("Segoe UI", 400);
+  EXPECT_EQ(fonts.face("Segoe UI", 400), nullptr);
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(source.loads, loadsAfterFirst);
+  ASSERT_EQ(first.faces().size(), 1u) << "the fallback stands in for the missing family";
+  EXPECT_EQ(first.primary(), fonts.face("DejaVu Sans", 400));
+}
+
+class ServicesFontSourceTest : public ::testing::Test {
+ protected:
+  ServicesFontSourceTest() : embedder_(headless::HeadlessOptions{.assetsPath = TEXT_TEST_ASSETS_DIR}) {
+    embedder_.addFontFile("Arial", 400, liberationSans());
+    embedder_.addFontFile("Arial", 700, liberationSansBold());
+  }
+  headless::HeadlessEmbedder embedder_;
+};
+
+// The embedder's blob is copied and released (a leak shows under the sanitizer build).
+TEST_F(ServicesFontSourceTest, LoadsSystemFacesByFamilyAndWeight) {
+  ServicesFontSource source(embedder_.services());
+  auto bold = source.load("Arial", 700);
+  ASSERT_TRUE(bold);
+  EXPECT_EQ(*bold, fileBytes(liberationSansBold()));
+}
+
+TEST_F(ServicesFontSourceTest, LoadsIconFontsFromTheAssetsFolder) {
+  ServicesFontSource source(embedder_.services());
+  for (const AssetFont& icons : ServicesFontSource::materialIconFonts()) {
+    auto bytes = source.load(icons.family, 400);
+    ASSERT_TRUE(bytes) << icons.family;
+    auto face = FontFace::fromBytes(std::move(*bytes));
+    ASSERT_NE(face, nullptr) << icons.family;
+    EXPECT_TRUE(face->hasGlyph(U'\uE88A')) << icons.family << " has no 'home' icon";
+  }
+}
+
+TEST_F(ServicesFontSourceTest, UsesNoMemberBeyondAnOlderEmbeddersTable) {
+  EngineServices older = embedder_.services();
+  older.size = offsetof(EngineServices, loadSystemFont);
+  ServicesFontSource source(older);
+  EXPECT_FALSE(source.load("Arial", 400));
+  EXPECT_FALSE(source.load("Material Icons", 400));
+}
+
+}  // namespace
+}  // namespace engine::text
