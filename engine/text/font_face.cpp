@@ -7,14 +7,41 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
 namespace engine::text {
 
+namespace {
+
+// Direct-mapped memo tables: a lookup that collides simply replaces the older entry. Layout
+// asks the same few hundred code points and pairs over and over, and stb_truetype answers
+// them by walking the cmap and GPOS tables (pair kerning walks every lookup); the memo turns
+// most of that into one load, in fixed memory and without allocating.
+constexpr std::size_t kGlyphMemoSize = 1024;
+constexpr std::size_t kKerningMemoSize = 4096;
+constexpr int kKerningMemoBits = 12;
+static_assert(kKerningMemoSize == 1u << kKerningMemoBits);
+constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+struct GlyphMemoEntry {
+  std::uint32_t codePoint = kEmpty;
+  GlyphId glyph = 0;
+};
+struct KerningMemoEntry {
+  std::uint32_t pair = kEmpty;  // left glyph in the high half, right in the low half
+  int units = 0;
+};
+
+}  // namespace
+
 struct FontFace::Parsed {
   stbtt_fontinfo info{};
   float unitsToPixelsPerEm = 0;  // scale for an em of one pixel
+  bool hasKerning = false;
+  std::array<GlyphMemoEntry, kGlyphMemoSize> glyphMemo{};
+  std::array<KerningMemoEntry, kKerningMemoSize> kerningMemo{};
 };
 
 namespace {
@@ -59,6 +86,7 @@ std::unique_ptr<FontFace> FontFace::fromBytes(std::vector<std::uint8_t> bytes, i
   auto parsed = std::make_unique<Parsed>();
   if (!stbtt_InitFont(&parsed->info, bytes.data(), static_cast<int>(offset))) return nullptr;
   parsed->unitsToPixelsPerEm = stbtt_ScaleForMappingEmToPixels(&parsed->info, 1.0f);
+  parsed->hasKerning = parsed->info.kern != 0 || parsed->info.gpos != 0;
   // The vector's buffer does not move with the vector, so the parser's pointers stay valid.
   return std::unique_ptr<FontFace>(new FontFace(std::move(bytes), std::move(parsed)));
 }
@@ -69,7 +97,11 @@ FontFace::FontFace(std::vector<std::uint8_t> bytes, std::unique_ptr<Parsed> pars
 FontFace::~FontFace() = default;
 
 GlyphId FontFace::glyphFor(char32_t codePoint) const {
-  return static_cast<GlyphId>(stbtt_FindGlyphIndex(&parsed_->info, static_cast<int>(codePoint)));
+  GlyphMemoEntry& memo = parsed_->glyphMemo[codePoint % kGlyphMemoSize];
+  if (memo.codePoint == codePoint) return memo.glyph;
+  const auto glyph = static_cast<GlyphId>(stbtt_FindGlyphIndex(&parsed_->info, static_cast<int>(codePoint)));
+  memo = {static_cast<std::uint32_t>(codePoint), glyph};
+  return glyph;
 }
 
 LineMetrics FontFace::lineMetrics(float emPixels) const {
@@ -86,8 +118,14 @@ float FontFace::advance(GlyphId glyph, float emPixels) const {
 }
 
 float FontFace::kerning(GlyphId left, GlyphId right, float emPixels) const {
-  return stbtt_GetGlyphKernAdvance(&parsed_->info, static_cast<int>(left), static_cast<int>(right)) *
-         parsed_->unitsToPixelsPerEm * emPixels;
+  if (!parsed_->hasKerning) return 0;
+  // Glyph ids are 16-bit in TrueType, so a pair packs into 32 bits.
+  const std::uint32_t pair = (left << 16) | (right & 0xFFFFu);
+  KerningMemoEntry& memo = parsed_->kerningMemo[(pair * 0x9E3779B1u) >> (32 - kKerningMemoBits)];
+  if (memo.pair != pair || pair == kEmpty) {
+    memo = {pair, stbtt_GetGlyphKernAdvance(&parsed_->info, static_cast<int>(left), static_cast<int>(right))};
+  }
+  return memo.units * parsed_->unitsToPixelsPerEm * emPixels;
 }
 
 GlyphBox FontFace::glyphBox(GlyphId glyph, float emPixels, float shiftX) const {

@@ -5,6 +5,9 @@
 // are written. The face knows nothing about logical and device pixels: layout asks in logical
 // pixels, the glyph cache rasterises at device pixels.
 //
+// Glyph and kerning lookups are memoised inside the face, so a face is used by one thread at a
+// time (the loop thread that lays out and paints).
+//
 // Not for: choosing a face (FontCollection) or caching bitmaps (GlyphCache).
 #pragma once
 
