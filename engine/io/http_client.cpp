@@ -58,8 +58,11 @@ HttpResponse exchange(const PreparedRequest& first) {
 HttpResponse sendHttpRequestBlocking(const HttpRequest& request) { return exchange(prepare(request)); }
 
 Task<HttpResponse> sendHttpRequest(HttpRequest request) {
-  PreparedRequest prepared = prepare(request);
-  co_return co_await runOnThread([prepared = std::move(prepared)] { return exchange(prepared); });
+  // The work is built as a named local and not inside the co_await expression: GCC 12
+  // mishandles a temporary lambda with non-trivial captures there (it frees it twice).
+  auto prepared = std::make_shared<const PreparedRequest>(prepare(request));
+  Task<HttpResponse> exchanged = runOnThread([prepared] { return exchange(*prepared); });
+  co_return co_await std::move(exchanged);
 }
 
 }  // namespace engine::io

@@ -78,7 +78,6 @@ std::size_t onBodyData(char*, std::size_t size, std::size_t count, void*) { retu
 [[noreturn]] void fail(CURLcode code, const char* detail) {
   std::string message = std::string(curl_easy_strerror(code)) + (detail[0] ? std::string(": ") + detail : "");
   switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
       throw HttpArgumentFailure(message);
     case CURLE_SSL_CONNECT_ERROR:
@@ -96,6 +95,8 @@ std::size_t onBodyData(char*, std::size_t size, std::size_t count, void*) { retu
     case CURLE_SSL_SHUTDOWN_FAILED:
     case CURLE_USE_SSL_FAILED:
       throw HttpTlsFailure(message);
+    // The URL's scheme was checked before; here curl means an answer in no HTTP it accepts.
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:

@@ -1,0 +1,43 @@
+// SpawnedProcess: the platform side of a child process (posix_spawnp or CreateProcessW).
+//
+// It owns the process id or handle and the parent's ends of the output pipes. A supervising
+// thread calls drain() and then wait(); terminate() may be called from any thread at any time,
+// before, during or after those, and never reaches another process that happens to reuse the
+// child's id once the child has been reaped.
+//
+// Internal to engine/io: child_process.h is the interface the application uses.
+#pragma once
+
+#include "output_tail.h"
+#include "platform_facts.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::io {
+
+class SpawnedProcess {
+ public:
+  // Throws ProcessStartFailure when the program cannot be found or started.
+  static std::shared_ptr<SpawnedProcess> start(const std::string& program, const std::vector<std::string>& arguments,
+                                               const Environment& environment);
+  SpawnedProcess(const SpawnedProcess&) = delete;
+  SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+  ~SpawnedProcess();
+
+  // Blocking: reads standard output and standard error concurrently, each to its end.
+  void drain(OutputTail& output, OutputTail& error);
+  // Blocking: waits for the child's end and reaps it. The exit code, or on POSIX for a child
+  // ended by a signal, the negated signal number (-15 after terminate()).
+  int wait();
+  // The platform's default termination request: SIGTERM, or TerminateProcess with exit code 1.
+  void terminate();
+
+ private:
+  struct Impl;
+  explicit SpawnedProcess(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::io

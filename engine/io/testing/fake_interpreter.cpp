@@ -1,0 +1,126 @@
+// fake_interpreter: a stand-in for a script interpreter in tests of child processes.
+//
+// It records what it was given and behaves as the test's environment variables say, so a test
+// sees exactly what arrived in a real child (its C runtime's argument parsing included):
+//
+//   FAKE_INTERPRETER_RECORD=<path>   write {"arguments": [...], "environment": {...}} as JSON
+//   FAKE_INTERPRETER_STDOUT=<text>   printed on standard output (after any flood, below)
+//   FAKE_INTERPRETER_STDERR=<text>   printed on standard error
+//   FAKE_INTERPRETER_STDOUT_HEX=<hex> bytes printed on standard output, for malformed text
+//   FAKE_INTERPRETER_FLOOD=<bytes>   that many bytes of numbered lines on standard output first
+//   FAKE_INTERPRETER_SLEEP_MS=<ms>   sleep before exiting
+//   FAKE_INTERPRETER_EXIT=<code>     the exit code (default 0)
+//
+// The arguments are recorded without the program name (argv[0]); text is UTF-8.
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+extern char** environ;
+#endif
+
+namespace {
+
+#ifdef _WIN32
+std::string toUtf8(const wchar_t* text) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+  if (length > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+  return out;
+}
+#endif
+
+std::map<std::string, std::string> readEnvironment() {
+  std::map<std::string, std::string> environment;
+  auto add = [&](const std::string& entry) {
+    // Windows keeps per-drive directories as "=C:=C:\..." entries; they are not variables.
+    std::size_t equals = entry.find('=', 1);
+    if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+  };
+#ifdef _WIN32
+  wchar_t* block = GetEnvironmentStringsW();
+  for (wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) add(toUtf8(entry));
+  FreeEnvironmentStringsW(block);
+#else
+  for (char** entry = environ; *entry; ++entry) add(*entry);
+#endif
+  return environment;
+}
+
+std::optional<std::string> variable(const std::map<std::string, std::string>& environment, const std::string& name) {
+  auto found = environment.find(name);
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
+void writeAll(std::FILE* stream, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+std::string fromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+int run(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  // Binary mode: the bytes a test asks for are the bytes that come out, without CR added.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  const auto environment = readEnvironment();
+  if (auto path = variable(environment, "FAKE_INTERPRETER_RECORD")) {
+    nlohmann::ordered_json record;
+    record["arguments"] = arguments;
+    record["environment"] = environment;
+    std::ofstream(*path, std::ios::binary) << record.dump();
+  }
+  if (auto flood = variable(environment, "FAKE_INTERPRETER_FLOOD")) {
+    unsigned long long remaining = std::stoull(*flood);
+    std::string block;
+    for (int line = 0; block.size() < 64 * 1024; ++line) block += "line " + std::to_string(line) + " of the flood\n";
+    while (remaining > 0) {
+      std::size_t count = remaining < block.size() ? static_cast<std::size_t>(remaining) : block.size();
+      std::fwrite(block.data(), 1, count, stdout);
+      remaining -= count;
+    }
+    std::fflush(stdout);
+  }
+  if (auto text = variable(environment, "FAKE_INTERPRETER_STDOUT")) writeAll(stdout, *text);
+  if (auto hex = variable(environment, "FAKE_INTERPRETER_STDOUT_HEX")) writeAll(stdout, fromHex(*hex));
+  if (auto text = variable(environment, "FAKE_INTERPRETER_STDERR")) writeAll(stderr, *text);
+  if (auto sleep = variable(environment, "FAKE_INTERPRETER_SLEEP_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*sleep)));
+  }
+  auto code = variable(environment, "FAKE_INTERPRETER_EXIT");
+  return code ? std::stoi(*code) : 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// wmain: the C runtime splits the command line into UTF-16 arguments, which is exactly the
+// parsing that argument quoting has to satisfy.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(toUtf8(argv[i]));
+  return run(arguments);
+}
+#else
+int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

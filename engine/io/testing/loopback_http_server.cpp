@@ -1,0 +1,297 @@
+// loopback_http_server: the HTTP server that the HTTP client's tests talk to, a real program on
+// 127.0.0.1 so that native tests and Windows tests under Wine use the same one.
+//
+//   loopback_http_server <directory> [lifetime-seconds]
+//
+// It listens on four ports chosen by the system and writes them to <directory>/ports.json:
+//   "http"    the recording server (below);
+//   "other"   the same on another port, i.e. another origin for redirect tests;
+//   "https"   TLS with a self-signed certificate made at start-up, which clients must refuse;
+//   "garbage" answers any connection with bytes that are not HTTP, then closes.
+//
+// Every request to "http" or "other" is appended to <directory>/requests.jsonl as it arrived:
+// method, target (path and query), the header block as sent (names, order, case), the body.
+// When a connection ends, a line says whether the client or the server closed it. The answer
+// depends on the path:
+//   /status/<code>                 that status
+//   /delay/<ms>                    200 after that many milliseconds
+//   /redirect/<n>?code=<c>         <c> (default 302) to /redirect/<n-1>, then 200 at n = 0
+//   /redirect-to?code=<c>&url=<u>  <c> with Location <u>
+//   anything else                  200
+// The server ends when its standard input reaches end of file (the test that started it has
+// gone) or after its lifetime (default 600 s), whichever comes first.
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+class RequestLog {
+ public:
+  explicit RequestLog(std::string path) : path_(std::move(path)) {}
+  void write(const nlohmann::json& entry) {
+    std::lock_guard lock(mutex_);
+    std::ofstream(path_, std::ios::app | std::ios::binary)
+        << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+};
+
+// A socket stream that keeps a copy of every byte it reads, so that the request can be logged
+// exactly as it came rather than as the parser normalised it.
+class RecordingStream : public httplib::Stream {
+ public:
+  explicit RecordingStream(int socket) : socket_(socket) {}
+  bool is_readable() const override { return waitFor(POLLIN); }
+  bool is_writable() const override { return waitFor(POLLOUT); }
+  ssize_t read(char* ptr, size_t size) override {
+    ssize_t count = ::recv(socket_, ptr, size, 0);
+    if (count > 0) {
+      std::lock_guard lock(mutex_);
+      raw_.append(ptr, static_cast<std::size_t>(count));
+    }
+    return count;
+  }
+  ssize_t write(const char* ptr, size_t size) override { return ::send(socket_, ptr, size, MSG_NOSIGNAL); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+  socket_t socket() const override { return socket_; }
+
+  // The bytes read since the last call: one request, since clients here do not pipeline.
+  std::string takeRaw() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(raw_, {});
+  }
+
+ private:
+  bool waitFor(short events) const {
+    pollfd fd{socket_, events, 0};
+    return ::poll(&fd, 1, 10000) > 0;
+  }
+  template <typename Query>
+  void address(Query query, std::string& ip, int& port) const {
+    sockaddr_in addr{};
+    socklen_t length = sizeof addr;
+    query(socket_, reinterpret_cast<sockaddr*>(&addr), &length);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(addr.sin_port);
+  }
+
+  int socket_;
+  std::mutex mutex_;
+  std::string raw_;
+};
+
+class RecordingServer : public httplib::Server {
+ public:
+  int port = 0;  // for the log; set once bound
+
+  explicit RecordingServer(RequestLog& log) : log_(log) {
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
+    Get(".*", handler);
+    Post(".*", handler);
+    Put(".*", handler);
+    Patch(".*", handler);
+    Delete(".*", handler);
+    Options(".*", handler);
+  }
+
+ private:
+  // Keep-alive by our own loop, so that the log can tell who ended the connection.
+  bool process_and_close_socket(socket_t socket) override {
+    RecordingStream stream(socket);
+    std::string ip;
+    int peerPort = 0;
+    stream.get_remote_ip_and_port(ip, peerPort);
+    {
+      std::lock_guard lock(mutex_);
+      streams_[peerPort] = &stream;
+    }
+    std::string closedBy = "server";
+    int requests = 0;
+    while (true) {
+      pollfd fd{socket, POLLIN, 0};
+      if (::poll(&fd, 1, 10000) <= 0) break;  // idle too long: the server closes
+      char probe;
+      if (::recv(socket, &probe, 1, MSG_PEEK) <= 0) {
+        closedBy = "client";
+        break;
+      }
+      bool connectionClosed = false;
+      ++requests;
+      if (!process_request(stream, false, connectionClosed, [](httplib::Request&) {}) || connectionClosed) break;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      streams_.erase(peerPort);
+    }
+    log_.write({{"event", "closed"}, {"port", port}, {"requests", requests}, {"by", closedBy}});
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return true;
+  }
+
+  void answer(const httplib::Request& request, httplib::Response& response) {
+    RecordingStream* stream = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = streams_.find(request.remote_port);
+      if (found != streams_.end()) stream = found->second;
+    }
+    std::string raw = stream ? stream->takeRaw() : std::string();
+    std::string head = raw.substr(0, raw.find("\r\n\r\n"));
+    nlohmann::json names = nlohmann::json::array();
+    for (std::size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2)) {
+      std::size_t colon = head.find(':', at + 2);
+      if (colon != std::string::npos) names.push_back(head.substr(at + 2, colon - at - 2));
+    }
+    std::string target = request.target;
+    log_.write({{"event", "request"},
+                {"port", port},
+                {"method", request.method},
+                {"target", target},
+                {"head", head},
+                {"headerNames", names},
+                {"body", request.body}});
+
+    const std::string& path = request.path;
+    auto code = [&](int fallback) {
+      return request.has_param("code") ? std::stoi(request.get_param_value("code")) : fallback;
+    };
+    response.set_content("ok\n", "text/plain");
+    if (path.starts_with("/status/")) {
+      response.status = std::stoi(path.substr(8));
+    } else if (path.starts_with("/delay/")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(path.substr(7))));
+    } else if (path.starts_with("/redirect/")) {
+      int left = std::stoi(path.substr(10));
+      if (left > 0) {
+        response.status = code(302);
+        response.set_header("Location", "/redirect/" + std::to_string(left - 1) + "?code=" + std::to_string(code(302)));
+      }
+    } else if (path == "/redirect-to") {
+      response.status = code(302);
+      response.set_header("Location", request.get_param_value("url"));
+    }
+  }
+
+  RequestLog& log_;
+  std::mutex mutex_;
+  std::map<int, RecordingStream*> streams_;
+};
+
+// A self-signed certificate for 127.0.0.1, made in memory so that no key file is ever written.
+std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509_sign(cert, key, EVP_sha256());
+  return {cert, key};
+}
+
+int listenRaw(int& port) {
+  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(socket, 16);
+  socklen_t length = sizeof addr;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&addr), &length);
+  port = ntohs(addr.sin_port);
+  return socket;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <directory> [lifetime-seconds]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path directory = argv[1];
+  const int lifetime = argc > 2 ? std::stoi(argv[2]) : 600;
+  RequestLog log((directory / "requests.jsonl").string());
+
+  RecordingServer http(log);
+  RecordingServer other(log);
+  auto [cert, key] = selfSignedCertificate();
+  httplib::SSLServer https(cert, key);
+  https.Get(".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
+  https.Post(".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
+
+  const int httpPort = http.port = http.bind_to_any_port("127.0.0.1");
+  const int otherPort = other.port = other.bind_to_any_port("127.0.0.1");
+  const int httpsPort = https.bind_to_any_port("127.0.0.1");
+  int garbagePort = 0;
+  const int garbage = listenRaw(garbagePort);
+  if (httpPort <= 0 || otherPort <= 0 || httpsPort <= 0 || garbage < 0) {
+    std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+    return 1;
+  }
+
+  std::thread([&] { http.listen_after_bind(); }).detach();
+  std::thread([&] { other.listen_after_bind(); }).detach();
+  std::thread([&] { https.listen_after_bind(); }).detach();
+  std::thread([garbage] {
+    while (true) {
+      int connection = ::accept(garbage, nullptr, nullptr);
+      if (connection < 0) return;
+      char buffer[4096];
+      pollfd fd{connection, POLLIN, 0};
+      if (::poll(&fd, 1, 2000) > 0) (void)::recv(connection, buffer, sizeof buffer, 0);
+      const char reply[] = "this is not HTTP at all\r\n\r\n";
+      (void)::send(connection, reply, sizeof reply - 1, MSG_NOSIGNAL);
+      ::close(connection);
+    }
+  }).detach();
+
+  // Written under another name and renamed, so that a reader never sees half of it.
+  nlohmann::json ports{{"http", httpPort}, {"other", otherPort}, {"https", httpsPort}, {"garbage", garbagePort}};
+  std::ofstream(directory / "ports.json.tmp") << ports.dump();
+  std::filesystem::rename(directory / "ports.json.tmp", directory / "ports.json");
+
+  std::atomic<bool> inputClosed = false;
+  std::thread([&] {
+    char buffer[256];
+    while (::read(0, buffer, sizeof buffer) > 0) {
+    }
+    inputClosed = true;
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
+  while (!inputClosed && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Ending the process closes every socket; the worker threads need no orderly stop.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}

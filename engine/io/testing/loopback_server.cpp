@@ -1,0 +1,196 @@
+#include "loopback_server.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace engine::io::testing {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+#ifdef _WIN32
+std::wstring widen(const std::string& text) {
+  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), length);
+  out.resize(static_cast<std::size_t>(length - 1));
+  return out;
+}
+std::string narrow(const std::wstring& text) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(length - 1));
+  return out;
+}
+
+// Wine's own exports for mapping between its drive paths and Unix paths; the server is a
+// Unix program and takes Unix paths.
+std::string unixPathOf(const std::string& windowsPath) {
+  using ToUnix = char*(__cdecl*)(const wchar_t*);
+  auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) throw std::runtime_error("the loopback server needs Wine to run");
+  char* path = toUnix(widen(windowsPath).c_str());
+  std::string out = path ? path : "";
+  HeapFree(GetProcessHeap(), 0, path);
+  return out;
+}
+std::wstring dosPathOf(const std::string& unixPath) {
+  using ToDos = wchar_t*(__cdecl*)(const char*);
+  auto toDos = reinterpret_cast<ToDos>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (!toDos) throw std::runtime_error("the loopback server needs Wine to run");
+  wchar_t* path = toDos(unixPath.c_str());
+  std::wstring out = path ? path : L"";
+  HeapFree(GetProcessHeap(), 0, path);
+  return out;
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+struct LoopbackServer::Process {
+  HANDLE input = nullptr;  // our end of the server's standard input
+  HANDLE process = nullptr;
+  ~Process() {
+    if (input) CloseHandle(input);
+    if (process) CloseHandle(process);
+  }
+};
+
+std::string fakeInterpreterPath() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring self(path, length);
+  return narrow(self.substr(0, self.find_last_of(L'\\') + 1) + L"fake_interpreter.exe");
+}
+
+std::string makeTemporaryDirectory() {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  for (unsigned attempt = GetTickCount() ^ GetCurrentProcessId();; ++attempt) {
+    std::wstring path = std::wstring(base) + L"io-test-" + std::to_wstring(attempt);
+    if (CreateDirectoryW(path.c_str(), nullptr)) return narrow(path);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create a temporary directory");
+  }
+}
+
+LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process_(std::make_unique<Process>()) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE childInput = nullptr;
+  if (!CreatePipe(&childInput, &process_->input, &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
+  SetHandleInformation(process_->input, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = L"\"" + dosPathOf(LOOPBACK_HTTP_SERVER) + L"\" \"" + widen(unixPathOf(directory_)) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = childInput;
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info{};
+  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+  CloseHandle(childInput);
+  if (!started) throw std::runtime_error("cannot start the loopback server");
+  CloseHandle(info.hThread);
+  process_->process = info.hProcess;
+#else
+struct LoopbackServer::Process {
+  int input = -1;
+  pid_t pid = -1;
+  ~Process() {
+    if (input >= 0) close(input);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+std::string fakeInterpreterPath() { return FAKE_INTERPRETER; }
+
+std::string makeTemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "io-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
+  return pattern;
+}
+
+LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process_(std::make_unique<Process>()) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  process_->input = fds[1];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  std::string program = LOOPBACK_HTTP_SERVER;
+  char* argv[] = {program.data(), directory_.data(), nullptr};
+  int status = posix_spawn(&process_->pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (status != 0) throw std::runtime_error("cannot start the loopback server");
+#endif
+  const std::string portsFile = directory_ + "/ports.json";
+  for (int waited = 0; !std::filesystem::exists(std::filesystem::u8path(portsFile)); waited += 20) {
+    if (waited > 20000) throw std::runtime_error("the loopback server did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  nlohmann::json ports = nlohmann::json::parse(readFile(portsFile));
+  http_ = ports["http"];
+  other_ = ports["other"];
+  https_ = ports["https"];
+  garbage_ = ports["garbage"];
+}
+
+LoopbackServer::~LoopbackServer() {
+  process_.reset();  // closing its input ends the server
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::u8path(directory_), ignored);
+}
+
+std::vector<nlohmann::json> LoopbackServer::log() const {
+  std::vector<nlohmann::json> entries;
+  std::string text = readFile(directory_ + "/requests.jsonl");
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line still being written
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) entries.push_back(nlohmann::json::parse(line));
+  }
+  return entries;
+}
+
+std::vector<nlohmann::json> LoopbackServer::requests() const {
+  std::vector<nlohmann::json> out;
+  for (auto& entry : log()) {
+    if (entry["event"] == "request") out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+bool LoopbackServer::waitForLog(const std::function<bool(const std::vector<nlohmann::json>&)>& done,
+                                std::chrono::milliseconds limit) const {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done(log())) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace engine::io::testing

@@ -1,0 +1,63 @@
+// LoopbackServer: starts the loopback_http_server program for one test (or benchmark) and
+// reads what it recorded. Natively the program is a child of the test; under Wine the Windows
+// test starts the same Linux program, which Wine runs as a Unix process.
+//
+// Started with a pipe as its standard input, the server ends when this object closes the pipe,
+// or when the test process dies and the system closes it.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::io::testing {
+
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  ~LoopbackServer();
+
+  std::string url(std::string_view target) const { return "http://127.0.0.1:" + std::to_string(http_) + std::string(target); }
+  std::string otherOriginUrl(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(other_) + std::string(target);
+  }
+  std::string httpsUrl(std::string_view target) const {
+    return "https://127.0.0.1:" + std::to_string(https_) + std::string(target);
+  }
+  std::string garbageUrl(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(garbage_) + std::string(target);
+  }
+  int httpPort() const { return http_; }
+  int otherPort() const { return other_; }
+
+  // Every entry of the log so far: {"event": "request", ...} and {"event": "closed", ...}.
+  std::vector<nlohmann::json> log() const;
+  std::vector<nlohmann::json> requests() const;
+  // Polls the log in real time until `done` holds for it or the limit passes.
+  bool waitForLog(const std::function<bool(const std::vector<nlohmann::json>&)>& done,
+                  std::chrono::milliseconds limit) const;
+
+ private:
+  struct Process;
+  std::string directory_;  // as this process names it
+  std::unique_ptr<Process> process_;
+  int http_ = 0;
+  int other_ = 0;
+  int https_ = 0;
+  int garbage_ = 0;
+};
+
+// The fake interpreter built beside the tests (see fake_interpreter.cpp), by full path.
+std::string fakeInterpreterPath();
+
+// A fresh, empty directory for one test's files.
+std::string makeTemporaryDirectory();
+
+}  // namespace engine::io::testing

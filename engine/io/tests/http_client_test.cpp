@@ -1,0 +1,200 @@
+// The HTTP client against a real server on loopback (testing/loopback_http_server.cpp), which
+// records each request as it arrived on the wire.
+#include "headless_loop.h"
+#include "http_client.h"
+#include "loopback_server.h"
+#include "run_to_end.h"
+#include "with_timeout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+using namespace std::chrono_literals;
+using engine::headless::HeadlessLoop;
+using engine::io::HttpRequest;
+using engine::io::HttpResponse;
+using engine::io::sendHttpRequest;
+using engine::io::testing::LoopbackServer;
+using engine::io::testing::runToEnd;
+using nlohmann::json;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new LoopbackServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  // Each test looks only at what it caused: the log entries after this point.
+  void SetUp() override { skip_ = server_->log().size(); }
+
+  std::vector<json> newEntries(const std::string& event) const {
+    std::vector<json> out;
+    auto log = server_->log();
+    for (std::size_t i = skip_; i < log.size(); ++i) {
+      if (log[i]["event"] == event) out.push_back(log[i]);
+    }
+    return out;
+  }
+  engine::io::testing::TaskOutcome<HttpResponse> send(HttpRequest request) {
+    return runToEnd(h_, sendHttpRequest(std::move(request)));
+  }
+
+  static LoopbackServer* server_;
+  HeadlessLoop h_;
+  std::size_t skip_ = 0;
+};
+LoopbackServer* HttpClientTest::server_ = nullptr;
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// The header names that the client itself adds, which may sit anywhere among ours.
+bool clientOwned(const std::string& name) {
+  std::string n = lower(name);
+  return n == "host" || n == "content-length" || n == "connection";
+}
+
+std::string headerValue(const json& request, const std::string& name) {
+  std::string head = request["head"];
+  std::string key = "\r\n" + lower(name) + ":";
+  std::size_t at = lower(head).find(key);
+  if (at == std::string::npos) return "(absent)";
+  std::size_t start = head.find_first_not_of(' ', at + key.size());
+  return head.substr(start, head.find("\r\n", start) - start);
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, RequestArrivesAsSentAndTheConnectionIsClosedAfterwards) {
+  const std::string body = "{\"deviceId\":\"windows-desk-42\",\"note\":\"\xC3\xA9\xE2\x80\xA6\xE2\x80\x99\"}";
+  auto outcome = send({"POST", server_->url("/api/agent/register?x=1&y=%C3%A9"),
+                       {{"content-type", "application/json"}, {"authorization", "Bearer t0k"}, {"X-Mixed-Case", "v"}},
+                       body});
+  ASSERT_EQ(outcome.kind(), "");
+  EXPECT_EQ(outcome.value->status, 200);
+
+  auto requests = newEntries("request");
+  ASSERT_EQ(requests.size(), 1u);
+  const json& r = requests[0];
+  EXPECT_EQ(r["method"], "POST");
+  EXPECT_EQ(r["target"], "/api/agent/register?x=1&y=%C3%A9");
+  std::vector<std::string> ours;
+  for (const std::string name : r["headerNames"]) {
+    if (!clientOwned(name)) ours.push_back(name);
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"content-type", "authorization", "X-Mixed-Case"})) << r["head"];
+  EXPECT_EQ(headerValue(r, "content-type"), "application/json");
+  EXPECT_EQ(headerValue(r, "authorization"), "Bearer t0k");
+  EXPECT_EQ(headerValue(r, "content-length"), std::to_string(body.size()));
+  EXPECT_EQ(headerValue(r, "transfer-encoding"), "(absent)");
+  EXPECT_EQ(headerValue(r, "expect"), "(absent)");
+  EXPECT_EQ(r["body"], body);
+
+  EXPECT_TRUE(server_->waitForLog(
+      [&](const std::vector<json>& log) {
+        return std::any_of(log.begin() + static_cast<std::ptrdiff_t>(skip_), log.end(),
+                           [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; });
+      },
+      10s))
+      << "the client must close its connection when the exchange ends";
+}
+
+TEST_F(HttpClientTest, AnyStatusIsAResultNotAFailure) {
+  for (int status : {200, 204, 399, 400, 404, 500, 503}) {
+    auto outcome = send({"POST", server_->url("/status/" + std::to_string(status)), {}, "x"});
+    ASSERT_EQ(outcome.kind(), "") << status;
+    EXPECT_EQ(outcome.value->status, status);
+  }
+}
+
+TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
+  auto followed = send({"POST", server_->url("/redirect/5?code=307"), {{"authorization", "Bearer a"}}, "payload"});
+  ASSERT_EQ(followed.kind(), "");
+  EXPECT_EQ(followed.value->status, 200);
+  EXPECT_EQ(followed.value->redirects, 5);
+  auto requests = newEntries("request");
+  ASSERT_EQ(requests.size(), 6u);
+  for (const json& r : requests) {
+    EXPECT_EQ(r["method"], "POST");
+    EXPECT_EQ(r["body"], "payload");
+    EXPECT_EQ(headerValue(r, "authorization"), "Bearer a") << "same origin keeps the header";
+  }
+  EXPECT_EQ(requests.back()["target"], "/redirect/0?code=307");
+
+  skip_ = server_->log().size();
+  auto tooMany = send({"POST", server_->url("/redirect/6?code=307"), {}, "payload"});
+  ASSERT_EQ(tooMany.kind(), "");
+  EXPECT_EQ(tooMany.value->status, 307) << "the sixth redirect is the result";
+  EXPECT_EQ(newEntries("request").size(), 6u) << "the original request and five redirects, no more";
+}
+
+TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
+  const std::string elsewhere = server_->otherOriginUrl("/landed");
+  auto outcome = send({"POST", server_->url("/redirect-to?code=307&url=" + elsewhere),
+                       {{"content-type", "text/plain"}, {"authorization", "Bearer secret"}}, "body"});
+  ASSERT_EQ(outcome.kind(), "");
+  EXPECT_EQ(outcome.value->status, 200);
+  auto requests = newEntries("request");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["port"], server_->httpPort());
+  EXPECT_EQ(headerValue(requests[0], "authorization"), "Bearer secret");
+  EXPECT_EQ(requests[1]["port"], server_->otherPort());
+  EXPECT_EQ(requests[1]["target"], "/landed");
+  EXPECT_EQ(headerValue(requests[1], "authorization"), "(absent)");
+  EXPECT_EQ(headerValue(requests[1], "content-type"), "text/plain");
+  EXPECT_EQ(requests[1]["body"], "body");
+}
+
+TEST_F(HttpClientTest, SeeOtherTurnsAPostIntoAGetWithoutBody) {
+  auto outcome = send({"POST", server_->url("/redirect-to?code=303&url=/after"), {{"content-type", "text/plain"}}, "b"});
+  ASSERT_EQ(outcome.kind(), "");
+  auto requests = newEntries("request");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1]["method"], "GET");
+  EXPECT_EQ(requests[1]["target"], "/after");
+  EXPECT_EQ(requests[1]["body"], "");
+  EXPECT_EQ(headerValue(requests[1], "content-type"), "(absent)");
+}
+
+TEST_F(HttpClientTest, FailuresHaveTheirKinds) {
+  struct Case {
+    const char* what;
+    HttpRequest request;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {"self-signed certificate", {"GET", server_->httpsUrl("/"), {}, ""}, "HandshakeException"},
+      {"an answer that is not HTTP", {"GET", server_->garbageUrl("/"), {}, ""}, "HttpException"},
+      {"nothing listening", {"GET", "http://127.0.0.1:1/", {}, ""}, "SocketException"},
+      {"unsupported scheme", {"GET", "ftp://127.0.0.1/", {}, ""}, "ArgumentError"},
+      {"not a URL", {"GET", "127.0.0.1/path", {}, ""}, "ArgumentError"},
+      {"line break in a value", {"GET", server_->url("/"), {{"x", "a\r\nInjected: 1"}}, ""}, "ArgumentError"},
+      {"client-owned header", {"POST", server_->url("/"), {{"Content-Length", "3"}}, "abc"}, "ArgumentError"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.request).kind(), c.kind) << c.what;
+  EXPECT_EQ(newEntries("request").size(), 0u) << "refused requests never reach the server";
+}
+
+TEST_F(HttpClientTest, ATimeLimitEndsTheWaitButTheExchangeRunsToItsEndAndCloses) {
+  engine::TaskScope scope;
+  auto outcome = engine::io::testing::startTask(
+      scope, engine::withTimeout(1s, sendHttpRequest({"POST", server_->url("/delay/1500"), {}, "late"})));
+  ASSERT_TRUE(server_->waitForLog([&](const std::vector<json>&) { return !newEntries("request").empty(); }, 10s));
+  h_.embedder.advance(1s);  // virtual time: the limit passes while the server still sleeps
+  ASSERT_TRUE(outcome->done);
+  EXPECT_EQ(outcome->kind(), "TimeoutException");
+  EXPECT_TRUE(newEntries("closed").empty()) << "the waiter gave up before the server answered";
+
+  // The exchange goes on in the background: the answer is read and the connection closed.
+  ASSERT_TRUE(server_->waitForLog([&](const std::vector<json>&) { return !newEntries("closed").empty(); }, 10s));
+  EXPECT_EQ(newEntries("closed")[0]["by"], "client");
+  EXPECT_TRUE(h_.embedder.runUntil([&] { return h_.loop.background().pending() == 0; }, 10s))
+      << "the late result is delivered to the loop and dropped";
+}
