@@ -3,8 +3,20 @@
 // Callers draw in logical pixels; the canvas maps them through its translation and the device
 // scale onto the surface's device pixels. Shapes are anti-aliased analytically (coverage from
 // the distance to the edge), colours are straight ARGB and are premultiplied on blending.
-// save/restore push and pop the clip and the translation; a frame must end with every save
-// matched by a restore (see unbalancedSaves).
+// save/restore push and pop the clip, the translation and the opacity; a frame must end with
+// every save matched by a restore (see unbalancedSaves).
+//
+// Conventions every drawing call follows:
+// - A logical point p lands on device point (p + translation) × deviceScale; pixel (x, y) of
+//   the surface is the unit square from (x, y) to (x + 1, y + 1), its centre at +0.5.
+// - Clip rectangles are snapped to whole device pixels (each edge rounded to the nearest one),
+//   so that neighbouring clips tile without gaps; nothing is ever written outside the clip.
+// - Strokes (rounded rectangles, circles, lines) are centred on the outline: a stroke of width
+//   w covers w / 2 on each side. A 1-pixel line is crisp when it lies on pixel centres (y = 2.5).
+// - Lines have butt ends. Radii larger than half the shorter side are reduced to it.
+// - Coverage is analytic: the exact pixel area along straight edges, ½ − signed distance to the
+//   arc in rounded corners. Only the pixels of a shape's bounds within the clip are visited.
+// - Nothing here allocates memory except save() growing its stack.
 #pragma once
 
 #include "color.h"
@@ -19,6 +31,11 @@ class Canvas {
  public:
   Canvas(Surface& surface, float deviceScale);
 
+  // Starts a new frame on the same surface (whose size may have changed): no translation, the
+  // whole surface as the clip, full opacity, an empty save stack. A canvas kept from frame to
+  // frame keeps its stack's capacity, so a steady frame costs no allocation.
+  void reset(float deviceScale);
+
   float deviceScale() const { return scale_; }
   Surface& surface() { return surface_; }
 
@@ -28,14 +45,17 @@ class Canvas {
   void translate(float dx, float dy);
   // Intersects the clip with a logical rectangle.
   void clipRect(const Rect& rect);
-  // Multiplies the alpha of everything drawn until the matching restore.
+  // Multiplies the alpha of everything drawn until the matching restore (opacity in 0..1;
+  // nested calls multiply).
   void setOpacity(float opacity);
+  float opacity() const { return state_.opacity; }
 
   Point mapToDevice(Point logical) const;
   Rect mapToDevice(const Rect& logical) const;
   // The current clip in device pixels (integer-aligned).
   Rect deviceClip() const;
 
+  // Replaces every pixel within the clip with the colour (no blending, opacity not applied).
   void clear(Color color);
   void fillRect(const Rect& rect, Color color);
   void fillRoundedRect(const Rect& rect, float radius, Color color);
@@ -44,12 +64,17 @@ class Canvas {
   void strokeCircle(Point center, float radius, float strokeWidth, Color color);
   void drawLine(Point from, Point to, float strokeWidth, Color color);
   // A soft drop shadow: the rounded rectangle, offset and feathered by blur (a Gaussian-like
-  // falloff over about 2 × blur), drawn below whatever comes next.
+  // falloff over about 2 × blur), drawn below whatever comes next. The shape is blurred with a
+  // Gaussian of standard deviation blur / 2: half the colour's alpha on the outline of a large
+  // rectangle, none left at 2 × blur outside it, less than full alpha inside a rectangle
+  // narrower than about 2 × blur.
   void drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color);
   // Blends a coverage mask in the given colour with its top-left corner at an integer device
-  // position; the clip applies. Text and icons draw through this.
+  // position; the clip and the opacity apply, the translation does not (the position is
+  // already in device pixels). Text and icons draw through this.
   void drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color);
-  // Draws a premultiplied image scaled into a logical rectangle (nearest sample).
+  // Draws a premultiplied image scaled into a logical rectangle (nearest sample): each device
+  // pixel whose centre lies in the mapped rectangle takes the image pixel under that centre.
   void drawImage(const Surface& image, const Rect& destination);
 
  private:

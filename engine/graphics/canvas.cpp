@@ -1,0 +1,141 @@
+// The canvas's state (translation, clip, opacity, the save stack) and the drawing calls that
+// need no shape geometry: clear, masks and images. Shapes are in canvas_shapes.cpp, shadows in
+// canvas_shadow.cpp.
+#include "canvas.h"
+
+#include "canvas_internal.h"
+#include "pixel_ops.h"
+#include "row_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gfx {
+
+using detail::PixelBounds;
+
+namespace {
+
+Rect wholeSurface(const Surface& surface) {
+  return {0, 0, static_cast<float>(surface.width()), static_cast<float>(surface.height())};
+}
+
+// Nearest whole pixel, kept within a range that converts to int safely.
+float snap(float v) {
+  constexpr float kLimit = 1 << 24;
+  if (!(v > -kLimit)) return -kLimit;
+  if (!(v < kLimit)) return kLimit;
+  return std::floor(v + 0.5f);
+}
+
+}  // namespace
+
+Canvas::Canvas(Surface& surface, float deviceScale) : surface_(surface), scale_(deviceScale) { reset(deviceScale); }
+
+void Canvas::reset(float deviceScale) {
+  scale_ = deviceScale;
+  state_ = {0, 0, wholeSurface(surface_), 1.f};
+  stack_.clear();
+}
+
+void Canvas::save() { stack_.push_back(state_); }
+
+void Canvas::restore() {
+  // An unmatched restore keeps the current state rather than inventing one; the frame's
+  // balance check (unbalancedSaves) is where a mismatch shows.
+  if (stack_.empty()) return;
+  state_ = stack_.back();
+  stack_.pop_back();
+}
+
+void Canvas::translate(float dx, float dy) {
+  state_.dx += dx;
+  state_.dy += dy;
+}
+
+void Canvas::clipRect(const Rect& rect) {
+  Rect device = mapToDevice(rect);
+  float l = snap(device.left()), t = snap(device.top());
+  float r = snap(device.right()), b = snap(device.bottom());
+  state_.clip = state_.clip.intersected({l, t, std::max(0.f, r - l), std::max(0.f, b - t)});
+}
+
+void Canvas::setOpacity(float opacity) {
+  if (!(opacity > 0.f)) opacity = 0.f;  // also NaN
+  state_.opacity *= std::min(opacity, 1.f);
+}
+
+Point Canvas::mapToDevice(Point logical) const {
+  return {(logical.x + state_.dx) * scale_, (logical.y + state_.dy) * scale_};
+}
+
+Rect Canvas::mapToDevice(const Rect& logical) const {
+  Point origin = mapToDevice(Point{logical.x, logical.y});
+  return {origin.x, origin.y, logical.width * scale_, logical.height * scale_};
+}
+
+Rect Canvas::deviceClip() const { return state_.clip; }
+
+void Canvas::clear(Color color) {
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  if (clip.empty()) return;
+  std::uint32_t pixel = detail::premultiply(color);
+  if (clip.x0 == 0 && clip.x1 == surface_.width()) {
+    // Whole rows are contiguous: one run for the whole block.
+    detail::fillSpan(surface_.row(clip.y0), (clip.y1 - clip.y0) * surface_.width(), pixel);
+    return;
+  }
+  for (int y = clip.y0; y < clip.y1; ++y) detail::fillSpan(surface_.row(y) + clip.x0, clip.x1 - clip.x0, pixel);
+}
+
+void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color) {
+  if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
+  std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
+  if (src == 0) return;
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  // 64-bit bounds: a mask placed near INT_MAX must not wrap around onto the surface.
+  long long x0 = std::max<long long>(clip.x0, deviceX), x1 = std::min<long long>(clip.x1, 0LL + deviceX + mask.width);
+  long long y0 = std::max<long long>(clip.y0, deviceY), y1 = std::min<long long>(clip.y1, 0LL + deviceY + mask.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (long long y = y0; y < y1; ++y) {
+    const std::uint8_t* coverage = mask.data + (y - deviceY) * mask.stride + (x0 - deviceX);
+    detail::blendSpanCoverage(surface_.row(static_cast<int>(y)) + x0, coverage, static_cast<int>(x1 - x0), src);
+  }
+}
+
+void Canvas::drawImage(const Surface& image, const Rect& destination) {
+  if (image.width() <= 0 || image.height() <= 0) return;
+  std::uint32_t opacity = detail::quantizeCoverage(state_.opacity);
+  if (opacity == 0) return;
+  Rect device = mapToDevice(destination);
+  if (!(device.width > 0.f) || !(device.height > 0.f)) return;
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  // Pixels whose centres x + ½ lie in [left, right).
+  int x0 = detail::ceilClamped(device.left() - 0.5f, clip.x0, clip.x1);
+  int x1 = detail::ceilClamped(device.right() - 0.5f, x0, clip.x1);
+  int y0 = detail::ceilClamped(device.top() - 0.5f, clip.y0, clip.y1);
+  int y1 = detail::ceilClamped(device.bottom() - 0.5f, y0, clip.y1);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // Source columns per device column, computed once for all rows, in batches on the stack.
+  const double stepX = image.width() / static_cast<double>(device.width);
+  const double stepY = image.height() / static_cast<double>(device.height);
+  auto sourceIndex = [](double position, int size) {
+    int i = static_cast<int>(std::floor(position));
+    return std::clamp(i, 0, size - 1);
+  };
+  constexpr int kBatch = 256;
+  std::uint32_t pixels[kBatch];
+  int columns[kBatch];
+  for (int bx = x0; bx < x1; bx += kBatch) {
+    int n = std::min(kBatch, x1 - bx);
+    for (int i = 0; i < n; ++i) columns[i] = sourceIndex((bx + i + 0.5 - device.left()) * stepX, image.width());
+    for (int y = y0; y < y1; ++y) {
+      const std::uint32_t* src = image.row(sourceIndex((y + 0.5 - device.top()) * stepY, image.height()));
+      for (int i = 0; i < n; ++i) pixels[i] = src[columns[i]];
+      detail::blendSpanPixels(surface_.row(y) + bx, pixels, n, opacity);
+    }
+  }
+}
+
+}  // namespace engine::gfx

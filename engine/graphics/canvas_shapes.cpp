@@ -1,0 +1,206 @@
+// Filled and stroked rectangles, rounded rectangles and circles, and lines: each one a shape
+// with a per-pixel coverage and a per-row plan of the spans it covers fully or not at all
+// (row_painter.h), so that only the pixels along the edges have coverage computed.
+#include "canvas.h"
+
+#include "canvas_internal.h"
+#include "pixel_ops.h"
+#include "rounded_box.h"
+#include "row_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gfx {
+
+using detail::centreInterval;
+using detail::PixelBounds;
+using detail::RoundedBox;
+using detail::RowPlan;
+using detail::SpanKind;
+
+namespace {
+
+bool finite(float v) { return std::isfinite(v); }
+
+// The device rounded box of a logical rectangle; false when there is nothing to draw.
+bool deviceBox(const Rect& device, float deviceRadius, RoundedBox& box) {
+  if (!finite(device.x) || !finite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
+      !finite(device.width) || !finite(device.height)) {
+    return false;
+  }
+  box.hw = device.width * 0.5f;
+  box.hh = device.height * 0.5f;
+  box.cx = device.x + box.hw;
+  box.cy = device.y + box.hh;
+  box.r = finite(deviceRadius) ? std::clamp(deviceRadius, 0.f, std::min(box.hw, box.hh)) : 0.f;
+  return true;
+}
+
+// Rows [y0, y1) that a box (grown by `margin`) may touch, within the clip.
+void boxRows(const RoundedBox& box, float margin, const PixelBounds& clip, int& y0, int& y1) {
+  y0 = detail::floorClamped(box.cy - box.hh - margin, clip.y0, clip.y1);
+  y1 = detail::ceilClamped(box.cy + box.hh + margin, y0, clip.y1);
+}
+
+void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, std::uint32_t src) {
+  int y0, y1;
+  boxRows(box, 1.f, clip, y0, y1);
+  for (int y = y0; y < y1; ++y) {
+    const float dy = y + 0.5f - box.cy;
+    const float ay = std::fabs(dy);
+    float outer = box.halfWidthAt(ay, 0.5f);
+    if (outer < 0.f) continue;
+    RowPlan plan;
+    centreInterval(box.cx, outer, false, clip.x0, clip.x1, plan.begin, plan.end);
+    float inner = box.halfWidthAt(ay, -0.5f);
+    if (inner >= 0.f) {
+      int b, e;
+      centreInterval(box.cx, inner, true, clip.x0, clip.x1, b, e);
+      plan.add(b, e, SpanKind::kFull);
+    }
+    detail::paintRow(surface.row(y), plan, clip, src, [&](int x) { return box.coverage(x + 0.5f - box.cx, dy); });
+  }
+}
+
+// A stroke is the outer box less the inner one (which may not exist when the stroke is wider
+// than the box): coverage is the difference, each row has up to two fully covered runs (left
+// and right of the hole) and one untouched run (the hole).
+void strokeBox(Surface& surface, const PixelBounds& clip, const RoundedBox& outer, const RoundedBox* inner,
+               std::uint32_t src) {
+  int y0, y1;
+  boxRows(outer, 1.f, clip, y0, y1);
+  for (int y = y0; y < y1; ++y) {
+    const float dy = y + 0.5f - outer.cy;
+    const float ay = std::fabs(dy);
+    float outerReach = outer.halfWidthAt(ay, 0.5f);
+    if (outerReach < 0.f) continue;
+    RowPlan plan;
+    centreInterval(outer.cx, outerReach, false, clip.x0, clip.x1, plan.begin, plan.end);
+    float outerFull = outer.halfWidthAt(ay, -0.5f);
+    float holeReach = inner ? inner->halfWidthAt(ay, 0.5f) : -1.f;
+    float holeEmpty = inner ? inner->halfWidthAt(ay, -0.5f) : -1.f;
+    int fullBegin = 0, fullEnd = 0, holeBegin = 0, holeEnd = 0, emptyBegin = 0, emptyEnd = 0;
+    if (outerFull >= 0.f) centreInterval(outer.cx, outerFull, true, clip.x0, clip.x1, fullBegin, fullEnd);
+    if (holeReach >= 0.f) {
+      centreInterval(outer.cx, holeReach, false, clip.x0, clip.x1, holeBegin, holeEnd);
+    } else {
+      holeBegin = holeEnd = fullEnd;
+    }
+    if (holeEmpty >= 0.f) centreInterval(outer.cx, holeEmpty, true, clip.x0, clip.x1, emptyBegin, emptyEnd);
+    plan.add(fullBegin, std::min(fullEnd, holeBegin), SpanKind::kFull);
+    plan.add(emptyBegin, emptyEnd, SpanKind::kEmpty);
+    plan.add(std::max(fullBegin, holeEnd), fullEnd, SpanKind::kFull);
+    detail::paintRow(surface.row(y), plan, clip, src, [&](int x) {
+      float dx = x + 0.5f - outer.cx;
+      float c = outer.coverage(dx, dy);
+      return inner ? c - inner->coverage(dx, dy) : c;
+    });
+  }
+}
+
+void strokeCentredOn(Surface& surface, const PixelBounds& clip, const RoundedBox& middle, float halfStroke,
+                     std::uint32_t src) {
+  RoundedBox outer = middle;
+  outer.hw += halfStroke;
+  outer.hh += halfStroke;
+  outer.r = middle.r > 0.f ? middle.r + halfStroke : 0.f;
+  RoundedBox inner = middle;
+  inner.hw -= halfStroke;
+  inner.hh -= halfStroke;
+  inner.r = std::max(middle.r - halfStroke, 0.f);
+  bool hasHole = inner.hw > 0.f && inner.hh > 0.f;
+  strokeBox(surface, clip, outer, hasHole ? &inner : nullptr, src);
+}
+
+// The x interval (relative to an origin) where |slope·x + offset| < limit; the whole line when
+// slope is about zero and the bound holds, nothing when it does not.
+struct Interval {
+  float lo, hi;
+  bool empty() const { return !(lo <= hi); }
+};
+
+Interval solveBand(float slope, float offset, float limit) {
+  constexpr float kUnbounded = 1e7f;
+  if (limit < 0.f) return {1.f, 0.f};
+  if (std::fabs(slope) < 1e-6f) return std::fabs(offset) <= limit ? Interval{-kUnbounded, kUnbounded} : Interval{1.f, 0.f};
+  float a = (-limit - offset) / slope, b = (limit - offset) / slope;
+  return {std::min(a, b), std::max(a, b)};
+}
+
+Interval intersect(Interval a, Interval b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+}  // namespace
+
+void Canvas::fillRect(const Rect& rect, Color color) { fillRoundedRect(rect, 0.f, color); }
+
+void Canvas::fillRoundedRect(const Rect& rect, float radius, Color color) {
+  std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  RoundedBox box;
+  if (src == 0 || clip.empty() || !deviceBox(mapToDevice(rect), radius * scale_, box)) return;
+  fillBox(surface_, clip, box, src);
+}
+
+void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth, Color color) {
+  std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  float halfStroke = strokeWidth * scale_ * 0.5f;
+  RoundedBox middle;
+  if (src == 0 || clip.empty() || !(halfStroke > 0.f) || !finite(halfStroke) ||
+      !deviceBox(mapToDevice(rect), radius * scale_, middle)) {
+    return;
+  }
+  strokeCentredOn(surface_, clip, middle, halfStroke, src);
+}
+
+void Canvas::fillCircle(Point center, float radius, Color color) {
+  fillRoundedRect({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, color);
+}
+
+void Canvas::strokeCircle(Point center, float radius, float strokeWidth, Color color) {
+  strokeRoundedRect({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, strokeWidth, color);
+}
+
+void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
+  std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
+  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  Point a = mapToDevice(from), b = mapToDevice(to);
+  const float half = strokeWidth * scale_ * 0.5f;
+  const float length = std::hypot(b.x - a.x, b.y - a.y);
+  if (src == 0 || clip.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) ||
+      !finite(a.x) || !finite(a.y)) {
+    return;
+  }
+  // The line is a rectangle along u (the direction) and n (the normal) around its middle m;
+  // coverage is the product of the overlaps across and along, exact for axis-aligned lines.
+  const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+  const float nx = -uy, ny = ux;
+  const float mx = (a.x + b.x) * 0.5f, my = (a.y + b.y) * 0.5f;
+  const float halfLength = length * 0.5f;
+  const float extentY = std::fabs(uy) * halfLength + std::fabs(ny) * half;
+  int y0 = detail::floorClamped(my - extentY - 1.f, clip.y0, clip.y1);
+  int y1 = detail::ceilClamped(my + extentY + 1.f, y0, clip.y1);
+  for (int y = y0; y < y1; ++y) {
+    const float ry = y + 0.5f - my;
+    // Along = ux·rx + uy·ry, across = nx·rx + ny·ry, with rx = x + ½ − mx.
+    Interval reach = intersect(solveBand(ux, uy * ry, halfLength + 0.5f), solveBand(nx, ny * ry, half + 0.5f));
+    if (reach.empty()) continue;
+    RowPlan plan;
+    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, clip.x0, clip.x1,
+                   plan.begin, plan.end);
+    Interval full = intersect(solveBand(ux, uy * ry, halfLength - 0.5f), solveBand(nx, ny * ry, half - 0.5f));
+    if (!full.empty()) {
+      int fb, fe;
+      centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, clip.x0, clip.x1, fb, fe);
+      plan.add(fb, fe, SpanKind::kFull);
+    }
+    detail::paintRow(surface_.row(y), plan, clip, src, [&](int x) {
+      float rx = x + 0.5f - mx;
+      return detail::bandCoverage(std::fabs(ux * rx + uy * ry), halfLength) *
+             detail::bandCoverage(std::fabs(nx * rx + ny * ry), half);
+    });
+  }
+}
+
+}  // namespace engine::gfx

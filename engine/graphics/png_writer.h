@@ -1,0 +1,16 @@
+// PNG export of a surface, for headless captures, tests and tools: not for anything on a frame's
+// path (it allocates and writes a file).
+#pragma once
+
+#include "surface.h"
+
+#include <string>
+
+namespace engine::gfx {
+
+// Writes the surface as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. The path is
+// UTF-8 on every platform. Returns false when the surface is empty or the file cannot be
+// written.
+bool writePng(const Surface& surface, const std::string& path);
+
+}  // namespace engine::gfx

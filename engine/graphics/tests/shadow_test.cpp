@@ -1,0 +1,159 @@
+// Shadows: the falloff's shape (symmetric, monotonic, half alpha on a long edge, gone at
+// 2 × blur), agreement with a Gaussian blur of the rounded rectangle computed here by direct
+// integration, and independence from how logical and device pixels are split.
+#include "canvas.h"
+#include "pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+namespace engine::gfx {
+namespace {
+
+using testing::alphaMap;
+using testing::alphaOf;
+using testing::filledSurface;
+
+const Color kBlack(0xFF000000u);
+
+int alphaAt(const Surface& s, int x, int y) { return static_cast<int>(alphaOf(s.pixel(x, y))); }
+
+// Distance from a pixel centre to a rounded rectangle (0 inside).
+double distanceOutside(int x, int y, Rect r, double radius) {
+  double px = x + 0.5, py = y + 0.5;
+  double qx = std::fabs(px - (r.x + r.width / 2)) - (r.width / 2 - radius);
+  double qy = std::fabs(py - (r.y + r.height / 2)) - (r.height / 2 - radius);
+  return std::max(std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) - radius, 0.0);
+}
+
+struct FalloffCase {
+  const char* name;
+  Rect rect;
+  float radius, blur;
+};
+
+class ShadowFalloff : public ::testing::TestWithParam<FalloffCase> {};
+
+TEST_P(ShadowFalloff, IsSymmetricMonotonicAndGoneAtTwiceTheBlur) {
+  const FalloffCase& c = GetParam();
+  Surface surface = filledSurface(64, 64, 0);
+  Canvas(surface, 1.f).drawShadow(c.rect, c.radius, c.blur, {0, 0}, kBlack);
+  // The rectangles are centred on the surface's middle, so pixel x mirrors pixel 63 − x.
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(surface.pixel(x, y), surface.pixel(63 - x, y)) << c.name << " " << x << "," << y;
+      ASSERT_EQ(surface.pixel(x, y), surface.pixel(x, 63 - y)) << c.name << " " << x << "," << y;
+      if (distanceOutside(x, y, c.rect, c.radius) >= 2 * c.blur) {
+        ASSERT_LE(alphaAt(surface, x, y), 0) << c.name << " " << x << "," << y << alphaMap(surface);
+      }
+    }
+  }
+  // Away from the middle along the row, the column and the diagonal, it never grows.
+  for (int i = 32; i < 63; ++i) {
+    ASSERT_GE(alphaAt(surface, i, 32), alphaAt(surface, i + 1, 32)) << c.name << " row at " << i;
+    ASSERT_GE(alphaAt(surface, 32, i), alphaAt(surface, 32, i + 1)) << c.name << " column at " << i;
+    ASSERT_GE(alphaAt(surface, i, i), alphaAt(surface, i + 1, i + 1)) << c.name << " diagonal at " << i;
+  }
+  EXPECT_GT(alphaAt(surface, 32, 32), 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, ShadowFalloff,
+    ::testing::Values(FalloffCase{"sharp", {20, 24, 24, 16}, 0, 4}, FalloffCase{"rounded", {16, 16, 32, 32}, 8, 6},
+                      FalloffCase{"pill", {12, 26, 40, 12}, 6, 3}, FalloffCase{"small blur, large radius", {8, 8, 48, 48}, 24, 0.5f},
+                      FalloffCase{"blur wider than the box", {28, 28, 8, 8}, 2, 10}),
+    [](const ::testing::TestParamInfo<FalloffCase>& info) { return std::to_string(info.index); });
+
+TEST(CanvasShadow, AlongALongEdgeFollowsTheGaussianWithSigmaHalfTheBlur) {
+  // An edge at x = 32.5, on pixel 32's centre, with the shape reaching far beyond the surface
+  // elsewhere: Φ(0) = ½ on the edge, Φ(−2) = 2.3 % one blur out, nothing two blurs out.
+  Surface surface = filledSurface(64, 8, 0);
+  Canvas(surface, 1.f).drawShadow({-200, -200, 232.5f, 408}, 0, 4, {0, 0}, kBlack);
+  EXPECT_NEAR(alphaAt(surface, 32, 4), 128, 1);
+  EXPECT_NEAR(alphaAt(surface, 36, 4), 6, 1);
+  EXPECT_EQ(alphaAt(surface, 40, 4), 0);
+  EXPECT_NEAR(alphaAt(surface, 28, 4), 255 - 6, 1);
+  EXPECT_EQ(alphaAt(surface, 20, 4), 255);
+}
+
+// The reference: the rounded rectangle cut into 1/16-pixel rows, each blurred across exactly
+// with erf and weighted by the Gaussian down, with σ including the pixel's own area as the
+// canvas does.
+double referenceShadow(double px, double py, Rect r, double radius, double blur) {
+  double sigma = std::sqrt(blur * blur / 4 + 1.0 / 12);
+  double cx = r.x + r.width / 2, cy = r.y + r.height / 2, hw = r.width / 2, hh = r.height / 2;
+  auto phi = [](double t) { return 0.5 * std::erfc(-t / std::numbers::sqrt2); };
+  double sum = 0;
+  const int steps = 16 * static_cast<int>(std::ceil(r.height));
+  const double dy = r.height / steps;
+  for (int i = 0; i < steps; ++i) {
+    double y = -hh + (i + 0.5) * dy;  // relative to the centre
+    double over = std::fabs(y) - (hh - radius);
+    double half = over > 0 ? hw - radius + std::sqrt(std::max(radius * radius - over * over, 0.0)) : hw;
+    double across = phi((half - (px - cx)) / sigma) - phi((-half - (px - cx)) / sigma);
+    double down = std::exp(-(py - cy - y) * (py - cy - y) / (2 * sigma * sigma)) / (sigma * std::sqrt(2 * std::numbers::pi));
+    sum += across * down * dy;
+  }
+  return sum;
+}
+
+TEST(CanvasShadow, MatchesADirectGaussianBlurOfTheRoundedRectangle) {
+  struct Case {
+    Rect rect;
+    float radius, blur;
+  };
+  for (Case c : {Case{{14, 14, 20, 20}, 6, 6}, Case{{10.3f, 16.7f, 27.2f, 14}, 7, 3}, Case{{20, 20, 8, 8}, 4, 8},
+                 Case{{12, 12, 24, 24}, 12, 2}, Case{{8, 8, 32, 32}, 16, 0.8f}}) {
+    Surface surface = filledSurface(48, 48, 0);
+    Canvas(surface, 1.f).drawShadow(c.rect, c.radius, c.blur, {0, 0}, kBlack);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        double expected = 255 * referenceShadow(x + 0.5, y + 0.5, c.rect, c.radius, c.blur);
+        ASSERT_NEAR(alphaAt(surface, x, y), expected, 2.0)
+            << "radius " << c.radius << " blur " << c.blur << " at " << x << "," << y << alphaMap(surface);
+      }
+    }
+  }
+}
+
+TEST(CanvasShadow, IsTheSameInDevicePixelsWhateverTheScale) {
+  Surface atOne = filledSurface(48, 48, 0), atTwo = filledSurface(48, 48, 0), atOneAndAHalf = filledSurface(48, 48, 0);
+  Canvas(atOne, 1.f).drawShadow({12, 10, 24, 18}, 6, 6, {0, 4}, Color(0x80000000u));
+  Canvas(atTwo, 2.f).drawShadow({6, 5, 12, 9}, 3, 3, {0, 2}, Color(0x80000000u));
+  Canvas(atOneAndAHalf, 1.5f).drawShadow({8, 20.f / 3, 16, 12}, 4, 4, {0, 8.f / 3}, Color(0x80000000u));
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      ASSERT_EQ(atOne.pixel(x, y), atTwo.pixel(x, y)) << x << "," << y;
+      ASSERT_NEAR(alphaAt(atOne, x, y), alphaAt(atOneAndAHalf, x, y), 1) << x << "," << y;
+    }
+  }
+}
+
+TEST(CanvasShadow, RoundedCornersCastLessShadowThanSharpOnes) {
+  Surface sharp = filledSurface(48, 48, 0), rounded = filledSurface(48, 48, 0);
+  Canvas(sharp, 1.f).drawShadow({8, 8, 32, 32}, 0, 4, {0, 0}, kBlack);
+  Canvas(rounded, 1.f).drawShadow({8, 8, 32, 32}, 10, 4, {0, 0}, kBlack);
+  EXPECT_LT(alphaAt(rounded, 9, 9) + 60, alphaAt(sharp, 9, 9));
+  EXPECT_EQ(alphaAt(rounded, 24, 8), alphaAt(sharp, 24, 8));
+  EXPECT_EQ(alphaAt(rounded, 24, 24), 255);
+}
+
+TEST(CanvasShadow, OffsetMovesItAndOpacityScalesIt) {
+  Surface plain = filledSurface(32, 32, 0), moved = filledSurface(32, 32, 0);
+  Canvas(plain, 1.f).drawShadow({8, 8, 12, 12}, 3, 2, {0, 0}, kBlack);
+  Canvas movedCanvas(moved, 1.f);
+  movedCanvas.setOpacity(0.5f);
+  movedCanvas.drawShadow({8, 8, 12, 12}, 3, 2, {3, 2}, kBlack);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 29; ++x) {
+      ASSERT_NEAR(alphaAt(moved, x + 3, y + 2), alphaAt(plain, x, y) / 2.0, 1) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::gfx
