@@ -62,8 +62,7 @@ struct BenchFonts {
 };
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+  state.counters["allocs/iter"] = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
 }
 
 // A kept layout laid out again, as when the toolkit lays out the tree every frame.

@@ -131,8 +131,7 @@ float FontFace::kerning(GlyphId left, GlyphId right, float emPixels) const {
 GlyphBox FontFace::glyphBox(GlyphId glyph, float emPixels, float shiftX) const {
   const float scale = parsed_->unitsToPixelsPerEm * emPixels;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetGlyphBitmapBoxSubpixel(&parsed_->info, static_cast<int>(glyph), scale, scale, shiftX, 0, &x0, &y0, &x1,
-                                  &y1);
+  stbtt_GetGlyphBitmapBoxSubpixel(&parsed_->info, static_cast<int>(glyph), scale, scale, shiftX, 0, &x0, &y0, &x1, &y1);
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -85,10 +85,14 @@ void GlyphCache::forgetFace(const FontFace& face) {
 
 void GlyphCache::unlink(std::uint32_t index) {
   Slot& slot = slots_[index];
-  if (slot.newer != kNone) slots_[slot.newer].older = slot.older;
-  else newest_ = slot.older;
-  if (slot.older != kNone) slots_[slot.older].newer = slot.newer;
-  else oldest_ = slot.newer;
+  if (slot.newer != kNone)
+    slots_[slot.newer].older = slot.older;
+  else
+    newest_ = slot.older;
+  if (slot.older != kNone)
+    slots_[slot.older].newer = slot.newer;
+  else
+    oldest_ = slot.newer;
   slot.newer = slot.older = kNone;
 }
 

@@ -18,8 +18,8 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 // caret and for a forced break.
 bool continuesCluster(char32_t c) {
   return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
-         c == 0x200D || (c >= 0xE0100 && c <= 0xE01EF);
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D ||
+         (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // Text measured at its natural width and laid out again at exactly that width must not wrap;
@@ -44,8 +44,8 @@ void ParagraphLayout::shape(const FontChain& chain, std::string_view utf8, const
   std::size_t offset = 0;
   while (offset < utf8.size()) {
     DecodedCodePoint decoded = decodeUtf8(utf8, offset);
-    Cluster cluster{nullptr, 0, decoded.codePoint, static_cast<std::uint32_t>(offset), 0, 0,
-                    continuesCluster(decoded.codePoint)};
+    Cluster cluster{
+        nullptr, 0, decoded.codePoint, static_cast<std::uint32_t>(offset), 0, 0, continuesCluster(decoded.codePoint)};
     // "\r\n" is one break: no caret position between its halves.
     if (decoded.codePoint == U'\r' && offset + 1 < utf8.size() && utf8[offset + 1] == '\n') decoded.length = 2;
     if (!isHardBreak(cluster.codePoint) && !isControl(cluster.codePoint)) {
@@ -56,7 +56,8 @@ void ParagraphLayout::shape(const FontChain& chain, std::string_view utf8, const
     }
     if (!clusters_.empty() && cluster.face && clusters_.back().face) {
       const Cluster& previous = clusters_.back();
-      if (previous.face == cluster.face) cluster.leading = cluster.face->kerning(previous.glyph, cluster.glyph, style.size);
+      if (previous.face == cluster.face)
+        cluster.leading = cluster.face->kerning(previous.glyph, cluster.glyph, style.size);
       if (!cluster.continuesCluster) cluster.leading += style.letterSpacing;
     }
     clusters_.push_back(cluster);
@@ -108,7 +109,8 @@ void ParagraphLayout::breakLines(float maxWidth) {
 void ParagraphLayout::placeLines(const FontFace* primary, const TextStyle& style, float maxWidth, TextAlign align) {
   // Without any face the text still takes room, so that an empty field keeps its height and
   // its caret while the fonts are missing.
-  const LineMetrics metrics = primary ? primary->lineMetrics(style.size) : LineMetrics{style.size * 0.8f, style.size * 0.2f, 0};
+  const LineMetrics metrics =
+      primary ? primary->lineMetrics(style.size) : LineMetrics{style.size * 0.8f, style.size * 0.2f, 0};
   const float natural = metrics.ascent + metrics.descent + metrics.lineGap;
   lineHeight_ = style.lineHeight > 0 ? style.lineHeight : natural;
   // The space beyond ascent and descent is shared above and below, as in CSS.
@@ -122,7 +124,8 @@ void ParagraphLayout::placeLines(const FontFace* primary, const TextStyle& style
     for (std::uint32_t i = line.firstGlyph; i < line.glyphEnd; ++i) {
       const Cluster& cluster = clusters_[i];
       const float x = i == line.firstGlyph ? 0 : pen + cluster.leading;
-      glyphs_.push_back({cluster.face, cluster.glyph, cluster.byteOffset, x, cluster.advance, cluster.continuesCluster});
+      glyphs_.push_back(
+          {cluster.face, cluster.glyph, cluster.byteOffset, x, cluster.advance, cluster.continuesCluster});
       pen = x + cluster.advance;
       if (!isSpace(cluster.codePoint) && !isHardBreak(cluster.codePoint)) line.width = pen;
     }
@@ -134,9 +137,15 @@ void ParagraphLayout::placeLines(const FontFace* primary, const TextStyle& style
   const float box = std::isfinite(maxWidth) ? maxWidth : width_;
   for (TextLine& line : lines_) {
     switch (align) {
-      case TextAlign::Left: line.left = 0; break;
-      case TextAlign::Center: line.left = (box - line.width) / 2; break;
-      case TextAlign::Right: line.left = box - line.width; break;
+      case TextAlign::Left:
+        line.left = 0;
+        break;
+      case TextAlign::Center:
+        line.left = (box - line.width) / 2;
+        break;
+      case TextAlign::Right:
+        line.left = box - line.width;
+        break;
     }
     for (std::uint32_t i = line.firstGlyph; i < line.glyphEnd; ++i) glyphs_[i].x += line.left;
   }
@@ -161,8 +170,9 @@ gfx::Point ParagraphLayout::caretPosition(std::size_t byteOffset) const {
   const TextLine& line = lines_[lineForOffset(byteOffset)];
   const auto first = glyphs_.begin() + line.firstGlyph, end = glyphs_.begin() + line.glyphEnd;
   // The glyph whose code point contains the offset.
-  auto at = std::upper_bound(first, end, byteOffset,
-                             [](std::size_t offset, const PositionedGlyph& glyph) { return offset < glyph.byteOffset; });
+  auto at = std::upper_bound(first, end, byteOffset, [](std::size_t offset, const PositionedGlyph& glyph) {
+    return offset < glyph.byteOffset;
+  });
   if (at == first) return {line.left, line.top};
   --at;
   if (at + 1 == end && byteOffset >= line.endByte) return {lineEndX(line), line.top};

@@ -38,8 +38,8 @@ bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char3
   return true;
 }
 
-void TextPainter::drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize,
-                            float deviceX, int baselineY, gfx::Color color) {
+void TextPainter::drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize, float deviceX,
+                            int baselineY, gfx::Color color) {
   const float whole = std::floor(deviceX);
   int x = static_cast<int>(whole);
   int step = static_cast<int>(std::lround((deviceX - whole) * GlyphCache::kSubpixelSteps));

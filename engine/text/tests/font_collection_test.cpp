@@ -32,7 +32,7 @@ TEST(FileFontSource, PicksTheNearestWeightOfTheFamily) {
     int weight;
     std::string expectedFile;
   } cases[] = {
-      {100, liberationSans()}, {400, liberationSans()}, {500, liberationSans()},
+      {100, liberationSans()},     {400, liberationSans()},     {500, liberationSans()},
       {600, liberationSansBold()}, {700, liberationSansBold()}, {900, liberationSansBold()},
   };
   for (const auto& c : cases) {
@@ -72,11 +72,10 @@ TEST(FontCollection, FallsBackFaceByFaceForGlyphsThePrimaryLacks) {
     const FontFace* face;
     bool hasGlyph;
   } cases[] = {
-      {U'A', &t.arial(), true},
-      {U'’', &t.arial(), true},
-      {U'✓', &t.dejaVu(), true},                     // not in Liberation Sans
-      {U'\uFFFD', &t.dejaVu(), true},                // nor is the replacement character
-      {U'\U0001F99C', &t.arial(), false},            // in neither: the primary's missing glyph
+      {U'A', &t.arial(), true},           {U'’', &t.arial(), true},
+      {U'✓', &t.dejaVu(), true},           // not in Liberation Sans
+      {U'\uFFFD', &t.dejaVu(), true},      // nor is the replacement character
+      {U'\U0001F99C', &t.arial(), false},  // in neither: the primary's missing glyph
   };
   for (const auto& c : cases) {
     const ResolvedGlyph resolved = chain.resolve(c.codePoint);

@@ -33,7 +33,8 @@ class ParagraphLayoutTest : public ::testing::Test {
   // Every offset at which a caret may stand: code point starts, and the end.
   static std::vector<std::size_t> caretStops(std::string_view text) {
     std::vector<std::size_t> stops;
-    for (std::size_t offset = 0; offset < text.size(); offset += decodeUtf8(text, offset).length) stops.push_back(offset);
+    for (std::size_t offset = 0; offset < text.size(); offset += decodeUtf8(text, offset).length)
+      stops.push_back(offset);
     stops.push_back(text.size());
     return stops;
   }
@@ -236,10 +237,8 @@ TEST_F(ParagraphLayoutTest, LaysOutInvalidUtf8WithReplacementCharacters) {
     std::string bytes;
     std::size_t glyphs;
   } cases[] = {
-      {"lone continuation", "a\x80z", 3},
-      {"truncated sequence at the end", "ab\xE2\x80", 3},
-      {"overlong slash", "\xC0\xAF", 2},
-      {"surrogate", "x\xED\xA0\x80y", 5},
+      {"lone continuation", "a\x80z", 3},  {"truncated sequence at the end", "ab\xE2\x80", 3},
+      {"overlong slash", "\xC0\xAF", 2},   {"surrogate", "x\xED\xA0\x80y", 5},
       {"only garbage", "\xFF\xFE\xFD", 3},
   };
   for (const auto& c : cases) {
