@@ -1,0 +1,55 @@
+// App: a component tree bound to the event loop: it rebuilds what changed before each frame,
+// lays out and paints the whole tree into a surface at the frame's size and device scale,
+// presents it, and turns the embedder's input into events for the tree.
+//
+// runApp(root) is the application's entry point into the UI: it binds to the loop of the
+// calling thread and keeps the App until the loop shuts down, when the tree is disposed.
+// Tests construct an App directly on a headless loop, and reach its tree to query semantics.
+#pragma once
+
+#include "component.h"
+#include "tree.h"
+#include "ui_services.h"
+
+#include <event_loop.h>
+#include <surface.h>
+
+#include <cstddef>
+
+namespace engine::ui {
+
+class App final : public InputSink {
+ public:
+  App(EventLoop& loop, ComponentRef root, UiOptions options = {});
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Tree& tree() { return tree_; }
+  UiServices& services() { return services_; }
+  SemanticsSnapshot semantics() const { return tree_.semantics(); }
+  // Device pixels per logical pixel of the last frame.
+  double scale() const { return scale_; }
+
+  // InputSink
+  void onPointer(const EnginePointerEvent& event) override;
+  void onKey(const EngineKeyEvent& event) override;
+  void onText(const char* utf8) override;
+  void onFocus(bool focused) override;
+  void onFontsChanged() override;
+
+ private:
+  void paintFrame(int width, int height, double scale);
+
+  EventLoop& loop_;
+  UiServices services_;
+  Tree tree_;
+  gfx::Surface surface_;
+  std::size_t rebuildStep_ = 0;
+  double scale_ = 1.0;
+};
+
+// Runs root as the application's UI on the current thread's loop, until shutdown.
+void runApp(ComponentRef root, UiOptions options = {});
+
+}  // namespace engine::ui

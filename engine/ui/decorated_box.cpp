@@ -1,0 +1,44 @@
+#include "decorated_box.h"
+
+#include "node.h"
+
+#include <canvas.h>
+
+#include <algorithm>
+
+namespace engine::ui {
+
+namespace {
+
+class DecoratedBoxNode final : public SingleChildNode<DecoratedBox> {
+ public:
+  void paint(PaintContext& context) override {
+    const BoxDecoration& d = config().decoration;
+    gfx::Canvas& canvas = context.canvas;
+    const Rect box = globalRect();
+    const float radius = std::min(d.radius, std::min(box.width, box.height) / 2);
+    for (const BoxShadow& shadow : d.shadows) {
+      canvas.drawShadow(box.inflated(shadow.spread), radius + shadow.spread, shadow.blur, shadow.offset,
+                        shadow.color);
+    }
+    if (d.color.alpha() != 0) {
+      if (radius > 0) {
+        canvas.fillRoundedRect(box, radius, d.color);
+      } else {
+        canvas.fillRect(box, d.color);
+      }
+    }
+    if (d.borderWidth > 0 && d.borderColor.alpha() != 0) {
+      // The stroke is centred on its path; inset by half so the border stays inside the box.
+      const float half = d.borderWidth / 2;
+      canvas.strokeRoundedRect(box.inflated(-half), std::max(0.f, radius - half), d.borderWidth, d.borderColor);
+    }
+    paintChildren(context);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Node> DecoratedBox::createNode() const { return std::make_unique<DecoratedBoxNode>(); }
+
+}  // namespace engine::ui

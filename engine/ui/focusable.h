@@ -1,0 +1,43 @@
+// Focusable: a child that can hold the keyboard focus, with what it does with keys and text.
+//
+// onKey and onText return true when they used the event; an unused key goes on to the
+// ancestors (a scroller answers Page Down), an unused Tab moves focus. onFocusChange is the
+// hook for a focus indicator: byKeyboard tells a Tab from a click.
+#pragma once
+
+#include "component.h"
+#include "input_events.h"
+
+#include <functional>
+#include <string_view>
+
+namespace engine::ui {
+
+struct FocusHandlers {
+  std::function<bool(const KeyEvent&)> onKey = {};
+  std::function<bool(std::string_view utf8)> onText = {};
+  std::function<void(bool focused, bool byKeyboard)> onFocusChange = {};
+};
+
+class Focusable final : public Component {
+ public:
+  Focusable(FocusHandlers handlers, ComponentRef child, bool enabled = true, bool autofocus = false, Key key = {})
+      : Component(std::move(key)),
+        handlers(std::move(handlers)),
+        child(std::move(child)),
+        enabled(enabled),
+        autofocus(autofocus) {}
+  std::unique_ptr<Node> createNode() const override;
+
+  const FocusHandlers handlers;
+  const ComponentRef child;
+  // A disabled component is skipped by Tab and loses focus when it becomes disabled.
+  const bool enabled;
+  const bool autofocus;
+};
+
+inline ComponentRef focusable(FocusHandlers handlers, ComponentRef child, bool enabled = true) {
+  return make<Focusable>(std::move(handlers), std::move(child), enabled);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,60 @@
+// Input as components receive it: positions in logical pixels, key codes as the ABI gives them
+// (Windows virtual-key values, which both embedders produce).
+#pragma once
+
+#include "constraints.h"
+
+#include <engine_app_abi.h>
+
+#include <cstdint>
+
+namespace engine::ui {
+
+enum class PointerPhase { Move, Down, Up, Leave, Wheel };
+
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::Move;
+  Point position;  // in the window
+  Point local;     // relative to the receiving component's top-left, filled in on delivery
+  int button = 0;
+  int clickCount = 0;
+  std::uint32_t modifiers = 0;
+  float wheelLines = 0;  // positive scrolls content towards its end
+
+  bool shift() const { return (modifiers & ENGINE_MOD_SHIFT) != 0; }
+  bool control() const { return (modifiers & ENGINE_MOD_CONTROL) != 0; }
+};
+
+struct KeyEvent {
+  int keyCode = 0;
+  bool down = true;
+  std::uint32_t modifiers = 0;
+
+  bool shift() const { return (modifiers & ENGINE_MOD_SHIFT) != 0; }
+  bool control() const { return (modifiers & ENGINE_MOD_CONTROL) != 0; }
+  bool alt() const { return (modifiers & ENGINE_MOD_ALT) != 0; }
+};
+
+// The virtual-key values the toolkit reacts to.
+namespace keys {
+inline constexpr int Backspace = 0x08;
+inline constexpr int Tab = 0x09;
+inline constexpr int Enter = 0x0D;
+inline constexpr int Escape = 0x1B;
+inline constexpr int Space = 0x20;
+inline constexpr int PageUp = 0x21;
+inline constexpr int PageDown = 0x22;
+inline constexpr int End = 0x23;
+inline constexpr int Home = 0x24;
+inline constexpr int Left = 0x25;
+inline constexpr int Up = 0x26;
+inline constexpr int Right = 0x27;
+inline constexpr int Down = 0x28;
+inline constexpr int Delete = 0x2E;
+inline constexpr int A = 0x41;
+inline constexpr int C = 0x43;
+inline constexpr int V = 0x56;
+inline constexpr int X = 0x58;
+}  // namespace keys
+
+}  // namespace engine::ui

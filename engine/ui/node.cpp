@@ -1,0 +1,171 @@
+#include "node.h"
+
+#include "ambient.h"
+#include "semantics.h"
+#include "tree.h"
+
+#include <canvas.h>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace engine::ui {
+
+Node::~Node() = default;
+
+bool Node::isAncestorOf(const Node* other) const {
+  for (const Node* n = other; n; n = n->parent_) {
+    if (n == this) return true;
+  }
+  return false;
+}
+
+void Node::mount(Node* parent, Tree& tree, ComponentRef component) {
+  parent_ = parent;
+  tree_ = &tree;
+  depth_ = parent ? parent->depth_ + 1 : 0;
+  component_ = std::move(component);
+  mounted_ = true;
+  didMount();
+  rebuild();
+}
+
+void Node::update(ComponentRef next) {
+  if (next == component_) return;  // the same description: nothing below can have changed
+  ComponentRef old = std::exchange(component_, std::move(next));
+  didUpdate(*old);
+  rebuild();
+}
+
+void Node::markNeedsBuild() {
+  if (needsBuild_ || !mounted_) return;
+  needsBuild_ = true;
+  tree_->scheduleBuild(this);
+}
+
+void Node::rebuild() {
+  if (needsBuild_) {
+    needsBuild_ = false;
+    tree_->unscheduleBuild(this);
+  }
+  performRebuild();
+}
+
+void Node::unmount() {
+  // Children go first, so that a state's dispose still finds its ancestors in place.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->unmount();
+  willUnmount();
+  for (AmbientNode* provider : dependencies_) provider->removeDependent(this);
+  dependencies_.clear();
+  if (needsBuild_) tree_->unscheduleBuild(this);
+  needsBuild_ = false;
+  tree_->forget(this);
+  mounted_ = false;
+}
+
+Size Node::layout(const Constraints& constraints) {
+  size_ = constraints.constrain(performLayout(constraints));
+  return size_;
+}
+
+Size Node::performLayout(const Constraints& constraints) {
+  Node* only = child();
+  if (!only) return constraints.smallest();
+  only->setOffset({0, 0});
+  return only->layout(constraints);
+}
+
+void Node::placeInWindow(Point parentOrigin) {
+  globalOrigin_ = parentOrigin + offset_;
+  for (auto& c : children_) c->placeInWindow(globalOrigin_);
+}
+
+void Node::paint(PaintContext& context) { paintChildren(context); }
+
+void Node::paintChildren(PaintContext& context) {
+  const Rect clip = context.canvas.deviceClip();
+  for (auto& c : children_) {
+    // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
+    Rect r = context.canvas.mapToDevice(c->globalRect());
+    if (c->size_.width > 0 && c->size_.height > 0 && r.intersected(clip).empty()) continue;
+    c->paint(context);
+  }
+}
+
+bool Node::hitTest(std::vector<Node*>& path, Point position) {
+  if (!globalRect().contains(position)) return false;
+  // The last child paints on top, so it is asked first and the first to answer wins.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if ((*it)->hitTest(path, position)) break;
+  }
+  path.push_back(this);
+  return true;
+}
+
+void Node::collectSemantics(SemanticsCollector& collector) {
+  for (auto& c : children_) c->collectSemantics(collector);
+}
+
+UiServices& Node::services() const { return tree_->services(); }
+
+const void* Node::findAmbient(const std::type_info& type) {
+  for (Node* n = parent_; n; n = n->parent_) {
+    auto* provider = dynamic_cast<AmbientNode*>(n);
+    if (!provider || provider->valueType() != type) continue;
+    if (std::find(dependencies_.begin(), dependencies_.end(), provider) == dependencies_.end()) {
+      dependencies_.push_back(provider);
+      provider->addDependent(this);
+    }
+    return provider->value();
+  }
+  return nullptr;
+}
+
+void Node::setChild(const ComponentRef& next) { setChildren(std::span<const ComponentRef>(&next, 1)); }
+
+std::unique_ptr<Node> Node::takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
+                                      std::size_t& unkeyedCursor) {
+  const auto sameType = [&](const Node& n) { return typeid(n.component()) == typeid(next); };
+  if (!next.key().empty()) {
+    for (auto& candidate : old) {
+      if (candidate && candidate->component().key() == next.key() && sameType(*candidate)) return std::move(candidate);
+    }
+    return nullptr;
+  }
+  // Unkeyed children pair up in order; one whose type changed is replaced, not searched for.
+  while (unkeyedCursor < old.size()) {
+    auto& candidate = old[unkeyedCursor++];
+    if (!candidate || !candidate->component().key().empty()) continue;
+    if (sameType(*candidate)) return std::move(candidate);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void Node::setChildren(std::span<const ComponentRef> next) {
+  // The common case, one child of the same kind as before, needs no bookkeeping at all.
+  if (next.size() == 1 && children_.size() == 1 && next[0] && children_[0]->component().key() == next[0]->key() &&
+      typeid(children_[0]->component()) == typeid(*next[0])) {
+    children_[0]->update(next[0]);
+    return;
+  }
+  std::vector<std::unique_ptr<Node>> old = std::move(children_);
+  children_.clear();
+  children_.reserve(next.size());
+  std::size_t unkeyedCursor = 0;
+  for (const ComponentRef& component : next) {
+    if (!component) continue;
+    if (auto match = takeMatch(old, *component, unkeyedCursor)) {
+      children_.push_back(std::move(match));
+      children_.back()->update(component);
+    } else {
+      children_.push_back(component->createNode());
+      children_.back()->mount(this, *tree_, component);
+    }
+  }
+  for (auto& leftover : old) {
+    if (leftover) leftover->unmount();
+  }
+}
+
+}  // namespace engine::ui

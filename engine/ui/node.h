@@ -1,0 +1,150 @@
+// Node: the persistent place of a component in the tree.
+//
+// Components are rebuilt all the time; nodes are not. A node is created when a component first
+// takes a place, is updated in place by each successor of the same type and key, and is
+// unmounted (disposing any state below it) when the place goes away. Nodes also carry what
+// layout produced: their size, their offset in the parent and their position in the window.
+//
+// Kinds of node: those of composed components (stateless, stateful, ambient data), which build
+// one child, and those of layout primitives, which take their children from their component's
+// settings and implement layout, painting and hit testing. The latter derive from NodeFor<C>.
+//
+// Not for: deciding when to rebuild or lay out (Tree) or routing input (Tree, FocusManager).
+#pragma once
+
+#include "build_context.h"
+#include "component.h"
+#include "constraints.h"
+#include "input_events.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine::gfx {
+class Canvas;
+}
+
+namespace engine::ui {
+
+class Tree;
+class AmbientNode;
+struct SemanticsCollector;
+
+struct PaintContext {
+  gfx::Canvas& canvas;
+  UiServices& services;
+};
+
+class Node : public BuildContext {
+ public:
+  Node() = default;
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  const Component& component() const { return *component_; }
+  const ComponentRef& componentRef() const { return component_; }
+  Node* parent() const { return parent_; }
+  Tree& tree() const { return *tree_; }
+  int depth() const { return depth_; }
+  bool mounted() const { return mounted_; }
+  std::span<const std::unique_ptr<Node>> children() const { return children_; }
+  bool isAncestorOf(const Node* other) const;
+
+  // --- lifecycle, driven by parents and the tree ---
+  void mount(Node* parent, Tree& tree, ComponentRef component);
+  // next has the same type and key as the present component.
+  void update(ComponentRef next);
+  void markNeedsBuild();
+  bool needsBuild() const { return needsBuild_; }
+  void rebuild();
+  void unmount();
+
+  // --- layout and what it produced ---
+  Size layout(const Constraints& constraints);
+  Size size() const { return size_; }
+  Point offset() const { return offset_; }
+  void setOffset(Point offset) { offset_ = offset; }
+  Point globalOrigin() const { return globalOrigin_; }
+  Rect globalRect() const { return {globalOrigin_.x, globalOrigin_.y, size_.width, size_.height}; }
+  // Turns the offsets that layout set into window positions, for this node and those below.
+  void placeInWindow(Point parentOrigin);
+
+  virtual void paint(PaintContext& context);
+  // Adds the nodes under the point, deepest first; true when this node is under it.
+  virtual bool hitTest(std::vector<Node*>& path, Point position);
+  virtual void collectSemantics(SemanticsCollector& collector);
+
+  // --- input, for the nodes that take part ---
+  virtual bool handlesPointer() const { return false; }
+  virtual void handlePointer(const PointerEvent&) {}
+  // The deepest claimant under the pointer gets the tap; true when this one claims it.
+  virtual bool claimTap(const PointerEvent&) { return false; }
+  virtual bool handleWheel(const PointerEvent&) { return false; }
+  virtual void hoverChanged(bool) {}
+  // The cursor wanted while the pointer is over this node, if this node has an opinion.
+  virtual bool wantsCursor(EngineCursor&) const { return false; }
+  virtual bool isFocusTarget() const { return false; }
+  virtual bool canFocus() const { return false; }
+  virtual void focusChanged(bool /*focused*/, bool /*byKeyboard*/) {}
+  virtual bool handleKey(const KeyEvent&) { return false; }
+  virtual bool handleText(std::string_view) { return false; }
+  // Scrollers answer keys when nothing focused claims them, and bring focus into view.
+  virtual bool isScroller() const { return false; }
+  virtual void revealRect(const Rect& /*window rectangle*/) {}
+
+  UiServices& services() const override;
+
+ protected:
+  // Composed nodes build their child here; layout nodes reconcile their children.
+  virtual void performRebuild() {}
+  virtual void didMount() {}
+  virtual void didUpdate(const Component& /*old*/) {}
+  virtual void willUnmount() {}
+  // Default: the one child fills the constraints it is given; without one, the smallest size.
+  virtual Size performLayout(const Constraints& constraints);
+
+  // Reconciles the children with these components: same type and key keep their node (and its
+  // state), anything left over is unmounted. Null entries are skipped.
+  void setChildren(std::span<const ComponentRef> next);
+  void setChild(const ComponentRef& next);
+  Node* child() const { return children_.empty() ? nullptr : children_.front().get(); }
+  void paintChildren(PaintContext& context);
+
+  const void* findAmbient(const std::type_info& type) override;
+
+ private:
+  friend class AmbientNode;
+  std::unique_ptr<Node> takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
+                                  std::size_t& unkeyedCursor);
+
+  ComponentRef component_;
+  Node* parent_ = nullptr;
+  Tree* tree_ = nullptr;
+  int depth_ = 0;
+  bool mounted_ = false;
+  bool needsBuild_ = false;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<AmbientNode*> dependencies_;
+  Size size_;
+  Point offset_;
+  Point globalOrigin_;
+};
+
+// The node of a layout primitive C, which reads its settings through config().
+template <class C>
+class NodeFor : public Node {
+ protected:
+  const C& config() const { return static_cast<const C&>(component()); }
+};
+
+// A layout primitive with one child (or none) that only adds layout, painting or input.
+template <class C>
+class SingleChildNode : public NodeFor<C> {
+ protected:
+  void performRebuild() override { this->setChild(this->config().child); }
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,46 @@
+// PointerRouter: pointer events to the components under the pointer.
+//
+// A press goes to every pointer-handling node under it, deepest first, and those nodes keep
+// receiving the moves and the release until the button goes up, wherever the pointer goes
+// (that is what makes dragging a selection or a scrollbar thumb work). On release the deepest
+// node that claims it gets the tap, so a check box inside a clickable row toggles once. A
+// press also moves focus to the deepest focus target under it, or clears focus when there is
+// none. Hover and the cursor follow the pointer, and are checked again after each layout,
+// since content can move under a pointer that stands still.
+#pragma once
+
+#include "input_events.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine::ui {
+
+class Node;
+class Tree;
+
+class PointerRouter {
+ public:
+  explicit PointerRouter(Tree& tree) : tree_(tree) {}
+
+  void dispatch(PointerEvent event);
+  void refreshHover();
+  void forget(Node* node);
+  std::optional<Point> lastPosition() const { return lastPosition_; }
+  bool pressed() const { return pressed_; }
+
+ private:
+  void hitTest(Point position);
+  void updateHover(const std::optional<Point>& position);
+  static void deliver(Node* node, PointerEvent event);
+
+  Tree& tree_;
+  std::vector<Node*> path_;
+  std::vector<Node*> captured_;
+  std::vector<Node*> hovered_;
+  std::vector<Node*> nowHovered_;
+  std::optional<Point> lastPosition_;
+  bool pressed_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,191 @@
+#include "scroll_view.h"
+
+#include "node.h"
+#include "semantics.h"
+#include "ui_services.h"
+
+#include <canvas.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace engine::ui {
+
+namespace {
+
+class ScrollViewNode final : public SingleChildNode<ScrollView> {
+ public:
+  bool isScroller() const override { return true; }
+  bool handlesPointer() const override { return true; }
+
+  Size performLayout(const Constraints& c) override {
+    attach();
+    Size content;
+    if (Node* only = child()) {
+      const float width = c.boundedWidth() ? c.maxWidth : 0;
+      content = only->layout({width, c.maxWidth, 0, kInfinity});
+    }
+    const Size size = c.constrain({c.boundedWidth() ? c.maxWidth : content.width,
+                                   c.boundedHeight() ? c.maxHeight : content.height});
+    ScrollController& ctl = controller();
+    ctl.setExtents(size.height, content.height);
+    if (Node* only = child()) only->setOffset({0, -ctl.offset()});
+    viewport_ = size;
+    return size;
+  }
+
+  void paint(PaintContext& context) override {
+    gfx::Canvas& canvas = context.canvas;
+    canvas.save();
+    canvas.clipRect(globalRect());
+    paintChildren(context);
+    canvas.restore();
+    if (auto thumb = thumbRect()) {
+      const Rect r = thumb->translated(globalOrigin().x, globalOrigin().y);
+      canvas.fillRoundedRect(r, ScrollbarMetrics::kThumbWidth / 2, Color(dragging_ ? 0x99000000 : 0x55000000));
+    }
+  }
+
+  bool hitTest(std::vector<Node*>& path, Point position) override {
+    if (!globalRect().contains(position)) return false;
+    // The scrollbar lies over the content; what is under it is not reachable there.
+    if (inTrack(position - globalOrigin())) {
+      path.push_back(this);
+      return true;
+    }
+    return Node::hitTest(path, position);
+  }
+
+  void handlePointer(const PointerEvent& event) override {
+    ScrollController& ctl = controller();
+    switch (event.phase) {
+      case PointerPhase::Down: {
+        if (event.button != 1 || !inTrack(event.local)) return;
+        auto thumb = thumbRect();
+        if (!thumb) return;
+        if (event.local.y < thumb->y) {
+          ctl.scrollBy(-pageStep());
+        } else if (event.local.y >= thumb->bottom()) {
+          ctl.scrollBy(pageStep());
+        } else {
+          dragging_ = true;
+          dragStartY_ = event.local.y;
+          dragStartOffset_ = ctl.offset();
+          services().requestFrame();
+        }
+        break;
+      }
+      case PointerPhase::Move:
+        if (dragging_) {
+          auto thumb = thumbRect();
+          const float travel = thumb ? viewport_.height - thumb->height : 0;
+          if (travel > 0) ctl.jumpTo(dragStartOffset_ + (event.local.y - dragStartY_) * ctl.maxOffset() / travel);
+        }
+        break;
+      case PointerPhase::Up:
+        if (dragging_) {
+          dragging_ = false;
+          services().requestFrame();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  bool handleWheel(const PointerEvent& event) override {
+    ScrollController& ctl = controller();
+    const float before = ctl.offset();
+    ctl.scrollBy(event.wheelLines * ScrollbarMetrics::kLinePixels);
+    return ctl.offset() != before;  // at its end, an outer scroller may still move
+  }
+
+  bool handleKey(const KeyEvent& event) override {
+    if (!event.down || event.control() || event.alt()) return false;
+    ScrollController& ctl = controller();
+    switch (event.keyCode) {
+      case keys::PageUp: ctl.scrollBy(-pageStep()); return true;
+      case keys::PageDown: ctl.scrollBy(pageStep()); return true;
+      case keys::Home: ctl.jumpTo(0); return true;
+      case keys::End: ctl.jumpTo(ctl.maxOffset()); return true;
+      case keys::Up: ctl.scrollBy(-ScrollbarMetrics::kLinePixels); return true;
+      case keys::Down: ctl.scrollBy(ScrollbarMetrics::kLinePixels); return true;
+      default: return false;
+    }
+  }
+
+  void revealRect(const Rect& target) override {
+    ScrollController& ctl = controller();
+    const Rect view = globalRect();
+    constexpr float kMargin = 8;
+    if (target.y < view.y) {
+      ctl.scrollBy(target.y - view.y - kMargin);
+    } else if (target.bottom() > view.bottom()) {
+      // A target taller than the view shows its top.
+      ctl.scrollBy(std::min(target.bottom() - view.bottom() + kMargin, target.y - view.y));
+    }
+  }
+
+  void collectSemantics(SemanticsCollector& collector) override {
+    SemanticsNode node;
+    node.role = SemanticsRole::ScrollView;
+    node.value = std::to_string(static_cast<int>(controller().offset()));
+    node.rect = globalRect();
+    node.visibleRect = node.rect.intersected(collector.clip);
+    collector.nodes.push_back(std::move(node));
+    const Rect outer = collector.clip;
+    collector.clip = outer.intersected(globalRect());
+    Node::collectSemantics(collector);
+    collector.clip = outer;
+  }
+
+ protected:
+  void didUpdate(const Component& old) override {
+    if (static_cast<const ScrollView&>(old).controller != config().controller) detach();
+  }
+  void willUnmount() override { detach(); }
+
+ private:
+  ScrollController& controller() { return config().controller ? *config().controller : own_; }
+
+  // A position change from anywhere (wheel, thumb, the owner's jumpTo) needs a new frame.
+  void attach() {
+    if (attachedTo_) return;
+    attachedTo_ = &controller();
+    listener_ = attachedTo_->addListener([this] { services().requestFrame(); });
+  }
+  void detach() {
+    if (attachedTo_) attachedTo_->removeListener(listener_);
+    attachedTo_ = nullptr;
+  }
+
+  float pageStep() const { return std::max(ScrollbarMetrics::kLinePixels, viewport_.height * 0.9f); }
+
+  // In this node's coordinates; none when everything fits.
+  std::optional<Rect> thumbRect() {
+    ScrollController& ctl = controller();
+    if (ctl.maxOffset() <= 0 || viewport_.height <= 0) return std::nullopt;
+    const float length = std::max(ScrollbarMetrics::kMinThumbLength,
+                                  viewport_.height * viewport_.height / ctl.contentExtent());
+    const float travel = std::max(0.f, viewport_.height - length);
+    const float y = travel * ctl.offset() / ctl.maxOffset();
+    const float x = viewport_.width - (ScrollbarMetrics::kTrackWidth + ScrollbarMetrics::kThumbWidth) / 2;
+    return Rect{x, y, ScrollbarMetrics::kThumbWidth, std::min(length, viewport_.height)};
+  }
+  bool inTrack(Point local) {
+    return controller().maxOffset() > 0 && local.x >= viewport_.width - ScrollbarMetrics::kTrackWidth;
+  }
+
+  ScrollController own_;
+  ScrollController* attachedTo_ = nullptr;
+  ChangeNotifier::ListenerId listener_ = 0;
+  Size viewport_;
+  bool dragging_ = false;
+  float dragStartY_ = 0;
+  float dragStartOffset_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Node> ScrollView::createNode() const { return std::make_unique<ScrollViewNode>(); }
+
+}  // namespace engine::ui

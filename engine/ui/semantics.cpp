@@ -1,0 +1,90 @@
+#include "semantics.h"
+
+#include <stdexcept>
+
+namespace engine::ui {
+
+namespace {
+
+const char* roleName(SemanticsRole role) {
+  switch (role) {
+    case SemanticsRole::Text: return "text";
+    case SemanticsRole::Button: return "button";
+    case SemanticsRole::CheckBox: return "checkbox";
+    case SemanticsRole::TextField: return "textfield";
+    case SemanticsRole::Image: return "image";
+    case SemanticsRole::ScrollView: return "scrollview";
+    case SemanticsRole::Group: return "group";
+  }
+  return "?";
+}
+
+class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
+ public:
+  void collectSemantics(SemanticsCollector& collector) override {
+    const SemanticsInfo& info = config().info;
+    const std::size_t index = collector.nodes.size();
+    SemanticsNode node;
+    node.role = info.role;
+    node.label = info.label;
+    node.value = info.value;
+    node.enabled = info.enabled;
+    node.checked = info.checked;
+    node.focused = collector.focused && isAncestorOf(collector.focused);
+    node.rect = globalRect();
+    node.visibleRect = node.rect.intersected(collector.clip);
+    collector.nodes.push_back(std::move(node));
+    Node::collectSemantics(collector);
+    const bool takesInnerText = info.role == SemanticsRole::Button || info.role == SemanticsRole::CheckBox;
+    if (takesInnerText && info.label.empty()) {
+      std::string label;
+      for (std::size_t i = index + 1; i < collector.nodes.size(); ++i) {
+        if (collector.nodes[i].role != SemanticsRole::Text) continue;
+        if (!label.empty()) label += ' ';
+        label += collector.nodes[i].label;
+      }
+      collector.nodes[index].label = std::move(label);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Node> Semantics::createNode() const { return std::make_unique<SemanticsAnnotationNode>(); }
+
+const SemanticsNode* SemanticsSnapshot::find(std::string_view label, std::optional<SemanticsRole> role) const {
+  for (const SemanticsNode& node : nodes) {
+    if (node.label == label && (!role || node.role == *role)) return &node;
+  }
+  return nullptr;
+}
+
+const SemanticsNode& SemanticsSnapshot::get(std::string_view label, std::optional<SemanticsRole> role) const {
+  if (const SemanticsNode* node = find(label, role)) return *node;
+  throw std::runtime_error("no " + std::string(role ? roleName(*role) : "node") + " labelled \"" +
+                           std::string(label) + "\" among:\n" + describe());
+}
+
+std::vector<const SemanticsNode*> SemanticsSnapshot::withRole(SemanticsRole role) const {
+  std::vector<const SemanticsNode*> found;
+  for (const SemanticsNode& node : nodes) {
+    if (node.role == role) found.push_back(&node);
+  }
+  return found;
+}
+
+std::string SemanticsSnapshot::describe() const {
+  std::string out;
+  for (const SemanticsNode& node : nodes) {
+    out += std::string(roleName(node.role)) + " \"" + node.label + "\"";
+    if (!node.value.empty()) out += " value=\"" + node.value + "\"";
+    if (!node.enabled) out += " disabled";
+    if (node.checked) out += *node.checked ? " checked" : " unchecked";
+    if (node.focused) out += " focused";
+    out += " at " + std::to_string(node.rect.x) + "," + std::to_string(node.rect.y) + " " +
+           std::to_string(node.rect.width) + "x" + std::to_string(node.rect.height) + "\n";
+  }
+  return out;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,71 @@
+// Tree: the nodes of one UI and the passes over them: rebuilding what changed, layout,
+// painting, semantics, and routing input.
+//
+// Rebuilds are batched: a node marked for rebuild is remembered, a frame is requested, and
+// rebuildDirty (the App runs it as a pre-frame step) rebuilds the shallowest dirty node first,
+// so that a node rebuilt along with its parent is not built a second time. Layout and
+// painting cover the whole tree each frame; the benchmarks say that is cheap enough.
+#pragma once
+
+#include "component.h"
+#include "focus_manager.h"
+#include "node.h"
+#include "pointer_router.h"
+#include "semantics.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine::gfx {
+class Canvas;
+}
+
+namespace engine::ui {
+
+class UiServices;
+
+class Tree {
+ public:
+  Tree(UiServices& services, ComponentRef root);
+  ~Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  UiServices& services() { return services_; }
+  Node* root() const { return root_.get(); }
+  void setRoot(ComponentRef root);
+
+  void scheduleBuild(Node* node);
+  void unscheduleBuild(Node* node);
+  bool hasDirtyNodes() const { return !dirty_.empty(); }
+  void rebuildDirty();
+
+  // Lays the tree out in a window of this size (logical pixels) and places every node in it.
+  void layout(Size windowSize);
+  Size windowSize() const { return windowSize_; }
+  void paint(gfx::Canvas& canvas);
+  SemanticsSnapshot semantics() const;
+
+  void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }
+  bool dispatchKey(const KeyEvent& event) { return focus_.dispatchKey(event); }
+  bool dispatchText(std::string_view utf8) { return focus_.dispatchText(utf8); }
+  FocusManager& focus() { return focus_; }
+  PointerRouter& pointer() { return pointer_; }
+  // Where keys go when nothing has focus: the scroller under the pointer, else the first one.
+  Node* scrollerForKeys();
+
+  // A node is going away: input routing must not hold on to it.
+  void forget(Node* node);
+
+ private:
+  UiServices& services_;
+  std::unique_ptr<Node> root_;
+  std::vector<Node*> dirty_;
+  std::vector<Node*> scratch_;
+  FocusManager focus_;
+  PointerRouter pointer_;
+  Size windowSize_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,58 @@
+// UiServices: what the components of one running UI share: the event loop, the platform's
+// services table (clipboard, cursor), the fonts, the glyph cache and the icon names.
+//
+// One per UI, owned by the App (or by a test that builds a Tree itself); nodes reach it from
+// their tree, builds from their context.
+#pragma once
+
+#include "icon_codepoints.h"
+
+#include <event_loop.h>
+#include <font_collection.h>
+#include <glyph_cache.h>
+#include <services_font_source.h>
+#include <text_painter.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+
+struct UiOptions {
+  // Asked, in order, for characters that the requested face lacks.
+  std::vector<std::string> fallbackFamilies = {"DejaVu Sans", "Segoe UI Symbol"};
+  gfx::Color background{0xFFFFFFFF};
+};
+
+class UiServices {
+ public:
+  explicit UiServices(EventLoop& loop, UiOptions options = {});
+  UiServices(const UiServices&) = delete;
+  UiServices& operator=(const UiServices&) = delete;
+
+  EventLoop& loop() { return loop_; }
+  const UiOptions& options() const { return options_; }
+  text::FontCollection& fonts() { return fonts_; }
+  text::GlyphCache& glyphs() { return glyphs_; }
+  text::TextPainter& textPainter() { return painter_; }
+  IconCodepoints& icons() { return icons_; }
+
+  // The cursor is set on the platform only when it changes.
+  void setCursor(EngineCursor cursor);
+  std::optional<std::string> clipboardText() const;
+  void setClipboardText(const std::string& utf8) const;
+  void requestFrame() { loop_.frames().requestFrame(); }
+
+ private:
+  EventLoop& loop_;
+  UiOptions options_;
+  text::ServicesFontSource fontSource_;
+  text::FontCollection fonts_;
+  text::GlyphCache glyphs_;
+  text::TextPainter painter_;
+  IconCodepoints icons_;
+  std::optional<EngineCursor> cursor_;
+};
+
+}  // namespace engine::ui
