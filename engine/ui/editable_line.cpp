@@ -1,0 +1,95 @@
+#include "editable_line.h"
+
+#include "editable_text.h"
+#include "node.h"
+#include "ui_services.h"
+
+#include <canvas.h>
+
+#include <algorithm>
+
+namespace engine::ui {
+
+std::size_t LineGeometry::shownOffsetAt(Point window) const {
+  if (!node) return 0;
+  const Point origin = node->globalOrigin();
+  return paragraph.offsetAt({window.x - origin.x + scrollX, window.y - origin.y});
+}
+
+namespace {
+
+bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {
+  return a.family == b.family && a.weight == b.weight && a.size == b.size && a.letterSpacing == b.letterSpacing &&
+         a.lineHeight == b.lineHeight;
+}
+
+class EditableLineNode final : public NodeFor<EditableLine> {
+ protected:
+  void didMount() override { config().geometry.node = this; }
+  void didUpdate(const Component& old) override {
+    auto& previous = static_cast<const EditableLine&>(old).geometry;
+    if (previous.node == this) previous.node = nullptr;
+    config().geometry.node = this;
+  }
+  void willUnmount() override {
+    if (config().geometry.node == this) config().geometry.node = nullptr;
+  }
+
+  Size performLayout(const Constraints& c) override {
+    LineGeometry& g = config().geometry;
+    const TextStyle resolved = config().style.over(defaultTextStyleOf(*this));
+    color_ = resolved.colorOrBlack();
+    const text::TextStyle style = resolved.forLayout();
+    if (!g.laidOut || g.laidText != config().shown || !sameLayoutStyle(g.laidStyle, style)) {
+      g.paragraph.layout(services().fonts(), config().shown, style);
+      g.laidOut = true;
+      g.laidText = config().shown;
+      g.laidStyle = style;
+    }
+    const float caretRoom = EditableText::kCaretWidth;
+    const float width = c.boundedWidth() ? c.maxWidth : g.paragraph.width() + caretRoom;
+    const Size size = c.constrain({width, g.paragraph.lineHeight()});
+
+    // Keep the caret in view, and never leave empty room at the end while text is hidden at
+    // the start (after a deletion the text slides back).
+    const float caretX = g.paragraph.xForOffset(config().selection.extent);
+    const float maxScroll = std::max(0.f, g.paragraph.width() + caretRoom - size.width);
+    if (caretX - g.scrollX > size.width - caretRoom) g.scrollX = caretX - size.width + caretRoom;
+    if (caretX < g.scrollX) g.scrollX = caretX;
+    g.scrollX = std::clamp(g.scrollX, 0.f, maxScroll);
+    return size;
+  }
+
+ public:
+  void paint(PaintContext& context) override {
+    const EditableLine& line = config();
+    const LineGeometry& g = line.geometry;
+    gfx::Canvas& canvas = context.canvas;
+    const Rect box = globalRect();
+    const float left = box.x - g.scrollX;
+    canvas.save();
+    // The caret at the right edge stays whole; anything further is cut.
+    canvas.clipRect({box.x - EditableText::kCaretWidth, box.y, box.width + 2 * EditableText::kCaretWidth, box.height});
+    if (line.focused && !line.selection.collapsed()) {
+      const float x0 = g.paragraph.xForOffset(line.selection.start());
+      const float x1 = g.paragraph.xForOffset(line.selection.end());
+      canvas.fillRect({left + x0, box.y, x1 - x0, box.height}, line.selectionColor);
+    }
+    context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, color_);
+    if (line.focused && line.caretVisible) {
+      const float x = g.paragraph.xForOffset(line.selection.extent);
+      canvas.fillRect({left + x - EditableText::kCaretWidth / 2, box.y, EditableText::kCaretWidth, box.height},
+                      line.cursorColor);
+    }
+    canvas.restore();
+  }
+
+ private:
+  Color color_;
+};
+
+}  // namespace
+
+std::unique_ptr<Node> EditableLine::createNode() const { return std::make_unique<EditableLineNode>(); }
+
+}  // namespace engine::ui

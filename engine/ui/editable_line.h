@@ -1,0 +1,60 @@
+// EditableLine: the painted line of an EditableText: its text on one line, the selection
+// behind it and the caret, scrolled sideways to keep the caret in view.
+//
+// The layout and the scroll position belong to the field's state (LineGeometry), which
+// outlives rebuilds of this component and maps pointer positions to text offsets with it.
+// Offsets here are offsets into the shown text, which for an obscured field is its bullets.
+#pragma once
+
+#include "component.h"
+#include "constraints.h"
+#include "text_editing_value.h"
+#include "ui_text_style.h"
+
+#include <paragraph_layout.h>
+
+#include <string>
+
+namespace engine::ui {
+
+class Node;
+
+struct LineGeometry {
+  text::ParagraphLayout paragraph;
+  float scrollX = 0;
+  const Node* node = nullptr;  // the line's node while it is in the tree
+
+  // The offset in the shown text nearest to a window position.
+  std::size_t shownOffsetAt(Point window) const;
+
+  // What the paragraph was laid out from, so that a steady frame lays out nothing.
+  bool laidOut = false;
+  std::string laidText;
+  text::TextStyle laidStyle;
+};
+
+class EditableLine final : public Component {
+ public:
+  EditableLine(LineGeometry& geometry, std::string shown, TextSelection selection, bool focused, bool caretVisible,
+               TextStyle style, Color cursorColor, Color selectionColor)
+      : geometry(geometry),
+        shown(std::move(shown)),
+        selection(selection),
+        focused(focused),
+        caretVisible(caretVisible),
+        style(std::move(style)),
+        cursorColor(cursorColor),
+        selectionColor(selectionColor) {}
+  std::unique_ptr<Node> createNode() const override;
+
+  LineGeometry& geometry;
+  const std::string shown;
+  const TextSelection selection;
+  const bool focused;
+  const bool caretVisible;
+  const TextStyle style;
+  const Color cursorColor;
+  const Color selectionColor;
+};
+
+}  // namespace engine::ui

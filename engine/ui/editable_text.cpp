@@ -1,0 +1,191 @@
+#include "editable_text.h"
+
+#include "editable_line.h"
+#include "focusable.h"
+#include "opacity.h"
+#include "pointer_area.h"
+#include "semantics.h"
+#include "text_editing.h"
+#include "ui_services.h"
+
+#include <event_loop.h>
+
+namespace engine::ui {
+
+namespace {
+
+class EditableTextState final : public State<EditableText> {
+ public:
+  void initState() override { listen(component().controller); }
+
+  void didUpdateComponent(const Component& old) override {
+    auto& previous = static_cast<const EditableText&>(old).controller;
+    if (&previous != &component().controller) {
+      previous.removeListener(listener_);
+      listen(component().controller);
+    }
+    if (!component().options.enabled) stopBlinking();
+  }
+
+  void dispose() override {
+    component().controller.removeListener(listener_);
+    stopBlinking();
+  }
+
+  ComponentRef build(BuildContext&) override {
+    const EditableTextOptions& o = component().options;
+    const TextEditingController& controller = component().controller;
+    const std::string& text = controller.text();
+    const TextSelection selection = controller.selection();
+
+    std::string shown = o.obscured ? editing::obscure(text) : text;
+    TextSelection shownSelection = o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)}
+                                              : selection;
+    ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, focused_, caretVisible_, o.style,
+                                           o.cursorColor, o.selectionColor);
+    if (o.decoration) line = o.decoration(line, FieldStatus{focused_, hovered_, text.empty(), o.enabled});
+
+    PointerHandlers pointer;
+    pointer.onHover = [this](bool hovered) {
+      if (hovered != hovered_) setState([&] { hovered_ = hovered; });
+    };
+    if (o.enabled) {
+      pointer.cursor = ENGINE_CURSOR_IBEAM;
+      pointer.onDown = [this](const PointerEvent& e) { pointerDown(e); };
+      pointer.onMove = [this](const PointerEvent& e) { pointerDrag(e); };
+    }
+    FocusHandlers focus;
+    focus.onFocusChange = [this](bool focused, bool) { focusChanged(focused); };
+    focus.onKey = [this](const KeyEvent& e) { return key(e); };
+    focus.onText = [this](std::string_view utf8) { return typed(utf8); };
+
+    ComponentRef field = make<PointerArea>(std::move(pointer), std::move(line));
+    field = make<Focusable>(std::move(focus), std::move(field), o.enabled, o.autofocus);
+    return make<Semantics>(SemanticsInfo{SemanticsRole::TextField, o.semanticLabel, std::move(shown), o.enabled},
+                           std::move(field));
+  }
+
+ private:
+  static std::size_t toShown(std::string_view text, std::size_t offset) {
+    return editing::codePointCount(text, offset) * 3;  // a bullet is three bytes of UTF-8
+  }
+  std::size_t toText(std::size_t shownOffset) const {
+    const std::string& text = component().controller.text();
+    return component().options.obscured ? editing::offsetOfCodePoint(text, shownOffset / 3) : shownOffset;
+  }
+
+  void listen(TextEditingController& controller) {
+    listener_ = controller.addListener([this] { setState(); });
+  }
+
+  // --- editing ---
+
+  EditingEnvironment environment() {
+    UiServices& services = context().services();
+    return {component().options.obscured, [&services] { return services.clipboardText(); },
+            [&services](const std::string& text) { services.setClipboardText(text); }};
+  }
+
+  void commit(TextEditingValue value) {
+    TextEditingController& controller = component().controller;
+    const bool textChanged = value.text != controller.text();
+    // Copied: the listeners may lead to this state getting a new component.
+    auto onChanged = component().options.onChanged;
+    controller.setValue(std::move(value));
+    restartBlink();
+    if (textChanged && onChanged) onChanged(controller.text());
+  }
+
+  bool key(const KeyEvent& e) {
+    if (!component().options.enabled) return false;
+    if (e.down && e.keyCode == keys::Enter && !e.control() && !e.alt()) {
+      auto onSubmitted = component().options.onSubmitted;
+      if (!onSubmitted) return false;
+      onSubmitted(component().controller.text());
+      return true;
+    }
+    TextEditingValue value = component().controller.value();
+    if (!editing::applyKey(value, e, environment())) return false;
+    commit(std::move(value));
+    return true;
+  }
+
+  bool typed(std::string_view utf8) {
+    if (!component().options.enabled) return false;
+    const std::string cleaned = editing::singleLine(utf8);
+    if (cleaned.empty()) return false;  // control characters that came with a key press
+    TextEditingValue value = component().controller.value();
+    editing::insert(value, cleaned);
+    commit(std::move(value));
+    return true;
+  }
+
+  void pointerDown(const PointerEvent& e) {
+    if (e.button != 1) return;
+    const std::string& text = component().controller.text();
+    const std::size_t offset = toText(geometry_.shownOffsetAt(e.position));
+    TextSelection selection = component().controller.selection();
+    if (e.clickCount >= 3) {
+      selection = {0, text.size()};
+    } else if (e.clickCount == 2) {
+      selection = editing::wordAt(text, offset, component().options.obscured);
+    } else if (e.shift()) {
+      selection.extent = offset;
+    } else {
+      selection = TextSelection::caret(offset);
+    }
+    commit({text, selection});
+  }
+
+  void pointerDrag(const PointerEvent& e) {
+    TextSelection selection = component().controller.selection();
+    selection.extent = toText(geometry_.shownOffsetAt(e.position));
+    commit({component().controller.text(), selection});
+  }
+
+  // --- focus and the caret ---
+
+  void focusChanged(bool focused) {
+    setState([&] { focused_ = focused; });
+    if (focused) {
+      restartBlink();
+    } else {
+      stopBlinking();
+    }
+  }
+
+  void restartBlink() {
+    stopBlinking();
+    if (!focused_) return;
+    if (!caretVisible_) setState([&] { caretVisible_ = true; });
+    scheduleBlink();
+  }
+
+  void scheduleBlink() {
+    EventLoop& loop = context().services().loop();
+    blinkTimer_ = loop.addTimer(loop.now() + EditableText::kBlinkHalfPeriod, [this] {
+      blinkTimer_.reset();
+      setState([&] { caretVisible_ = !caretVisible_; });
+      scheduleBlink();
+    });
+  }
+
+  void stopBlinking() {
+    if (blinkTimer_) context().services().loop().cancelTimer(*blinkTimer_);
+    blinkTimer_.reset();
+    caretVisible_ = true;
+  }
+
+  LineGeometry geometry_;
+  ChangeNotifier::ListenerId listener_ = 0;
+  std::optional<TimerQueue::Id> blinkTimer_;
+  bool focused_ = false;
+  bool hovered_ = false;
+  bool caretVisible_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<StateBase> EditableText::createState() const { return std::make_unique<EditableTextState>(); }
+
+}  // namespace engine::ui

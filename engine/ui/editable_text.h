@@ -1,0 +1,66 @@
+// EditableText: the editing core of a single-line text field, which a styled field (outline,
+// floating label, hint, prefix icon) wraps through its decoration builder.
+//
+// The text and selection live in a TextEditingController that the caller owns (a screen's
+// state), so they survive rebuilds; focus, caret blink and horizontal scroll live in this
+// component's own state. Behaviour: a click places the caret, Shift+click and dragging
+// select, a double click selects a word and a triple click everything; the keys are those of
+// text_editing.h; typed text arrives as UTF-8 and replaces the selection. Text wider than the
+// field scrolls sideways to keep the caret in view. The caret blinks on a loop timer only while
+// the field has focus: one frame per blink, nothing in between.
+//
+// An obscured field shows one bullet per code point and never puts its text on the clipboard.
+#pragma once
+
+#include "stateful_component.h"
+#include "text_editing_controller.h"
+#include "ui_text_style.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace engine::ui {
+
+// What a decoration needs to know to draw the field around the text.
+struct FieldStatus {
+  bool focused = false;
+  bool hovered = false;
+  bool empty = true;
+  bool enabled = true;
+};
+
+struct EditableTextOptions {
+  TextStyle style = {};
+  Color cursorColor{0xFF000000};
+  Color selectionColor{0x663D7EFF};
+  bool obscured = false;
+  bool enabled = true;
+  bool autofocus = false;
+  std::string semanticLabel = {};
+  std::function<void(const std::string&)> onChanged = {};
+  std::function<void(const std::string&)> onSubmitted = {};
+  // Wraps the text line (already clipped to its box) in the field's look. Clicks anywhere in
+  // the result focus the field.
+  std::function<ComponentRef(ComponentRef line, const FieldStatus&)> decoration = {};
+};
+
+class EditableText final : public StatefulComponent {
+ public:
+  // The controller is not owned; it must outlive this component's place in the tree.
+  EditableText(TextEditingController& controller, EditableTextOptions options, Key key = {})
+      : StatefulComponent(std::move(key)), controller(controller), options(std::move(options)) {}
+  std::unique_ptr<StateBase> createState() const override;
+
+  TextEditingController& controller;
+  const EditableTextOptions options;
+
+  static constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(500);
+  static constexpr float kCaretWidth = 2;
+};
+
+inline ComponentRef editableText(TextEditingController& controller, EditableTextOptions options = {}) {
+  return make<EditableText>(controller, std::move(options));
+}
+
+}  // namespace engine::ui
