@@ -65,10 +65,10 @@ const SemanticsNode& SemanticsSnapshot::get(std::string_view label, std::optiona
                            std::string(label) + "\" among:\n" + describe());
 }
 
-std::vector<const SemanticsNode*> SemanticsSnapshot::withRole(SemanticsRole role) const {
-  std::vector<const SemanticsNode*> found;
+std::vector<SemanticsNode> SemanticsSnapshot::withRole(SemanticsRole role) const {
+  std::vector<SemanticsNode> found;
   for (const SemanticsNode& node : nodes) {
-    if (node.role == role) found.push_back(&node);
+    if (node.role == role) found.push_back(node);
   }
   return found;
 }

@@ -48,7 +48,8 @@ class SemanticsSnapshot {
   const SemanticsNode* find(std::string_view label, std::optional<SemanticsRole> role = std::nullopt) const;
   // As find, but a missing node is an error whose message lists what there is.
   const SemanticsNode& get(std::string_view label, std::optional<SemanticsRole> role = std::nullopt) const;
-  std::vector<const SemanticsNode*> withRole(SemanticsRole role) const;
+  // Copies, in reading order, so that the result may outlive the snapshot.
+  std::vector<SemanticsNode> withRole(SemanticsRole role) const;
   std::string describe() const;
 };
 
