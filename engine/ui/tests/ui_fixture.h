@@ -29,6 +29,7 @@ inline headless::HeadlessOptions headlessOptions(int width, int height, double s
 class UiFixture : public ::testing::Test {
  protected:
   void start(ComponentRef root, int width = 400, int height = 300, double scale = 1.0) {
+    app_.reset();
     headless_ = std::make_unique<headless::HeadlessLoop>(headlessOptions(width, height, scale));
     auto& e = headless_->embedder;
     e.addFontFile("Arial", 400, testFont("liberation2/LiberationSans-Regular.ttf"));

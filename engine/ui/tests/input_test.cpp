@@ -1,0 +1,163 @@
+// Pointer, keyboard and focus, through semantics: taps reach the right component, disabled
+// controls ignore taps and keys, Tab walks the controls in reading order, Enter and Space
+// activate, and the cursor follows what is under the pointer.
+#include "flex.h"
+#include "interactive.h"
+#include "padding.h"
+#include "constrained_box.h"
+#include "stateful_component.h"
+#include "text.h"
+#include "ui_fixture.h"
+
+#include <map>
+
+namespace engine::ui {
+namespace {
+
+using testing::UiFixture;
+
+// A plain button: its label, and the look the framework hands it.
+ComponentRef button(const std::string& label, std::function<void()> onTap,
+                    std::map<std::string, InteractionState>* looks = nullptr) {
+  return interactive({.onTap = std::move(onTap)}, [label, looks](const InteractionState& state) {
+    if (looks) (*looks)[label] = state;
+    return padding(EdgeInsets::all(8), text(label));
+  });
+}
+
+class InputTest : public UiFixture {
+ protected:
+  std::map<std::string, int> taps;
+  std::map<std::string, InteractionState> looks;
+
+  std::function<void()> count(const std::string& label) {
+    return [this, label] { ++taps[label]; };
+  }
+  std::string focusedLabel() {
+    for (const SemanticsNode& n : semantics().nodes) {
+      if (n.focused && n.role == SemanticsRole::Button) return n.label;
+    }
+    return "";
+  }
+};
+
+TEST_F(InputTest, DisabledControlIgnoresTapsAndKeysAndTabSkipsIt) {
+  start(column({button("One", count("One"), &looks), button("Off", nullptr, &looks),
+                button("Two", count("Two"), &looks)}));
+  EXPECT_FALSE(node("Off", SemanticsRole::Button).enabled);
+  EXPECT_TRUE(node("One", SemanticsRole::Button).enabled);
+
+  tap("Off", SemanticsRole::Button);
+  press(keys::Enter);
+  press(keys::Space);
+  EXPECT_TRUE(taps.empty());
+  EXPECT_FALSE(looks["Off"].pressed);
+
+  press(keys::Tab);
+  EXPECT_EQ(focusedLabel(), "One");
+  press(keys::Tab);
+  EXPECT_EQ(focusedLabel(), "Two") << "the disabled button is skipped";
+  press(keys::Space);
+  press(keys::Enter);
+  EXPECT_EQ(taps["Two"], 2);
+  EXPECT_EQ(taps["One"], 0);
+}
+
+TEST_F(InputTest, TabAndShiftTabWalkReadingOrderAndWrap) {
+  start(column({row({button("A", count("A")), button("B", count("B"))}), button("C", count("C"))}));
+  const struct {
+    std::uint32_t modifiers;
+    const char* expected;
+  } steps[] = {{0, "A"}, {0, "B"}, {0, "C"}, {0, "A"}, {ENGINE_MOD_SHIFT, "C"}, {ENGINE_MOD_SHIFT, "B"}};
+  for (const auto& step : steps) {
+    press(keys::Tab, step.modifiers);
+    EXPECT_EQ(focusedLabel(), step.expected);
+  }
+}
+
+TEST_F(InputTest, FocusIndicatorShowsForKeyboardFocusOnly) {
+  start(column({button("A", count("A"), &looks), button("B", count("B"), &looks)}));
+  tap("A", SemanticsRole::Button);
+  EXPECT_EQ(taps["A"], 1);
+  EXPECT_TRUE(looks["A"].focused) << "a click focuses";
+  EXPECT_FALSE(looks["A"].focusVisible) << "but shows no focus ring";
+
+  press(keys::Tab);
+  EXPECT_TRUE(looks["B"].focusVisible);
+  EXPECT_FALSE(looks["A"].focused);
+}
+
+TEST_F(InputTest, PressHoverAndCursorFollowThePointer) {
+  start(column({button("A", count("A"), &looks), padding(EdgeInsets::all(20), text("plain"))}));
+  const Point a = node("A", SemanticsRole::Button).center();
+  embedder().pointerMove(a.x, a.y);
+  frame();
+  EXPECT_TRUE(looks["A"].hovered);
+  EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_HAND);
+
+  embedder().pointerDown(a.x, a.y);
+  frame();
+  EXPECT_TRUE(looks["A"].pressed);
+  // Released elsewhere: no tap, and the press ends.
+  const Point away = node("plain").center();
+  embedder().pointerMove(away.x, away.y);
+  embedder().pointerUp(away.x, away.y);
+  frame();
+  EXPECT_FALSE(looks["A"].pressed);
+  EXPECT_FALSE(looks["A"].hovered);
+  EXPECT_EQ(taps["A"], 0);
+  EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_ARROW);
+}
+
+TEST_F(InputTest, NestedTapGoesToTheInnermostOnly) {
+  start(interactive({.onTap = count("row"), .label = "row"}, [this](const InteractionState&) {
+    return row({button("box", count("box")), padding(EdgeInsets::all(10), text("title"))});
+  }));
+  tap("box", SemanticsRole::Button);
+  EXPECT_EQ(taps["box"], 1);
+  EXPECT_EQ(taps["row"], 0);
+  tap("title");
+  EXPECT_EQ(taps["row"], 1);
+  EXPECT_EQ(taps["box"], 1);
+}
+
+// A control disabled while it has focus gives the focus up, so keys no longer reach it.
+class Toggle final : public StatefulComponent {
+ public:
+  explicit Toggle(std::function<void()>* disable, int* activations) : disable(disable), activations(activations) {}
+  std::unique_ptr<StateBase> createState() const override;
+  std::function<void()>* disable;
+  int* activations;
+};
+
+class ToggleState final : public State<Toggle> {
+ public:
+  void initState() override {
+    *component().disable = [this] { setState([&] { enabled_ = false; }); };
+  }
+  ComponentRef build(BuildContext&) override {
+    int* activations = component().activations;
+    return button("Go", enabled_ ? std::function<void()>([activations] { ++*activations; }) : nullptr);
+  }
+
+ private:
+  bool enabled_ = true;
+};
+
+std::unique_ptr<StateBase> Toggle::createState() const { return std::make_unique<ToggleState>(); }
+
+TEST_F(InputTest, ControlDisabledWhileFocusedLosesFocus) {
+  std::function<void()> disable;
+  int activations = 0;
+  start(make<Toggle>(&disable, &activations));
+  press(keys::Tab);
+  ASSERT_TRUE(node("Go", SemanticsRole::Button).focused);
+  disable();
+  frame();
+  EXPECT_FALSE(node("Go", SemanticsRole::Button).focused);
+  press(keys::Enter);
+  EXPECT_EQ(activations, 0);
+}
+
+}  // namespace
+}  // namespace engine::ui
