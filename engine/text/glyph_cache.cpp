@@ -9,6 +9,8 @@ namespace {
 
 // What an entry costs beyond its coverage: the slot, its hash node and bucket share.
 constexpr std::size_t kEntryOverhead = 96;
+// Far beyond any text or icon on a screen; it keeps a runaway size from overflowing the key.
+constexpr float kMaxPixelSize = 4096;
 
 }  // namespace
 
@@ -33,7 +35,7 @@ GlyphCache::GlyphCache(Limits limits) : limits_(limits) {
 }
 
 const CachedGlyph& GlyphCache::glyph(const FontFace& face, GlyphId id, float devicePixelSize, int subpixelStep) {
-  const Key key{&face, id, static_cast<std::uint32_t>(std::lround(std::max(0.f, devicePixelSize) * 64)),
+  const Key key{&face, id, static_cast<std::uint32_t>(std::clamp(devicePixelSize, 0.f, kMaxPixelSize) * 64 + 0.5f),
                 static_cast<std::uint32_t>(std::clamp(subpixelStep, 0, kSubpixelSteps - 1))};
   if (auto found = map_.find(key); found != map_.end()) {
     ++hits_;

@@ -40,9 +40,10 @@ bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char3
 
 void TextPainter::drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize, float deviceX,
                             int baselineY, gfx::Color color) {
-  const float whole = std::floor(deviceX);
-  int x = static_cast<int>(whole);
-  int step = static_cast<int>(std::lround((deviceX - whole) * GlyphCache::kSubpixelSteps));
+  // Per glyph, so without the library calls that std::floor and std::lround become here.
+  int x = static_cast<int>(deviceX);
+  if (static_cast<float>(x) > deviceX) --x;
+  int step = static_cast<int>((deviceX - static_cast<float>(x)) * GlyphCache::kSubpixelSteps + 0.5f);
   if (step == GlyphCache::kSubpixelSteps) {
     step = 0;
     ++x;
