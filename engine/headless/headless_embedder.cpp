@@ -1,7 +1,5 @@
 #include "headless_embedder.h"
 
-#include "system_font_lookup.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -270,7 +268,7 @@ std::optional<std::string> HeadlessEmbedder::fontPath(const std::string& family,
     }
   }
   if (best) return *best;
-  return findSystemFont(family, weight);
+  return systemFonts_.find(family, weight);
 }
 
 }  // namespace engine::headless

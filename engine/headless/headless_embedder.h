@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine_app_abi.h"
+#include "system_font_lookup.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -126,6 +127,7 @@ class HeadlessEmbedder {
   int lastFrameHeight_ = 0;
 
   std::map<std::pair<std::string, int>, std::string> fontFiles_;
+  mutable SystemFontLookup systemFonts_;
 };
 
 }  // namespace engine::headless

@@ -3,11 +3,24 @@
 // embedder serves explicit files only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine::headless {
 
-std::optional<std::string> findSystemFont(const std::string& family, int weight);
+class SystemFontLookup {
+ public:
+  SystemFontLookup();
+  ~SystemFontLookup();
+  SystemFontLookup(const SystemFontLookup&) = delete;
+  SystemFontLookup& operator=(const SystemFontLookup&) = delete;
+
+  std::optional<std::string> find(const std::string& family, int weight);
+
+ private:
+  struct Config;
+  std::unique_ptr<Config> config_;  // loaded on the first lookup
+};
 
 }  // namespace engine::headless

@@ -2,6 +2,11 @@
 
 namespace engine::headless {
 
-std::optional<std::string> findSystemFont(const std::string&, int) { return std::nullopt; }
+struct SystemFontLookup::Config {};
+
+SystemFontLookup::SystemFontLookup() = default;
+SystemFontLookup::~SystemFontLookup() = default;
+
+std::optional<std::string> SystemFontLookup::find(const std::string&, int) { return std::nullopt; }
 
 }  // namespace engine::headless
