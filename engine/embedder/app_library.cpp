@@ -1,0 +1,64 @@
+#include "app_library.h"
+
+#include "embedder_error.h"
+#include "utf_conversion.h"
+
+#include <windows.h>
+
+namespace engine::embedder {
+
+namespace {
+
+template <typename Function>
+Function findExport(HMODULE module, const std::string& name) {
+  // GetProcAddress returns a generic FARPROC; the ABI header fixes each export's real type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
+}
+
+}  // namespace
+
+std::string describeLastError() {
+  DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  LocalFree(text);
+  // System messages end in ".\r\n", which would break the one-line diagnostic.
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  std::string out = "error " + std::to_string(code);
+  if (!message.empty()) out += ": " + win32::toUtf8(message);
+  return out;
+}
+
+AppLibrary AppLibrary::load(const std::wstring& absolutePath, const std::string& entryName) {
+  const std::string shownPath = win32::toUtf8(absolutePath);
+  DWORD attributes = GetFileAttributesW(absolutePath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw EmbedderError("application library not found: " + shownPath);
+  }
+
+  AppLibrary library;
+  // The library's own imports come from its folder and the system folders only: neither the
+  // current directory nor PATH can slip a module of the same name in.
+  library.module_ =
+      LoadLibraryExW(absolutePath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (!library.module_) {
+    throw EmbedderError("cannot load application library " + shownPath + " (" + describeLastError() + ")");
+  }
+
+  library.bind_ = findExport<EngineAppBindFunction>(library.module(), ENGINE_APP_BIND_SYMBOL);
+  if (!library.bind_) {
+    throw EmbedderError("application library " + shownPath + " does not export " ENGINE_APP_BIND_SYMBOL);
+  }
+  library.entryName_ = entryName.empty() ? "main" : entryName;
+  library.entry_ = findExport<EngineAppEntryFunction>(library.module(), ENGINE_APP_ENTRY_PREFIX + library.entryName_);
+  if (!library.entry_) {
+    throw EmbedderError("application library " + shownPath + " has no entry \"" + library.entryName_ + "\"");
+  }
+  return library;
+}
+
+}  // namespace engine::embedder

@@ -1,0 +1,204 @@
+#include "embedded_engine.h"
+
+#include "clipboard.h"
+#include "diagnostics.h"
+#include "embedder_error.h"
+#include "gdi_font_loader.h"
+#include "project_paths.h"
+#include "utf_conversion.h"
+
+#include <utility>
+
+namespace engine::embedder {
+
+namespace {
+
+EmbeddedEngine& engineOf(void* context) { return *static_cast<EmbeddedEngine*>(context); }
+
+struct ByteBlob {
+  std::vector<std::uint8_t> bytes;
+};
+
+void fillBlob(EngineBlob* out, std::vector<std::uint8_t> bytes) {
+  auto* blob = new ByteBlob{std::move(bytes)};
+  out->data = blob->bytes.data();
+  out->size = blob->bytes.size();
+  out->owner = blob;
+}
+
+const char* levelName(EngineLogLevel level) {
+  switch (level) {
+    case ENGINE_LOG_WARNING:
+      return "warning";
+    case ENGINE_LOG_ERROR:
+      return "error";
+    case ENGINE_LOG_INFO:
+    default:
+      return "info";
+  }
+}
+
+std::wstring orEmpty(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+}  // namespace
+
+EmbeddedEngine::EmbeddedEngine() : loop_(std::make_unique<LoopWindow>(*this)), services_(makeServices(this)) {}
+
+std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& project) {
+  if (project.size < sizeof(UiEngineProject)) throw EmbedderError("the project description is from another version");
+  if (!project.applicationLibraryPath || !*project.applicationLibraryPath) {
+    throw EmbedderError("the project names no application library");
+  }
+  for (int32_t option : project.engineOptions) {
+    if (option != 0) throw EmbedderError("unknown engine option " + std::to_string(option));
+  }
+  if (project.entryPointArgumentCount < 0 || (project.entryPointArgumentCount > 0 && !project.entryPointArguments)) {
+    throw EmbedderError("the project's entry arguments are malformed");
+  }
+
+  const std::wstring base = executableDirectory();
+  const std::wstring libraryPath = resolveProjectPath(project.applicationLibraryPath, base);
+
+  std::unique_ptr<EmbeddedEngine> engine(new EmbeddedEngine());
+  engine->assetsPath_ = win32::toUtf8(resolveProjectPath(orEmpty(project.assetsPath), base));
+  for (int32_t i = 0; i < project.entryPointArgumentCount; ++i) {
+    const char* argument = project.entryPointArguments[i];
+    engine->arguments_.emplace_back(argument ? argument : "");
+  }
+  engine->library_ = AppLibrary::load(libraryPath, project.entryPointName ? project.entryPointName : "");
+
+  EngineAppCallbacks callbacks{};
+  if (engine->library_.bind()(&engine->services_, &callbacks) != 0) {
+    throw EmbedderError("the application library refused the engine's services (ABI version " +
+                        std::to_string(ENGINE_APP_ABI_VERSION) + ")");
+  }
+  engine->app_ = callbacks;
+  engine->bound_ = true;
+  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version != ENGINE_APP_ABI_VERSION) {
+    throw EmbedderError("the application library's callbacks are from another ABI version");
+  }
+
+  // The pointer list is built here from the engine's own copy: the host frees its list as soon
+  // as creation returns, and the entry may keep what it is given.
+  std::vector<const char*> argv;
+  for (const auto& argument : engine->arguments_) argv.push_back(argument.c_str());
+  const int32_t status =
+      engine->library_.entry()(static_cast<int32_t>(argv.size()), argv.empty() ? nullptr : argv.data());
+  if (status != 0) {
+    throw EmbedderError("the application's entry \"" + engine->library_.entryName() + "\" failed with status " +
+                        std::to_string(status));
+  }
+  return engine;
+}
+
+EmbeddedEngine::~EmbeddedEngine() {
+  view_ = nullptr;
+  if (bound_) app_.onShutdown(app_.context);
+  // The application has closed its side; what is still queued only needs freeing.
+  loop_->close();
+  loop_.reset();
+}
+
+void EmbeddedEngine::attachView(ViewWindow* view) {
+  view_ = view;
+  if (view_) requestFrame();
+}
+
+void EmbeddedEngine::setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData) {
+  nextFrame_ = callback;
+  nextFrameUserData_ = userData;
+}
+
+void EmbeddedEngine::reloadSystemFonts() {
+  // The engine keeps no faces of its own (GDI is asked afresh each time); the application's
+  // text engine drops its cached faces here and asks again on the frame that follows.
+  app_.onFontsChanged(app_.context);
+  requestFrame();
+}
+
+void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
+
+void EmbeddedEngine::frameDue() {
+  if (!view_) return;
+  const SIZE size = view_->size();
+  if (size.cx <= 0 || size.cy <= 0) return;
+  producingFrame_ = true;
+  presentedDuringFrame_ = false;
+  app_.onFrame(app_.context, size.cx, size.cy, view_->dpi() / 96.0);
+  producingFrame_ = false;
+  // Called here, outside the application's frame callback: the host's callback shows its
+  // window, which sends focus and size messages that must not re-enter the application.
+  if (presentedDuringFrame_) fireNextFrameCallback();
+}
+
+void EmbeddedEngine::framePresented() { fireNextFrameCallback(); }
+
+void EmbeddedEngine::present(const EngineFrame& frame) {
+  if (!view_) return;
+  view_->present(frame);
+  if (producingFrame_) {
+    presentedDuringFrame_ = true;
+  } else if (nextFrame_) {
+    loop_->notifyFramePresented();
+  }
+}
+
+void EmbeddedEngine::fireNextFrameCallback() {
+  // Taken out before the call: the callback may set the next one.
+  auto callback = std::exchange(nextFrame_, nullptr);
+  void* userData = std::exchange(nextFrameUserData_, nullptr);
+  if (callback) callback(userData);
+}
+
+void EmbeddedEngine::pointer(const EnginePointerEvent& event) { app_.onPointer(app_.context, &event); }
+void EmbeddedEngine::key(const EngineKeyEvent& event) { app_.onKey(app_.context, &event); }
+void EmbeddedEngine::text(const char* utf8) { app_.onText(app_.context, utf8); }
+void EmbeddedEngine::focus(bool focused) { app_.onFocus(app_.context, focused ? 1 : 0); }
+
+EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
+  EngineServices s{};
+  s.size = sizeof(EngineServices);
+  s.version = ENGINE_APP_ABI_VERSION;
+  s.context = owner;
+  s.postTask = [](void* context, EngineTaskFunction run, void* data) { engineOf(context).loop_->postTask(run, data); };
+  s.nowMicros = [](void* context) -> int64_t { return engineOf(context).loop_->nowMicros(); };
+  s.scheduleWake = [](void* context, int64_t atMicros) { engineOf(context).loop_->scheduleWake(atMicros); };
+  s.requestFrame = [](void* context) { engineOf(context).requestFrame(); };
+  s.presentFrame = [](void* context, const EngineFrame* frame) {
+    if (frame) engineOf(context).present(*frame);
+  };
+  s.loadSystemFont = [](void*, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
+    if (!out) return 1;
+    auto font = loadSystemFontData(win32::toWide(family ? family : ""), weight, italic != 0);
+    if (!font) return 1;
+    fillBlob(out, std::move(font->bytes));
+    return 0;
+  };
+  s.releaseBlob = [](void*, EngineBlob* blob) {
+    if (!blob) return;
+    delete static_cast<ByteBlob*>(blob->owner);
+    *blob = EngineBlob{};
+  };
+  s.assetsPath = [](void* context) -> const char* { return engineOf(context).assetsPath_.c_str(); };
+  s.getClipboardText = [](void* context, EngineBlob* out) -> int32_t {
+    if (!out) return 1;
+    auto text = readClipboardText(engineOf(context).loopWindow());
+    if (!text) return 1;
+    fillBlob(out, std::vector<std::uint8_t>(text->begin(), text->end()));
+    return 0;
+  };
+  s.setClipboardText = [](void* context, const char* utf8) {
+    writeClipboardText(engineOf(context).loopWindow(), utf8 ? utf8 : "");
+  };
+  s.setCursor = [](void* context, EngineCursor cursor) {
+    auto& engine = engineOf(context);
+    engine.cursor_ = cursor;
+    if (engine.view_) engine.view_->refreshCursor();
+  };
+  s.log = [](void*, EngineLogLevel level, const char* utf8) {
+    writeDiagnosticLine(std::string("app ") + levelName(level) + ": " + (utf8 ? utf8 : ""));
+  };
+  return s;
+}
+
+}  // namespace engine::embedder

@@ -1,0 +1,72 @@
+// EmbeddedEngine: one application running in this process. It keeps its own copy of the
+// project, owns the loaded application library and the loop window, provides the services table
+// of the application ABI, and passes the view's input and frames between the view and the
+// application. The view itself belongs to the view controller, which tells the engine about it.
+#pragma once
+
+#include "app_library.h"
+#include "engine_app_abi.h"
+#include "engine_embedder.h"
+#include "loop_window.h"
+#include "view_window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::embedder {
+
+class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
+ public:
+  // Loads the library, binds the runtime and runs the entry. Throws EmbedderError.
+  static std::unique_ptr<EmbeddedEngine> create(const UiEngineProject& project);
+  EmbeddedEngine(const EmbeddedEngine&) = delete;
+  EmbeddedEngine& operator=(const EmbeddedEngine&) = delete;
+  // Runs the application's shutdown and discards its queued tasks.
+  ~EmbeddedEngine() override;
+
+  HWND loopWindow() const { return loop_->handle(); }
+  // The view that frames go to and input comes from; null detaches it.
+  void attachView(ViewWindow* view);
+
+  void requestFrame() { loop_->requestFrame(); }
+  void setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData);
+  void reloadSystemFonts();
+
+  // LoopWindow::Handler
+  void wakeDue() override;
+  void frameDue() override;
+  void framePresented() override;
+
+  // ViewClient
+  void pointer(const EnginePointerEvent& event) override;
+  void key(const EngineKeyEvent& event) override;
+  void text(const char* utf8) override;
+  void focus(bool focused) override;
+  void viewChanged() override { requestFrame(); }
+  EngineCursor cursor() const override { return cursor_; }
+
+ private:
+  EmbeddedEngine();
+  static EngineServices makeServices(EmbeddedEngine* engine);
+  void present(const EngineFrame& frame);
+  void fireNextFrameCallback();
+
+  AppLibrary library_;
+  std::unique_ptr<LoopWindow> loop_;
+  EngineServices services_{};
+  EngineAppCallbacks app_{};
+  bool bound_ = false;
+
+  std::string assetsPath_;  // absolute, UTF-8
+  std::vector<std::string> arguments_;
+
+  ViewWindow* view_ = nullptr;
+  EngineCursor cursor_ = ENGINE_CURSOR_ARROW;
+  bool producingFrame_ = false;
+  bool presentedDuringFrame_ = false;
+  UiEngineNextFrameCallback nextFrame_ = nullptr;
+  void* nextFrameUserData_ = nullptr;
+};
+
+}  // namespace engine::embedder

@@ -1,0 +1,231 @@
+#include "test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace embedder_test {
+
+namespace {
+
+// The tests measure pixels in physical units, as the host does with its manifest.
+class DpiAwareEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) SetProcessDPIAware();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const dpiAware = ::testing::AddGlobalTestEnvironment(new DpiAwareEnvironment);
+
+constexpr wchar_t kHostClass[] = L"EmbedderTestHost";
+
+}  // namespace
+
+std::wstring executableDirectory() {
+  wchar_t buffer[MAX_PATH * 2];
+  DWORD length = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+  std::wstring path(buffer, length);
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+std::string toUtf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+std::wstring stagedLibraryPath() { return executableDirectory() + L"\\data\\app.so"; }
+std::wstring stagedAssetsPath() { return executableDirectory() + L"\\data\\assets"; }
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    // Waiting for "a message or the time limit" rather than spinning.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 20)), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+void pumpUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  auto lastMessage = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
+    MSG message;
+    bool any = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (any) lastMessage = now;
+    if (now - lastMessage >= quiet) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+TestProject::TestProject(std::wstring libraryPath, std::vector<std::string> arguments, std::string entryName)
+    : assets_(L"data\\assets"),
+      icu_(L"data\\icudtl.dat"),
+      library_(std::move(libraryPath)),
+      entry_(std::move(entryName)),
+      arguments_(std::move(arguments)) {
+  for (const auto& argument : arguments_) pointers_.push_back(argument.c_str());
+  project_.size = sizeof(UiEngineProject);
+  project_.assetsPath = assets_.c_str();
+  project_.icuDataPath = icu_.c_str();
+  project_.applicationLibraryPath = library_.c_str();
+  project_.entryPointName = entry_.c_str();
+  project_.entryPointArgumentCount = static_cast<int32_t>(pointers_.size());
+  project_.entryPointArguments = pointers_.empty() ? nullptr : pointers_.data();
+}
+
+HostWindow::HostWindow(int clientWidth, int clientHeight) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kHostClass;
+  RegisterClassW(&windowClass);  // already registered by an earlier test: fine
+
+  RECT outer{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  window_ = CreateWindowExW(0, kHostClass, L"embedder test", WS_OVERLAPPEDWINDOW, 40, 40, outer.right - outer.left,
+                            outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+HostWindow::~HostWindow() {
+  if (window_) DestroyWindow(window_);
+}
+
+void HostWindow::attachContent(HWND child) {
+  content_ = child;
+  SetParent(child, window_);
+  RECT client;
+  GetClientRect(window_, &client);
+  MoveWindow(child, 0, 0, client.right, client.bottom, TRUE);
+  SetFocus(child);
+}
+
+LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self ? self->handle(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT HostWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (controller_) {
+    LRESULT result = 0;
+    if (UiEngineViewControllerHandleTopLevelWindowProc(controller_, window, message, wparam, lparam, &result)) {
+      ++handledByEngine_;
+      return result;
+    }
+  }
+  switch (message) {
+    case WM_SIZE:
+      if (content_) {
+        RECT client;
+        GetClientRect(window, &client);
+        MoveWindow(content_, 0, 0, client.right, client.bottom, TRUE);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (content_) SetFocus(content_);
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      window_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+Capture captureClientArea(HWND window) {
+  Capture capture;
+  RECT client;
+  GetClientRect(window, &client);
+  capture.width = client.right;
+  capture.height = client.bottom;
+  capture.pixels.resize(static_cast<std::size_t>(capture.width) * capture.height);
+
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = capture.width;
+  info.bmiHeader.biHeight = -capture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, capture.width, capture.height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* words = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = words[i] & 0x00FFFFFF;
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  return capture;
+}
+
+DemoAppProbe readProbe() {
+  DemoAppProbe probe{};
+  probe.size = sizeof(probe);
+  HMODULE module = GetModuleHandleW(stagedLibraryPath().c_str());
+  if (!module) return probe;
+  auto read = reinterpret_cast<DemoAppProbeFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module, DEMO_APP_PROBE_SYMBOL)));
+  if (read) read(&probe);
+  return probe;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  // Wine reuses process ids after a server restart, and a folder whose library stayed loaded
+  // outlives its process, so the clock makes the name unique as well.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  path_ = std::wstring(base) + L"embedder-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(now.QuadPart);
+  std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+CurrentDirectoryScope::CurrentDirectoryScope(const std::wstring& directory) {
+  wchar_t buffer[MAX_PATH * 2];
+  DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(buffer)), buffer);
+  previous_.assign(buffer, length);
+  SetCurrentDirectoryW(directory.c_str());
+}
+
+CurrentDirectoryScope::~CurrentDirectoryScope() { SetCurrentDirectoryW(previous_.c_str()); }
+
+}  // namespace embedder_test

@@ -1,0 +1,109 @@
+// What the window tests share: a top-level window that hosts the view the way the host program
+// does, a message pump that waits for a condition, window captures, the demonstration
+// application's probe, and the project that points at the staged program folder.
+#pragma once
+
+#include "demo_app_probe.h"
+#include "engine_embedder.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace embedder_test {
+
+using namespace std::chrono_literals;
+
+std::wstring executableDirectory();
+std::string toUtf8(const std::wstring& wide);
+
+// Pumps this thread's messages (translating keys, as the host does) until done() holds or the
+// time runs out; returns done().
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
+// Pumps until no message has arrived for `quiet`, so that paints and posted work have settled.
+void pumpUntilIdle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds limit = 3s);
+
+// The project with its strings kept alive for as long as the object.
+class TestProject {
+ public:
+  TestProject(std::wstring libraryPath, std::vector<std::string> arguments = {}, std::string entryName = "");
+  const UiEngineProject& get() const { return project_; }
+  UiEngineProject& get() { return project_; }
+
+ private:
+  std::wstring assets_, icu_, library_;
+  std::string entry_;
+  std::vector<std::string> arguments_;
+  std::vector<const char*> pointers_;
+  UiEngineProject project_{};
+};
+
+// A top-level window in the host's manner: every message goes to the engine first; WM_SIZE fits
+// the content; WM_DPICHANGED moves to the suggested rectangle.
+class HostWindow {
+ public:
+  HostWindow(int clientWidth, int clientHeight);
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+  ~HostWindow();
+
+  HWND handle() const { return window_; }
+  void setController(UiEngineViewController* controller) { controller_ = controller; }
+  // Reparents the child, fits it to the client area and focuses it.
+  void attachContent(HWND child);
+  int messagesHandledByEngine() const { return handledByEngine_; }
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  HWND window_ = nullptr;
+  HWND content_ = nullptr;
+  UiEngineViewController* controller_ = nullptr;
+  int handledByEngine_ = 0;
+};
+
+// The window's client area as 0x00RRGGBB words, top-down.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+Capture captureClientArea(HWND window);
+
+// The running demonstration application's probe (its module is found by the staged path).
+DemoAppProbe readProbe();
+
+// A fresh folder under the temporary directory, removed with its contents at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// Runs with the current directory set elsewhere, and restores it.
+class CurrentDirectoryScope {
+ public:
+  explicit CurrentDirectoryScope(const std::wstring& directory);
+  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+  ~CurrentDirectoryScope();
+
+ private:
+  std::wstring previous_;
+};
+
+std::wstring stagedLibraryPath();  // <exe dir>\data\app.so
+std::wstring stagedAssetsPath();   // <exe dir>\data\assets
+
+}  // namespace embedder_test

@@ -1,0 +1,338 @@
+#include "view_window.h"
+
+#include "embedder_error.h"
+#include "window_class.h"
+
+#include <windowsx.h>
+
+#include <cstring>
+#include <string>
+
+namespace engine::embedder {
+
+namespace {
+
+const win32::WindowClass& viewWindowClass() {
+  // CS_DBLCLKS: without it the second click of a double click arrives as a plain button down.
+  static const win32::WindowClass windowClass(L"TarvikEngineView", win32::forwardingProcedure<ViewWindow>,
+                                              CS_DBLCLKS);
+  return windowClass;
+}
+
+std::uint32_t currentModifiers() {
+  std::uint32_t modifiers = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= ENGINE_MOD_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= ENGINE_MOD_CONTROL;
+  if (GetKeyState(VK_MENU) & 0x8000) modifiers |= ENGINE_MOD_ALT;
+  return modifiers;
+}
+
+HCURSOR systemCursor(EngineCursor cursor) {
+  switch (cursor) {
+    case ENGINE_CURSOR_HAND:
+      return LoadCursorW(nullptr, IDC_HAND);
+    case ENGINE_CURSOR_IBEAM:
+      return LoadCursorW(nullptr, IDC_IBEAM);
+    case ENGINE_CURSOR_ARROW:
+    default:
+      return LoadCursorW(nullptr, IDC_ARROW);
+  }
+}
+
+double wheelScrollLines() {
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  // WHEEL_PAGESCROLL asks for a page per notch; the toolkit scrolls by lines, so take the default.
+  if (lines == WHEEL_PAGESCROLL) lines = 3;
+  return lines;
+}
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+ViewWindow::ViewWindow(ViewClient& client, HWND initialParent, int width, int height) : client_(client) {
+  // WS_CLIPSIBLINGS/CLIPCHILDREN: the host may place other children beside the view.
+  window_.reset(CreateWindowExW(0, viewWindowClass().name(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                0, 0, width, height, initialParent, nullptr, win32::thisModule(), this));
+  if (!window_) throw EmbedderError("cannot create the view window");
+  parent_ = GetParent(window_.get());
+  dpi_ = GetDpiForWindow(window_.get());
+  if (dpi_ == 0) dpi_ = 96;
+}
+
+ViewWindow::~ViewWindow() { window_.reset(); }
+
+SIZE ViewWindow::size() const {
+  RECT client{};
+  if (!window_ || !GetClientRect(window_.get(), &client)) return {0, 0};
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void ViewWindow::setDpi(UINT dpi) {
+  if (dpi == 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  client_.viewChanged();
+}
+
+void ViewWindow::refreshDpiIfReparented() {
+  HWND parent = GetParent(window_.get());
+  if (parent == parent_) return;
+  // Moved into the host's window, possibly on a monitor with another DPI than the one the
+  // view was created on.
+  parent_ = parent;
+  if (UINT dpi = GetDpiForWindow(window_.get())) setDpi(dpi);
+}
+
+void ViewWindow::present(const EngineFrame& frame) {
+  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
+  frameWidth_ = frame.width;
+  frameHeight_ = frame.height;
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+  frame_.resize(rowBytes * frame.height);
+  for (int y = 0; y < frame.height; ++y) {
+    std::memcpy(frame_.data() + y * rowBytes, frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes, rowBytes);
+  }
+  ++framesPresented_;
+  // Painted on WM_PAINT: one blit however many frames came since the last one.
+  if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
+}
+
+void ViewWindow::paint(HDC dc) {
+  const SIZE client = size();
+  if (!frame_.empty()) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = frameWidth_;
+    info.bmiHeader.biHeight = -frameHeight_;  // negative: rows are top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // The alpha byte is ignored here, and the frames are opaque where the view shows them.
+    SetDIBitsToDevice(dc, 0, 0, frameWidth_, frameHeight_, 0, 0, 0, frameHeight_, frame_.data(), &info,
+                      DIB_RGB_COLORS);
+  }
+  // While a resize waits for its frame, the uncovered strip is filled rather than left with
+  // whatever was on screen.
+  HBRUSH background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  if (client.cx > frameWidth_) {
+    RECT right{frameWidth_, 0, client.cx, client.cy};
+    FillRect(dc, &right, background);
+  }
+  if (client.cy > frameHeight_) {
+    RECT bottom{0, frameHeight_, frameWidth_ < client.cx ? frameWidth_ : client.cx, client.cy};
+    FillRect(dc, &bottom, background);
+  }
+}
+
+void ViewWindow::refreshCursor() {
+  if (window_ && (pointerInside_ || GetCapture() == window_.get())) SetCursor(systemCursor(client_.cursor()));
+}
+
+void ViewWindow::sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines) {
+  EnginePointerEvent event{};
+  event.phase = phase;
+  event.button = button;
+  event.clickCount = clickCount;
+  event.modifiers = currentModifiers();
+  event.x = GET_X_LPARAM(position);
+  event.y = GET_Y_LPARAM(position);
+  event.wheelDeltaY = wheelLines;
+  client_.pointer(event);
+}
+
+void ViewWindow::buttonDown(int button, int clickCount, LPARAM position) {
+  // A click in a child window does not move the keyboard focus by itself.
+  if (GetFocus() != window_.get()) SetFocus(window_.get());
+  // Captured while any button is held, so a drag that leaves the view still ends here.
+  if (buttonsDown_ == 0) SetCapture(window_.get());
+  buttonsDown_ |= 1u << (button - 1);
+  sendPointer(ENGINE_POINTER_DOWN, button, clickCount, position);
+}
+
+void ViewWindow::buttonUp(int button, LPARAM position) {
+  buttonsDown_ &= ~(1u << (button - 1));
+  sendPointer(ENGINE_POINTER_UP, button, 0, position);
+  // ReleaseCapture sends WM_CAPTURECHANGED, which must find no buttons held any more.
+  if (buttonsDown_ == 0 && GetCapture() == window_.get()) ReleaseCapture();
+  if (buttonsDown_ == 0 && !pointerInside_) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+}
+
+void ViewWindow::character(wchar_t unit) {
+  // Characters outside the basic plane come as two WM_CHAR messages, one per surrogate.
+  if (isHighSurrogate(unit)) {
+    pendingHighSurrogate_ = unit;
+    return;
+  }
+  char32_t codePoint = unit;
+  if (isLowSurrogate(unit)) {
+    if (!pendingHighSurrogate_) return;
+    codePoint = 0x10000 + ((static_cast<char32_t>(pendingHighSurrogate_) - 0xD800) << 10) + (unit - 0xDC00);
+  }
+  pendingHighSurrogate_ = 0;
+  // Control characters (Enter, Tab, Backspace, Escape, Ctrl+letter) reach the toolkit as keys.
+  if (codePoint < 0x20 || codePoint == 0x7F) return;
+  std::string utf8;
+  appendUtf8(utf8, codePoint);
+  client_.text(utf8.c_str());
+}
+
+LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      paint(dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:  // PrintWindow and layered-window captures draw through this
+      paint(reinterpret_cast<HDC>(wparam));
+      return 0;
+    case WM_ERASEBKGND:  // the frame covers everything: erasing first would only flicker
+      return 1;
+
+    case WM_SIZE:
+      if (LOWORD(lparam) > 0 && HIWORD(lparam) > 0) client_.viewChanged();
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      refreshDpiIfReparented();
+      break;  // the default handling sends WM_SIZE and WM_MOVE
+    case WM_DPICHANGED_AFTERPARENT:
+      if (UINT dpi = GetDpiForWindow(window)) setDpi(dpi);
+      return 0;
+
+    case WM_MOUSEMOVE:
+      if (!trackingLeave_) {
+        // WM_MOUSELEAVE comes only once per TrackMouseEvent call, so it is asked for again after
+        // each leave.
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+        trackingLeave_ = TrackMouseEvent(&track) != 0;
+      }
+      if (!pointerInside_) {
+        pointerInside_ = true;
+        refreshCursor();
+      }
+      sendPointer(ENGINE_POINTER_MOVE, 0, 0, lparam);
+      return 0;
+    case WM_MOUSELEAVE:
+      trackingLeave_ = false;
+      pointerInside_ = false;
+      // During a drag the view keeps the pointer; the leave is told when the buttons come up.
+      if (buttonsDown_ == 0) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+      return 0;
+    case WM_LBUTTONDOWN:
+      buttonDown(1, 1, lparam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      buttonDown(2, 1, lparam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      buttonDown(3, 1, lparam);
+      return 0;
+    case WM_LBUTTONDBLCLK:  // stands for the second button down of a double click
+      buttonDown(1, 2, lparam);
+      return 0;
+    case WM_RBUTTONDBLCLK:
+      buttonDown(2, 2, lparam);
+      return 0;
+    case WM_MBUTTONDBLCLK:
+      buttonDown(3, 2, lparam);
+      return 0;
+    case WM_LBUTTONUP:
+      buttonUp(1, lparam);
+      return 0;
+    case WM_RBUTTONUP:
+      buttonUp(2, lparam);
+      return 0;
+    case WM_MBUTTONUP:
+      buttonUp(3, lparam);
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Capture taken away mid-drag (a menu, another window): the buttons' ups will not come.
+      if (buttonsDown_ != 0 && reinterpret_cast<HWND>(lparam) != window) {
+        buttonsDown_ = 0;
+        if (!pointerInside_) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+      }
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // The wheel's position is in screen coordinates, unlike every other mouse message.
+      POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      ScreenToClient(window, &point);
+      // A notch towards the user is a negative delta and scrolls the content down.
+      const double lines = -static_cast<double>(GET_WHEEL_DELTA_WPARAM(wparam)) / WHEEL_DELTA * wheelScrollLines();
+      sendPointer(ENGINE_POINTER_WHEEL, 0, 0, MAKELPARAM(point.x, point.y), lines);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      // Only over the client area: the default handling keeps the resize arrows elsewhere.
+      if (LOWORD(lparam) == HTCLIENT && reinterpret_cast<HWND>(wparam) == window) {
+        SetCursor(systemCursor(client_.cursor()));
+        return TRUE;
+      }
+      break;
+
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      // VK_PACKET carries text injected as Unicode (input methods, SendInput); only the WM_CHAR
+      // that TranslateMessage makes of it means anything to the toolkit.
+      if (wparam == VK_PACKET) return 0;
+      const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+      EngineKeyEvent event{static_cast<int32_t>(wparam), down ? 1 : 0, currentModifiers()};
+      client_.key(event);
+      // Alt+F4 and Alt+Space are the system's: its default handling turns them into commands.
+      if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) break;
+      return 0;
+    }
+    case WM_CHAR:
+      character(static_cast<wchar_t>(wparam));
+      return 0;
+    case WM_UNICHAR:
+      // Answering TRUE to UNICODE_NOCHAR tells the sender that whole code points are welcome.
+      if (wparam == UNICODE_NOCHAR) return TRUE;
+      if (wparam >= 0x20 && wparam != 0x7F && wparam <= 0x10FFFF) {
+        std::string utf8;
+        appendUtf8(utf8, static_cast<char32_t>(wparam));
+        client_.text(utf8.c_str());
+      }
+      return 0;
+    case WM_DEADCHAR:  // the accent alone; the composed character follows as WM_CHAR
+      return 0;
+    case WM_GETDLGCODE:  // inside a dialog, Tab, Enter and arrows are still the toolkit's
+      return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
+
+    case WM_SETFOCUS:
+      client_.focus(true);
+      return 0;
+    case WM_KILLFOCUS:
+      pendingHighSurrogate_ = 0;
+      client_.focus(false);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace engine::embedder

@@ -1,0 +1,78 @@
+// ViewWindow: the child window that shows the application's frames and turns window messages
+// into the application's input events. It only translates: what the events mean is the
+// toolkit's business, and when frames are made is the engine's.
+//
+// The window is created as a child of the engine's (message-only) loop window, so it exists and
+// has a size before the host reparents it into its own window with SetParent.
+#pragma once
+
+#include "engine_app_abi.h"
+#include "win32_handles.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::embedder {
+
+// What the view reports to the engine it belongs to.
+class ViewClient {
+ public:
+  virtual ~ViewClient() = default;
+  virtual void pointer(const EnginePointerEvent& event) = 0;
+  virtual void key(const EngineKeyEvent& event) = 0;
+  virtual void text(const char* utf8) = 0;
+  virtual void focus(bool focused) = 0;
+  // The size or the DPI changed: a frame is wanted.
+  virtual void viewChanged() = 0;
+  virtual EngineCursor cursor() const = 0;
+};
+
+class ViewWindow {
+ public:
+  // Throws EmbedderError when the window cannot be created.
+  ViewWindow(ViewClient& client, HWND initialParent, int width, int height);
+  ViewWindow(const ViewWindow&) = delete;
+  ViewWindow& operator=(const ViewWindow&) = delete;
+  ~ViewWindow();
+
+  HWND handle() const { return window_.get(); }
+  // The client size in physical pixels; zero once the window has gone.
+  SIZE size() const;
+  UINT dpi() const { return dpi_; }
+  // The top-level window's WM_DPICHANGED carries the new DPI before this child hears of it.
+  void setDpi(UINT dpi);
+
+  // Keeps a copy of the frame and has it painted.
+  void present(const EngineFrame& frame);
+  int framesPresented() const { return framesPresented_; }
+  // Shows the application's cursor now if the pointer is over the view.
+  void refreshCursor();
+
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void windowDestroyed() { window_.release(); }
+
+ private:
+  void paint(HDC dc);
+  void sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines = 0);
+  void buttonDown(int button, int clickCount, LPARAM position);
+  void buttonUp(int button, LPARAM position);
+  void character(wchar_t unit);
+  void refreshDpiIfReparented();
+
+  ViewClient& client_;
+  win32::UniqueWindow window_;
+  HWND parent_ = nullptr;
+  UINT dpi_ = 96;
+
+  std::vector<std::uint8_t> frame_;  // BGRA, premultiplied, top-down, tightly packed
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  int framesPresented_ = 0;
+
+  unsigned buttonsDown_ = 0;  // bit (button - 1) for each button held
+  bool trackingLeave_ = false;
+  bool pointerInside_ = false;
+  wchar_t pendingHighSurrogate_ = 0;
+};
+
+}  // namespace engine::embedder

@@ -1,0 +1,68 @@
+// DemoApp: a small application that stands in for the agent until it exists, so that the
+// engine's embedders can be seen and tested with real input: a button that counts its clicks,
+// a text field that echoes typed characters (with clipboard copy and paste), the Material icon
+// font from the assets folder, and system text when the embedder has the fonts.
+//
+// With the argument "--shapes-only" it draws no system text, only shapes and the icon (whose
+// font ships with the program), so that two embedders with different system fonts give the same
+// pixels. Not a toolkit: the real components replace all of this.
+#pragma once
+
+#include "demo_app_probe.h"
+
+#include <canvas.h>
+#include <event_loop.h>
+#include <font_collection.h>
+#include <glyph_cache.h>
+#include <paragraph_layout.h>
+#include <services_font_source.h>
+#include <surface.h>
+#include <task.h>
+#include <task_scope.h>
+#include <text_painter.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+class DemoApp final : public engine::InputSink {
+ public:
+  DemoApp(engine::EventLoop& loop, std::vector<std::string> arguments);
+  ~DemoApp() override;
+
+  // Starts what runs by itself: a round trip through a thread of its own and a timer.
+  void start();
+  void paint(int width, int height, double scale);
+  void fillProbe(DemoAppProbe& probe) const;
+
+  void onPointer(const EnginePointerEvent& event) override;
+  void onKey(const EngineKeyEvent& event) override;
+  void onText(const char* utf8) override;
+  void onFocus(bool focused) override;
+  void onFontsChanged() override;
+
+ private:
+  struct Fonts;
+
+  engine::Task<void> recordThreads();
+  void setCursor(EngineCursor cursor);
+  void paste();
+  void drawText(engine::gfx::Canvas& canvas);
+
+  engine::EventLoop& loop_;
+  std::vector<std::string> arguments_;
+  bool shapesOnly_ = false;
+  std::unique_ptr<Fonts> fonts_;
+
+  engine::gfx::Surface surface_;
+  DemoAppProbe probe_{};
+  double scale_ = 1.0;
+  bool hovered_ = false;
+  bool pressed_ = false;
+  std::string text_;
+  engine::TaskScope scope_;
+};
+
+}  // namespace demo
