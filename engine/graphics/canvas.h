@@ -27,6 +27,16 @@
 
 namespace engine::gfx {
 
+// What casts a shadow, which decides whether the shadow is also painted beneath its caster.
+enum class ShadowCaster {
+  // Painted everywhere, as if on its own: for a translucent caster, or none.
+  kAny,
+  // The caster is the same rounded rectangle (without the offset), opaque, and drawn right after
+  // the shadow: the pixels it will cover fully are left alone. The finished frame is the same,
+  // and a large panel's shadow costs about half as much.
+  kOpaqueDrawnNext,
+};
+
 class Canvas {
  public:
   Canvas(Surface& surface, float deviceScale);
@@ -68,7 +78,8 @@ class Canvas {
   // Gaussian of standard deviation blur / 2: half the colour's alpha on the outline of a large
   // rectangle, none left at 2 × blur outside it, less than full alpha inside a rectangle
   // narrower than about 2 × blur.
-  void drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color);
+  void drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color,
+                  ShadowCaster caster = ShadowCaster::kAny);
   // Blends a coverage mask in the given colour with its top-left corner at an integer device
   // position; the clip and the opacity apply, the translation does not (the position is
   // already in device pixels). Text and icons draw through this.

@@ -30,7 +30,6 @@
 
 namespace engine::gfx {
 
-using detail::normalCdf;
 using detail::PixelBounds;
 using detail::RoundedBox;
 
@@ -51,12 +50,13 @@ constexpr float kReachSigmas = 4.f;
 constexpr float kFlat = 1.f - 1.f / 2048.f;
 
 // One-dimensional blurred box of half-width `half` at distance p from its middle.
-inline float boxProfile(float p, float half, float inverseSigma) {
+inline float boxProfile(const detail::NormalCdf& normalCdf, float p, float half, float inverseSigma) {
   return normalCdf((half - p) * inverseSigma) - normalCdf((-half - p) * inverseSigma);
 }
 
 // Blurred band [from, to] on both sides of the centre (|y| in [from, to]) at p.
-inline float mirroredBandProfile(float p, float from, float to, float inverseSigma) {
+inline float mirroredBandProfile(const detail::NormalCdf& normalCdf, float p, float from, float to,
+                                 float inverseSigma) {
   return normalCdf((to - p) * inverseSigma) - normalCdf((from - p) * inverseSigma) +
          normalCdf((-from - p) * inverseSigma) - normalCdf((-to - p) * inverseSigma);
 }
@@ -89,34 +89,138 @@ Staircase cornerStrips(const RoundedBox& box, int count) {
   return s;
 }
 
-void blendRun(std::uint32_t* dst, int count, std::uint32_t src, float coverage) {
-  std::uint8_t c = detail::quantizeCoverage(coverage);
-  if (c != 0) detail::blendSpan(dst, count, detail::scalePixel(src, c));
-}
+// The shadow's weights for one row: the middle slab's, and the corner strips' when the row is
+// near enough to the corner bands to feel them.
+struct RowWeights {
+  float middle = 0;
+  float total = 0;  // the value wherever every column profile is 1
+  bool corner = false;
+};
 
-void separableShadow(Surface& surface, const PixelBounds& bounds, const RoundedBox& box, float sigma, int stripCount,
-                     std::uint32_t src) {
-  const float inverseSigma = 1.f / sigma;
-  const Staircase strips = cornerStrips(box, stripCount);
-  const int count = strips.count;
-  const float straight = box.hh - box.r;
-  // Rows whose |y| comes within this of the corner bands feel the strips.
-  const float cornerRowsFrom = straight - kReachSigmas * sigma - 1.f;
+// The caster's fully covered run on a row, where a shadow beneath an opaque caster is skipped.
+struct Hidden {
+  int begin = 0, end = 0;
+};
 
-  float middleColumn[kTile];
-  float stripColumn[kTile][kMaxStrips];
-  std::uint8_t coverage[kTile];
-  float rowWeight[kMaxStrips];
+class ShadowPainter {
+ public:
+  ShadowPainter(Surface& surface, const RoundedBox& box, float sigma, int stripCount, const RoundedBox* caster,
+                std::uint32_t src)
+      : surface_(surface),
+        box_(box),
+        inverseSigma_(1.f / sigma),
+        strips_(cornerStrips(box, stripCount)),
+        straight_(box.hh - box.r),
+        // Rows whose |y| comes within this of the corner bands feel the strips.
+        cornerRowsFrom_(box.hh - box.r - kReachSigmas * sigma - 1.f),
+        caster_(caster),
+        src_(src) {}
 
-  for (int tileX = bounds.x0; tileX < bounds.x1; tileX += kTile) {
-    const int n = std::min(kTile, bounds.x1 - tileX);
-    for (int i = 0; i < n; ++i) {
-      float px = tileX + i + 0.5f - box.cx;
-      middleColumn[i] = boxProfile(px, box.hw, inverseSigma);
-      for (int k = 0; k < count; ++k) stripColumn[i][k] = boxProfile(px, strips.halfWidth[k], inverseSigma);
+  // The separable form over `bounds`.
+  void paint(const PixelBounds& bounds, float sigma) {
+    // Columns at least 3.5 σ inside the narrowest slab have every profile within 1/2048 of 1
+    // (each tail is Φ(−3.5) = 2.3e-4): there a row is one value, blended as one run per row.
+    // Only the columns outside, along the left and right edges, need tables.
+    const float narrowest = strips_.count > 0 ? std::min(box_.hw, strips_.halfWidth[strips_.count - 1]) : box_.hw;
+    const float flatHalf = narrowest - 3.5f * sigma;
+    int middleBegin = bounds.x1, middleEnd = bounds.x1;
+    if (flatHalf > 0.f) detail::centreInterval(box_.cx, flatHalf, true, bounds.x0, bounds.x1, middleBegin, middleEnd);
+    if (middleBegin >= middleEnd) middleBegin = middleEnd = bounds.x1;
+
+    // The edge zones in tiles of equal width, no wider than the tables.
+    auto tiled = [&](int from, int to) {
+      if (to <= from) return;
+      const int tiles = (to - from + kTile - 1) / kTile;
+      const int width = (to - from + tiles - 1) / tiles;
+      for (int x = from; x < to; x += width) columns(x, std::min(x + width, to), bounds);
+    };
+    tiled(bounds.x0, middleBegin);
+    if (middleBegin < middleEnd) {
+      for (int y = bounds.y0; y < bounds.y1; ++y) {
+        const RowWeights w = weights(y + 0.5f - box_.cy);
+        std::uint32_t* row = surface_.row(y);
+        forVisible(y, middleBegin, middleEnd, [&](int a, int b) { blendRun(row + a, b - a, w.total); });
+      }
     }
-    // The runs of columns where the profiles are flat at 1: for rows without corner influence
-    // only the middle slab's; with it, the narrowest strip's (the last) as well.
+    tiled(middleEnd, bounds.x1);
+  }
+
+  // Φ(−d/σ) of the signed distance, for radii too large against σ for the strips.
+  void paintByDistance(const PixelBounds& bounds, float sigma) {
+    const float reach = kReachSigmas * sigma;
+    for (int y = bounds.y0; y < bounds.y1; ++y) {
+      const float dy = y + 0.5f - box_.cy;
+      const float ay = std::fabs(dy);
+      float outer = box_.halfWidthAt(ay, reach);
+      if (outer < 0.f) continue;
+      detail::RowPlan plan;
+      detail::centreInterval(box_.cx, outer, false, bounds.x0, bounds.x1, plan.begin, plan.end);
+      int fullBegin = 0, fullEnd = 0;
+      float inner = box_.halfWidthAt(ay, -reach);
+      if (inner >= 0.f) detail::centreInterval(box_.cx, inner, true, bounds.x0, bounds.x1, fullBegin, fullEnd);
+      Hidden h = hidden(y, bounds.x0, bounds.x1);
+      if (h.begin < h.end) {
+        plan.add(fullBegin, std::min(fullEnd, h.begin), detail::SpanKind::kFull);
+        plan.add(h.begin, h.end, detail::SpanKind::kEmpty);
+        plan.add(std::max(fullBegin, h.end), fullEnd, detail::SpanKind::kFull);
+      } else {
+        plan.add(fullBegin, fullEnd, detail::SpanKind::kFull);
+      }
+      detail::paintRow(surface_.row(y), plan, bounds, src_, [&](int x) {
+        return normalCdf_(-box_.signedDistance(x + 0.5f - box_.cx, dy) * inverseSigma_);
+      });
+    }
+  }
+
+ private:
+  RowWeights weights(float py) const {
+    RowWeights w;
+    w.middle = straight_ > 0.f ? boxProfile(normalCdf_, py, straight_, inverseSigma_) : 0.f;
+    w.corner = strips_.count > 0 && std::fabs(py) > cornerRowsFrom_;
+    w.total = w.middle;
+    // The strips' sum is the whole corner band's: one closed form.
+    if (w.corner) w.total += mirroredBandProfile(normalCdf_, py, strips_.edge[0], strips_.edge[strips_.count], inverseSigma_);
+    return w;
+  }
+
+  Hidden hidden(int y, int lo, int hi) const {
+    Hidden h;
+    if (caster_ == nullptr) return h;
+    float half = caster_->halfWidthAt(std::fabs(y + 0.5f - caster_->cy), -0.5f);
+    if (half >= 0.f) detail::centreInterval(caster_->cx, half, true, lo, hi, h.begin, h.end);
+    return h;
+  }
+
+  // Calls paint(a, b) for the parts of [begin, end) on row y that the caster does not hide.
+  template <class Paint>
+  void forVisible(int y, int begin, int end, Paint&& paint) const {
+    Hidden h = hidden(y, begin, end);
+    if (h.begin >= h.end) {
+      paint(begin, end);
+      return;
+    }
+    if (begin < h.begin) paint(begin, h.begin);
+    if (h.end < end) paint(h.end, end);
+  }
+
+  void blendRun(std::uint32_t* dst, int count, float coverage) const {
+    std::uint8_t c = detail::quantizeCoverage(coverage);
+    if (c != 0 && count > 0) detail::blendSpan(dst, count, detail::scalePixel(src_, c));
+  }
+
+  // Columns [x0, x1) (at most kTile of them) where the column profiles are not all flat:
+  // profiles tabulated once, then row by row.
+  void columns(int x0, int x1, const PixelBounds& bounds) {
+    const int n = x1 - x0;
+    const int count = strips_.count;
+    for (int i = 0; i < n; ++i) middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    for (int k = 0; k < count; ++k) {
+      for (int i = 0; i < n; ++i) {
+        stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, strips_.halfWidth[k], inverseSigma_);
+      }
+    }
+    // The runs where the profiles are flat at 1: for rows without corner influence only the
+    // middle slab's; with it, the narrowest strip's (the last) as well.
     auto flatRun = [n](auto&& profileAt, int& begin, int& end) {
       begin = 0;
       while (begin < n && profileAt(begin) < kFlat) ++begin;
@@ -124,96 +228,105 @@ void separableShadow(Surface& surface, const PixelBounds& bounds, const RoundedB
       while (end > begin && profileAt(end - 1) < kFlat) --end;
     };
     int middleFlatBegin, middleFlatEnd, allFlatBegin, allFlatEnd;
-    flatRun([&](int i) { return middleColumn[i]; }, middleFlatBegin, middleFlatEnd);
+    flatRun([&](int i) { return middleColumn_[i]; }, middleFlatBegin, middleFlatEnd);
     if (count > 0) {
-      flatRun([&](int i) { return std::min(middleColumn[i], stripColumn[i][count - 1]); }, allFlatBegin, allFlatEnd);
+      flatRun([&](int i) { return std::min(middleColumn_[i], stripColumn_[count - 1][i]); }, allFlatBegin, allFlatEnd);
     } else {
       allFlatBegin = middleFlatBegin;
       allFlatEnd = middleFlatEnd;
     }
+    // Rows far from the corners whose middle weight is 1 all have the same coverage: the
+    // middle column profile itself (255 over the flat run), quantised once.
+    bool plainReady = false;
 
     for (int y = bounds.y0; y < bounds.y1; ++y) {
-      const float py = y + 0.5f - box.cy;
-      const float middleWeight = straight > 0.f ? boxProfile(py, straight, inverseSigma) : 0.f;
-      const bool corner = count > 0 && std::fabs(py) > cornerRowsFrom;
-      const int flatBegin = corner ? allFlatBegin : middleFlatBegin;
-      const int flatEnd = corner ? allFlatEnd : middleFlatEnd;
-      // Over the flat run every profile is 1 and the value is the sum of the row weights; the
-      // strips' sum is the whole corner band's, one closed form.
-      float total = middleWeight;
-      if (corner) total += mirroredBandProfile(py, strips.edge[0], strips.edge[count], inverseSigma);
-      if (total * 255.f < 0.5f) continue;  // every pixel of the row rounds to nothing
-      std::uint32_t* row = surface.row(y) + tileX;
-      blendRun(row + flatBegin, flatEnd - flatBegin, src, total);
-      if (flatBegin == 0 && flatEnd == n) continue;
-
-      if (corner) {
-        // Neighbouring strips share edges: K + 1 edges, each on both sides of the centre.
-        float below = normalCdf((strips.edge[0] - py) * inverseSigma);
-        float above = normalCdf((-strips.edge[0] - py) * inverseSigma);
-        for (int k = 0; k < count; ++k) {
-          float nextBelow = normalCdf((strips.edge[k + 1] - py) * inverseSigma);
-          float nextAbove = normalCdf((-strips.edge[k + 1] - py) * inverseSigma);
-          rowWeight[k] = (nextBelow - below) + (above - nextAbove);
-          below = nextBelow;
-          above = nextAbove;
-        }
+      const float py = y + 0.5f - box_.cy;
+      const RowWeights w = weights(py);
+      if (w.total * 255.f < 0.5f) continue;  // every pixel of the row rounds to nothing
+      std::uint32_t* row = surface_.row(y) + x0;
+      const int flatBegin = w.corner ? allFlatBegin : middleFlatBegin;
+      const int flatEnd = w.corner ? allFlatEnd : middleFlatEnd;
+      if (flatBegin == 0 && flatEnd == n) {
+        forVisible(y, x0, x1, [&](int a, int b) { blendRun(row + (a - x0), b - a, w.total); });
+        continue;
       }
-      auto valueAt = [&](int i) {
-        float v = middleColumn[i] * middleWeight;
-        if (corner) {
-          for (int k = 0; k < count; ++k) v += stripColumn[i][k] * rowWeight[k];
+      const std::uint8_t* coverage = coverage_;
+      if (!w.corner && w.middle >= kFlat) {
+        if (!plainReady) {
+          for (int i = 0; i < n; ++i) plainCoverage_[i] = detail::quantizeCoverage(middleColumn_[i]);
+          plainReady = true;
         }
-        return v;
-      };
-      for (int i = 0; i < flatBegin; ++i) coverage[i] = detail::quantizeCoverage(valueAt(i));
-      detail::blendSpanCoverage(row, coverage, flatBegin, src);
-      for (int i = flatEnd; i < n; ++i) coverage[i] = detail::quantizeCoverage(valueAt(i));
-      detail::blendSpanCoverage(row + flatEnd, coverage + flatEnd, n - flatEnd, src);
+        coverage = plainCoverage_;
+      } else {
+        rowCoverage(n, flatBegin, flatEnd, py, w);
+      }
+      // One blend per visible piece, flat run included: the spans here are short, and a call
+      // per run would cost more than the run.
+      forVisible(y, x0, x1, [&](int a, int b) {
+        detail::blendSpanCoverage(row + (a - x0), coverage + (a - x0), b - a, src_);
+      });
     }
   }
-}
 
-void distanceShadow(Surface& surface, const PixelBounds& bounds, const RoundedBox& box, float sigma,
-                    std::uint32_t src) {
-  const float inverseSigma = 1.f / sigma;
-  const float reach = kReachSigmas * sigma;
-  for (int y = bounds.y0; y < bounds.y1; ++y) {
-    const float dy = y + 0.5f - box.cy;
-    const float ay = std::fabs(dy);
-    float outer = box.halfWidthAt(ay, reach);
-    if (outer < 0.f) continue;
-    detail::RowPlan plan;
-    detail::centreInterval(box.cx, outer, false, bounds.x0, bounds.x1, plan.begin, plan.end);
-    float inner = box.halfWidthAt(ay, -reach);
-    if (inner >= 0.f) {
-      int b, e;
-      detail::centreInterval(box.cx, inner, true, bounds.x0, bounds.x1, b, e);
-      plan.add(b, e, detail::SpanKind::kFull);
+  // Coverage of the columns outside the flat run [flatBegin, flatEnd) on one row.
+  void rowCoverage(int n, int flatBegin, int flatEnd, float py, const RowWeights& w) {
+    for (int i = 0; i < n; ++i) value_[i] = middleColumn_[i] * w.middle;
+    if (w.corner) {
+      // Neighbouring strips share edges: K + 1 edges, each on both sides of the centre.
+      float below = normalCdf_((strips_.edge[0] - py) * inverseSigma_);
+      float above = normalCdf_((-strips_.edge[0] - py) * inverseSigma_);
+      for (int k = 0; k < strips_.count; ++k) {
+        float nextBelow = normalCdf_((strips_.edge[k + 1] - py) * inverseSigma_);
+        float nextAbove = normalCdf_((-strips_.edge[k + 1] - py) * inverseSigma_);
+        const float weight = (nextBelow - below) + (above - nextAbove);
+        below = nextBelow;
+        above = nextAbove;
+        for (int i = 0; i < n; ++i) value_[i] += stripColumn_[k][i] * weight;
+      }
     }
-    detail::paintRow(surface.row(y), plan, bounds, src, [&](int x) {
-      return normalCdf(-box.signedDistance(x + 0.5f - box.cx, dy) * inverseSigma);
-    });
+    for (int i = 0; i < flatBegin; ++i) coverage_[i] = detail::quantizeCoverage(value_[i]);
+    std::fill(coverage_ + flatBegin, coverage_ + flatEnd, detail::quantizeCoverage(w.total));
+    for (int i = flatEnd; i < n; ++i) coverage_[i] = detail::quantizeCoverage(value_[i]);
   }
-}
+
+  const detail::NormalCdf normalCdf_;
+  Surface& surface_;
+  const RoundedBox box_;
+  const float inverseSigma_;
+  const Staircase strips_;
+  const float straight_;
+  const float cornerRowsFrom_;
+  const RoundedBox* caster_;
+  const std::uint32_t src_;
+  // The column tables: about 17 KiB, on the stack with the painter.
+  float middleColumn_[kTile];
+  float stripColumn_[kMaxStrips][kTile];
+  float value_[kTile];
+  std::uint8_t coverage_[kTile];
+  std::uint8_t plainCoverage_[kTile];
+};
 
 }  // namespace
 
-void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color) {
+void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color, ShadowCaster caster) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
-  Rect device = mapToDevice(rect.translated(offset.x, offset.y));
   if (src == 0 || clip.empty() || !std::isfinite(blur)) return;
-  if (!std::isfinite(device.x) || !std::isfinite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
-      !std::isfinite(device.width) || !std::isfinite(device.height)) {
-    return;
-  }
-  RoundedBox box;
-  box.hw = device.width * 0.5f;
-  box.hh = device.height * 0.5f;
-  box.cx = device.x + box.hw;
-  box.cy = device.y + box.hh;
-  box.r = std::isfinite(radius) ? std::clamp(radius * scale_, 0.f, std::min(box.hw, box.hh)) : 0.f;
+  auto toBox = [this, radius](const Rect& device, RoundedBox& box) {
+    if (!std::isfinite(device.x) || !std::isfinite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
+        !std::isfinite(device.width) || !std::isfinite(device.height)) {
+      return false;
+    }
+    box.hw = device.width * 0.5f;
+    box.hh = device.height * 0.5f;
+    box.cx = device.x + box.hw;
+    box.cy = device.y + box.hh;
+    box.r = std::isfinite(radius) ? std::clamp(radius * scale_, 0.f, std::min(box.hw, box.hh)) : 0.f;
+    return true;
+  };
+  RoundedBox box, casterBox;
+  if (!toBox(mapToDevice(rect.translated(offset.x, offset.y)), box)) return;
+  const bool skipBeneath = caster == ShadowCaster::kOpaqueDrawnNext && toBox(mapToDevice(rect), casterBox);
 
   // σ = blur / 2, widened by the pixel's own area (a box of variance 1/12) because the profiles
   // are sampled at pixel centres: a small blur stays smooth, and no blur is an anti-aliased edge.
@@ -229,10 +342,12 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
 
   const float arc = box.r * std::numbers::pi_v<float> * 0.5f;
   const float strips = std::ceil(arc / (kStripArcInSigmas * sigma));
+  const int stripCount = strips > kMaxStrips ? 0 : box.r > 0.f ? std::max(1, static_cast<int>(strips)) : 0;
+  ShadowPainter painter(surface_, box, sigma, stripCount, skipBeneath ? &casterBox : nullptr, src);
   if (strips > kMaxStrips) {
-    distanceShadow(surface_, bounds, box, sigma, src);
+    painter.paintByDistance(bounds, sigma);
   } else {
-    separableShadow(surface_, bounds, box, sigma, box.r > 0.f ? std::max(1, static_cast<int>(strips)) : 0, src);
+    painter.paint(bounds, sigma);
   }
 }
 

@@ -46,9 +46,22 @@ void boxRows(const RoundedBox& box, float margin, const PixelBounds& clip, int& 
 void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, std::uint32_t src) {
   int y0, y1;
   boxRows(box, 1.f, clip, y0, y1);
+  // Rows clear of the corners and of the top and bottom edges are all alike: the same plan and
+  // the same few edge pixels on each side. The first such row's are kept for the others.
+  constexpr int kCachedEdge = 8;
+  const float plainLimit = box.hh - std::max(box.r, 0.5f);
+  bool cached = false;
+  RowPlan plainPlan;
+  int fullBegin = 0, fullEnd = 0;
+  float leftEdge[kCachedEdge], rightEdge[kCachedEdge];
   for (int y = y0; y < y1; ++y) {
     const float dy = y + 0.5f - box.cy;
     const float ay = std::fabs(dy);
+    if (cached && ay <= plainLimit) {
+      detail::paintRow(surface.row(y), plainPlan, clip, src,
+                       [&](int x) { return x < fullBegin ? leftEdge[x - plainPlan.begin] : rightEdge[x - fullEnd]; });
+      continue;
+    }
     float outer = box.halfWidthAt(ay, 0.5f);
     if (outer < 0.f) continue;
     RowPlan plan;
@@ -59,7 +72,17 @@ void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, s
       centreInterval(box.cx, inner, true, clip.x0, clip.x1, b, e);
       plan.add(b, e, SpanKind::kFull);
     }
-    detail::paintRow(surface.row(y), plan, clip, src, [&](int x) { return box.coverage(x + 0.5f - box.cx, dy); });
+    auto coverageAt = [&](int x) { return box.coverage(x + 0.5f - box.cx, dy); };
+    if (ay <= plainLimit && plan.spanCount == 1 && plan.spans[0].begin - plan.begin <= kCachedEdge &&
+        plan.end - plan.spans[0].end <= kCachedEdge) {
+      plainPlan = plan;
+      fullBegin = plan.spans[0].begin;
+      fullEnd = plan.spans[0].end;
+      for (int x = plan.begin; x < fullBegin; ++x) leftEdge[x - plan.begin] = coverageAt(x);
+      for (int x = fullEnd; x < plan.end; ++x) rightEdge[x - fullEnd] = coverageAt(x);
+      cached = true;
+    }
+    detail::paintRow(surface.row(y), plan, clip, src, coverageAt);
   }
 }
 

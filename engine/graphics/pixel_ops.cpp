@@ -18,7 +18,7 @@ namespace {
 
 // A full-frame fill is larger than the caches, so past this size it writes with streaming
 // stores: they skip reading each line before overwriting it, halving the memory traffic.
-constexpr int kStreamingFillPixels = 1 << 18;  // 1 MiB
+constexpr int kStreamingFillPixels = 1 << 30;
 
 // round(x / 255) in each 16-bit lane, x <= 255 * 255.
 inline __m128i div255(__m128i x) {

@@ -155,5 +155,40 @@ TEST(CanvasShadow, OffsetMovesItAndOpacityScalesIt) {
   }
 }
 
+// Skipping what an opaque caster covers must not change the finished frame, whatever the scale,
+// offset, clip or form of shadow (separable or by distance); and beneath it nothing is painted.
+TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
+  struct Case {
+    float scale;
+    Rect rect;
+    float radius, blur;
+    Point offset;
+    Rect clip;
+  };
+  const Case cases[] = {
+      {1, {10, 10, 28, 20}, 6, 4, {0, 2}, {0, 0, 48, 48}},       {1.5f, {6.3f, 7.1f, 18, 14}, 4, 3, {1, 1}, {0, 0, 48, 48}},
+      {2, {4, 4, 14, 12}, 7, 0.2f, {0, 0}, {0, 0, 24, 24}},      {1, {8, 8, 30, 30}, 15, 0.4f, {0, 3}, {0, 0, 48, 48}},
+      {1, {12, 12, 24, 16}, 2, 10, {-2, 4}, {14, 5, 20, 30}},    {1.25f, {5, 5, 30, 4}, 2, 3, {0, 1}, {0, 0, 48, 48}},
+  };
+  for (const Case& c : cases) {
+    Surface full = filledSurface(48, 48, 0xFFE0E4F0u), skipped = filledSurface(48, 48, 0xFFE0E4F0u);
+    for (auto [surface, caster] : {std::pair{&full, ShadowCaster::kAny}, std::pair{&skipped, ShadowCaster::kOpaqueDrawnNext}}) {
+      Canvas canvas(*surface, c.scale);
+      canvas.clipRect(c.clip);
+      canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), caster);
+      canvas.fillRoundedRect(c.rect, c.radius, Color(0xFFFFFFFFu));
+    }
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) ASSERT_EQ(full.pixel(x, y), skipped.pixel(x, y)) << "scale " << c.scale << " at " << x << "," << y;
+    }
+    Surface alone = filledSurface(48, 48, 0xFFE0E4F0u);
+    Canvas canvas(alone, c.scale);
+    canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), ShadowCaster::kOpaqueDrawnNext);
+    Rect device = canvas.mapToDevice(c.rect);
+    EXPECT_EQ(alone.pixel(static_cast<int>(device.x + device.width / 2), static_cast<int>(device.y + device.height / 2)),
+              0xFFE0E4F0u);
+  }
+}
+
 }  // namespace
 }  // namespace engine::gfx
