@@ -1,0 +1,244 @@
+// The editing core of a text field, driven as a person would: clicks, keys, typed UTF-8 and
+// the platform clipboard, on the headless embedder with real fonts.
+#include "align.h"
+#include "constrained_box.h"
+#include "editable_text.h"
+#include "padding.h"
+#include "text_editing.h"
+#include "ui_fixture.h"
+
+#include <paragraph_layout.h>
+
+namespace engine::ui {
+namespace {
+
+using testing::UiFixture;
+
+constexpr float kFieldLeft = 10, kFieldTop = 10, kFieldWidth = 200;
+constexpr Color kCaretColor{0xFFFF0000};
+
+struct Step {
+  int key = 0;
+  std::uint32_t modifiers = 0;
+  const char* typed = nullptr;
+};
+Step key(int code, std::uint32_t modifiers = 0) { return {code, modifiers, nullptr}; }
+Step type(const char* text) { return {0, 0, text}; }
+constexpr std::uint32_t kCtrl = ENGINE_MOD_CONTROL, kShift = ENGINE_MOD_SHIFT;
+
+class EditableTextTest : public UiFixture {
+ protected:
+  TextEditingController controller;
+  std::vector<std::string> submitted;
+
+  void startField(bool obscured = false, float width = kFieldWidth) {
+    EditableTextOptions options;
+    options.style = {.family = "Arial", .size = 14.f, .color = Color(0xFF000000)};
+    options.cursorColor = kCaretColor;
+    options.obscured = obscured;
+    options.semanticLabel = "field";
+    options.onSubmitted = [this](const std::string& text) { submitted.push_back(text); };
+    start(align(Alignment::topLeft(), padding({kFieldLeft, kFieldTop, 0, 0},
+                                              sizedBox(width, {}, editableText(controller, options)))),
+          400, 100);
+  }
+  void focusField() {
+    const SemanticsNode field = node("field", SemanticsRole::TextField);
+    embedder().click(field.rect.right() - 1, field.center().y);
+    frame();
+  }
+  // Where the caret before this byte offset of the shown text sits, in the window.
+  float xOf(const std::string& shown, std::size_t offset) {
+    text::TextStyle style;
+    style.size = 14;
+    text::ParagraphLayout layout;
+    layout.layout(app().services().fonts(), shown, style);
+    return kFieldLeft + layout.xForOffset(offset);
+  }
+  float midY() { return node("field", SemanticsRole::TextField).center().y; }
+};
+
+TEST_F(EditableTextTest, KeysTypingAndClipboard) {
+  const struct Case {
+    const char* name;
+    const char* initial;
+    TextSelection selection;
+    bool obscured;
+    std::vector<Step> steps;
+    const char* expected;
+    TextSelection expectedSelection;
+    const char* expectedClipboard;  // the clipboard starts as "before"
+  } cases[] = {
+      {"typing inserts at the caret", "", {0, 0}, false, {type("ab"), type("c")}, "abc", {3, 3}, "before"},
+      {"accented and non-Latin text arrives as UTF-8", "", {0, 0}, false, {type("é"), type("ü"), type("日本")},
+       "éü日本", {10, 10}, "before"},
+      {"typing replaces the selection", "abcd", {4, 2}, false, {type("X")}, "abX", {3, 3}, "before"},
+      {"backspace removes one code point", "café", {5, 5}, false, {key(keys::Backspace)}, "caf", {3, 3}, "before"},
+      {"backspace removes a combining accent alone", "e\u0301", {3, 3}, false, {key(keys::Backspace)}, "e", {1, 1},
+       "before"},
+      {"arrows step over a combining accent with its letter", "e\u0301x", {4, 4}, false,
+       {key(keys::Left), key(keys::Left)}, "e\u0301x", {0, 0}, "before"},
+      {"delete removes forward", "abc", {0, 0}, false, {key(keys::Delete)}, "bc", {0, 0}, "before"},
+      {"ctrl+backspace removes the word before", "hello world  ", {13, 13}, false, {key(keys::Backspace, kCtrl)},
+       "hello ", {6, 6}, "before"},
+      {"ctrl+delete removes up to the next word", "hello world", {0, 0}, false, {key(keys::Delete, kCtrl)}, "world",
+       {0, 0}, "before"},
+      {"home and end", "abc", {1, 1}, false, {key(keys::Home)}, "abc", {0, 0}, "before"},
+      {"end", "abc", {1, 1}, false, {key(keys::End)}, "abc", {3, 3}, "before"},
+      {"shift+arrows select from the caret", "abcd", {4, 4}, false, {key(keys::Left, kShift), key(keys::Left, kShift)},
+       "abcd", {4, 2}, "before"},
+      {"shift+home selects to the start", "abcd", {2, 2}, false, {key(keys::Home, kShift)}, "abcd", {2, 0}, "before"},
+      {"left collapses a selection to its start", "abcd", {1, 3}, false, {key(keys::Left)}, "abcd", {1, 1}, "before"},
+      {"ctrl+arrows move by words", "one two three", {13, 13}, false,
+       {key(keys::Left, kCtrl), key(keys::Left, kCtrl), key(keys::Right, kCtrl)}, "one two three", {8, 8}, "before"},
+      {"ctrl+a selects everything", "some text", {2, 2}, false, {key(keys::A, kCtrl), key(keys::Backspace)}, "",
+       {0, 0}, "before"},
+      {"ctrl+c copies the selection", "secret text", {0, 6}, false, {key(keys::C, kCtrl)}, "secret text", {0, 6},
+       "secret"},
+      {"ctrl+x cuts it", "secret text", {0, 7}, false, {key(keys::X, kCtrl)}, "text", {0, 0}, "secret "},
+      {"ctrl+v replaces the selection", "ab", {0, 2}, false, {key(keys::V, kCtrl)}, "before", {6, 6}, "before"},
+      {"control characters typed are dropped, line breaks become spaces", "", {0, 0}, false,
+       {type("\x01"), type("a\r\nb\nc\td")}, "a b c d", {7, 7}, "before"},
+      {"obscured: copy leaves the clipboard alone", "pässword", {0, 9}, true, {key(keys::C, kCtrl)}, "pässword",
+       {0, 9}, "before"},
+      {"obscured: cut neither copies nor removes", "pässword", {0, 9}, true,
+       {key(keys::X, kCtrl), key(keys::Delete, kShift)}, "pässword", {0, 9}, "before"},
+      {"obscured: ctrl+insert does not copy either", "pw", {0, 2}, true, {key(0x2D, kCtrl)}, "pw", {0, 2}, "before"},
+      {"obscured: paste works", "", {0, 0}, true, {key(keys::V, kCtrl)}, "before", {6, 6}, "before"},
+      {"obscured: the text is one word", "two words", {9, 9}, true, {key(keys::Left, kCtrl)}, "two words", {0, 0},
+       "before"},
+      {"obscured: ctrl+backspace clears", "two words", {9, 9}, true, {key(keys::Backspace, kCtrl)}, "", {0, 0},
+       "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.setValue({c.initial, c.selection});
+    startField(c.obscured);
+    embedder().clipboard = "before";
+    press(keys::Tab);
+    ASSERT_TRUE(node("field", SemanticsRole::TextField).focused);
+    for (const Step& step : c.steps) {
+      if (step.typed) {
+        embedder().typeText(step.typed);
+        frame();
+      } else {
+        press(step.key, step.modifiers);
+      }
+    }
+    EXPECT_EQ(controller.text(), c.expected);
+    EXPECT_EQ(controller.selection(), c.expectedSelection)
+        << controller.selection().base << "," << controller.selection().extent;
+    EXPECT_EQ(embedder().clipboard, c.expectedClipboard);
+  }
+}
+
+TEST_F(EditableTextTest, PastedLineBreaksBecomeSpaces) {
+  startField();
+  embedder().clipboard = "line one\r\nline two\nthree";
+  press(keys::Tab);
+  press(keys::V, kCtrl);
+  EXPECT_EQ(controller.text(), "line one line two three");
+}
+
+TEST_F(EditableTextTest, ObscuredFieldShowsOneBulletPerCodePoint) {
+  controller.setText("pé日");
+  startField(true);
+  EXPECT_EQ(node("field", SemanticsRole::TextField).value, "\u2022\u2022\u2022");
+}
+
+TEST_F(EditableTextTest, ClicksPlaceTheCaretAndDragsSelect) {
+  controller.setText("hello world");
+  startField();
+  const std::string& t = controller.text();
+  embedder().click(xOf(t, 5), midY());
+  frame();
+  EXPECT_EQ(controller.selection(), TextSelection::caret(5));
+
+  embedder().pointerDown(xOf(t, 2), midY());
+  embedder().pointerMove(xOf(t, 8), midY());
+  embedder().pointerUp(xOf(t, 8), midY());
+  frame();
+  EXPECT_EQ(controller.selection(), (TextSelection{2, 8}));
+
+  embedder().pointerDown(xOf(t, 10), midY(), 1, 1, ENGINE_MOD_SHIFT);
+  embedder().pointerUp(xOf(t, 10), midY());
+  frame();
+  EXPECT_EQ(controller.selection(), (TextSelection{2, 10})) << "shift+click extends";
+
+  embedder().pointerDown(xOf(t, 8), midY(), 1, 2);
+  embedder().pointerUp(xOf(t, 8), midY());
+  frame();
+  EXPECT_EQ(controller.selection(), (TextSelection{6, 11})) << "a double click selects the word";
+}
+
+TEST_F(EditableTextTest, DoubleClickInAnObscuredFieldSelectsEverything) {
+  controller.setText("two words");
+  startField(true);
+  const float x = xOf(editing::obscure("two"), 3);
+  embedder().pointerDown(x, midY(), 1, 2);
+  embedder().pointerUp(x, midY());
+  frame();
+  EXPECT_EQ(controller.selection(), (TextSelection{0, 9}));
+}
+
+TEST_F(EditableTextTest, LongTextScrollsToKeepTheCaretInView) {
+  startField(false, 60);
+  press(keys::Tab);
+  const std::string longText = "a long line that is much wider than its field";
+  embedder().typeText(longText);
+  frame();
+  // The start has scrolled out: a click at the left edge lands well into the text.
+  embedder().click(kFieldLeft + 1, midY());
+  frame();
+  EXPECT_GT(controller.selection().extent, 20u);
+
+  press(keys::Home);
+  embedder().click(kFieldLeft + 1, midY());
+  frame();
+  EXPECT_EQ(controller.selection().extent, 0u) << "home scrolled back to the start";
+}
+
+TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
+  controller.setText("ab");
+  startField();
+  press(keys::Tab);
+  press(keys::End);
+  const double scale = embedder().scale();
+  const int caretX = static_cast<int>(xOf("ab", 2) * scale);
+  const int caretY = static_cast<int>(midY() * scale);
+  const auto caretShown = [&] { return embedder().lastFramePixel(caretX, caretY) == kCaretColor.argb; };
+  EXPECT_TRUE(caretShown());
+
+  embedder().advance(std::chrono::milliseconds(499));
+  EXPECT_FALSE(embedder().frameRequested()) << "no frames between blinks";
+  embedder().advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(caretShown());
+  embedder().advance(std::chrono::milliseconds(500));
+  EXPECT_TRUE(frame());
+  EXPECT_TRUE(caretShown());
+
+  // Typing shows the caret at once and restarts the period.
+  embedder().advance(std::chrono::milliseconds(500));
+  frame();
+  embedder().typeText("c");
+  frame();
+  EXPECT_TRUE(embedder().lastFramePixel(static_cast<int>(xOf("abc", 3) * scale), caretY) == kCaretColor.argb);
+
+  embedder().click(390, 90);  // outside: focus goes
+  frame();
+  EXPECT_FALSE(node("field", SemanticsRole::TextField).focused);
+  embedder().advance(std::chrono::seconds(5));
+  EXPECT_FALSE(embedder().frameRequested()) << "an unfocused field does not blink";
+}
+
+TEST_F(EditableTextTest, EnterSubmits) {
+  controller.setText("value");
+  startField();
+  press(keys::Tab);
+  press(keys::Enter);
+  EXPECT_EQ(submitted, std::vector<std::string>{"value"});
+}
+
+}  // namespace
+}  // namespace engine::ui
