@@ -4,6 +4,7 @@
 //
 // Each reports heap allocations per iteration beside its time: the frame path is meant to make
 // none once the faces are loaded and the glyphs cached.
+#include "allocation_counter.h"
 #include "file_font_source.h"
 #include "font_collection.h"
 #include "glyph_cache.h"
@@ -17,25 +18,6 @@
 #include <new>
 #include <string>
 
-namespace {
-
-// Counting every allocation needs the global operators; nothing else in this program uses them.
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-// GCC sees free() of a pointer that came from operator new and warns, not knowing that this
-// operator new is malloc underneath.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace engine::text {
 namespace {
@@ -62,7 +44,7 @@ struct BenchFonts {
 };
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/iter"] = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+  state.counters["allocs/iter"] = benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
 }
 
 // A kept layout laid out again, as when the toolkit lays out the tree every frame.
@@ -72,7 +54,7 @@ void BM_LayoutParagraph(benchmark::State& state) {
   const float width = float(state.range(0));
   ParagraphLayout paragraph;
   paragraph.layout(f.fonts, kParagraph, style, width);  // loads the faces
-  const std::size_t before = allocations.load();
+  const std::size_t before = bench::allocationCount();
   for (auto _ : state) {
     paragraph.layout(f.fonts, kParagraph, style, width);
     benchmark::DoNotOptimize(paragraph.height());
@@ -104,7 +86,7 @@ void BM_DrawCachedGlyphs(benchmark::State& state) {
   for (const TextLine& line : paragraph.lines()) {
     if (line.top * scale < surface.height()) drawn += line.glyphEnd - line.firstGlyph;
   }
-  const std::size_t before = allocations.load();
+  const std::size_t before = bench::allocationCount();
   const std::uint64_t missesBefore = cache.misses();
   for (auto _ : state) {
     painter.drawParagraph(canvas, paragraph, {20, 0}, gfx::Color(0xFF1C1B1Fu));
