@@ -1,0 +1,86 @@
+// Painting at the device scale: what each painting primitive leaves in the presented frame.
+#include "align.h"
+#include "constrained_box.h"
+#include "decorated_box.h"
+#include "flex.h"
+#include "icon.h"
+#include "opacity.h"
+#include "padding.h"
+#include "scroll_view.h"
+#include "text.h"
+#include "ui_fixture.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UiFixture;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00A000;
+
+ComponentRef at(float x, float y, ComponentRef child) {
+  return align(Alignment::topLeft(), padding({x, y, 0, 0}, std::move(child)));
+}
+
+class PaintTest : public UiFixture {
+ protected:
+  // Logical coordinates in, through the device scale.
+  std::uint32_t pixel(float x, float y) {
+    const double s = embedder().scale();
+    return embedder().lastFramePixel(static_cast<int>(x * s), static_cast<int>(y * s));
+  }
+  int countInside(Rect logical, const std::function<bool(std::uint32_t)>& test) {
+    const double s = embedder().scale();
+    int n = 0;
+    for (int y = static_cast<int>(logical.y * s); y < static_cast<int>(logical.bottom() * s); ++y) {
+      for (int x = static_cast<int>(logical.x * s); x < static_cast<int>(logical.right() * s); ++x) {
+        n += test(embedder().lastFramePixel(x, y)) ? 1 : 0;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(PaintTest, BoxesFillAndBorderAtTheDeviceScale) {
+  start(at(10, 10,
+           row({sizedBox(20, 20, coloredBox(Color(kRed), nullptr)),
+                sizedBox(40, 40, decoratedBox({.color = Color(kWhite), .borderColor = Color(kBlue), .borderWidth = 4},
+                                              nullptr))})),
+        200, 100, 1.5);
+  EXPECT_EQ(embedder().lastFrameWidth(), 300);
+  EXPECT_EQ(pixel(20, 20), kRed);
+  EXPECT_EQ(pixel(9, 9), kWhite) << "nothing outside the box";
+  EXPECT_EQ(pixel(30.5f, 20), kBlue) << "the border lies inside the box's edge";
+  EXPECT_EQ(pixel(50, 30), kWhite) << "the fill inside the border";
+  EXPECT_EQ(pixel(28.8f, 20), kRed) << "the red box ends where the bordered one begins";
+}
+
+TEST_F(PaintTest, OpacityBlendsWithWhatIsBehind) {
+  start(at(0, 0, opacity(0.5f, sizedBox(20, 20, coloredBox(Color(0xFF000000), nullptr)))), 100, 100);
+  const std::uint32_t p = pixel(10, 10);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 2);
+  EXPECT_EQ(p >> 24, 0xFFu);
+}
+
+TEST_F(PaintTest, TextAndIconsDrawTheirGlyphs) {
+  start(at(10, 10,
+           column({text("Hg", {.size = 30.f, .color = Color(kBlue)}),
+                   icon("check_circle", {.style = IconStyle::Outlined, .size = 32.f, .color = Color(kGreen)}),
+                   icon("no_such_icon_name", {.size = 32.f, .color = Color(kGreen)})})),
+        200, 200, 1.25);
+  const Rect textBox = node("Hg").rect;
+  const auto bluish = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 100; };
+  const auto greenish = [](std::uint32_t p) { return ((p >> 8) & 0xFF) > 100 && ((p >> 16) & 0xFF) < 100; };
+  EXPECT_GT(countInside(textBox, bluish), 50);
+  const Rect iconBox{10, textBox.bottom(), 32, 32};
+  EXPECT_GT(countInside(iconBox, greenish), 50) << "the outlined check_circle from the icon font";
+  EXPECT_EQ(countInside({10, iconBox.bottom(), 32, 32}, greenish), 0) << "an unknown name draws nothing";
+}
+
+TEST_F(PaintTest, ScrolledContentIsClippedToTheView) {
+  start(at(0, 0, sizedBox(100, 50, scrollView(sizedBox({}, 200, coloredBox(Color(kRed), nullptr))))), 200, 100);
+  EXPECT_EQ(pixel(20, 25), kRed);
+  EXPECT_EQ(pixel(20, 75), kWhite);
+}
+
+}  // namespace
+}  // namespace engine::ui
