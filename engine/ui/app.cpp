@@ -22,12 +22,20 @@ App::~App() {
 
 void App::paintFrame(int width, int height, double scale) {
   if (width <= 0 || height <= 0 || scale <= 0) return;
-  scale_ = scale;
   tree_.layout({static_cast<float>(width / scale), static_cast<float>(height / scale)});
-  surface_.resize(width, height);
-  gfx::Canvas canvas(surface_, static_cast<float>(scale));
+  if (!canvas_ || surface_.width() != width || surface_.height() != height || scale != scale_) {
+    surface_.resize(width, height);
+    canvas_.emplace(surface_, static_cast<float>(scale));
+  }
+  scale_ = scale;
+  gfx::Canvas& canvas = *canvas_;
   canvas.clear(services_.options().background);
   tree_.paint(canvas);
+  if (canvas.unbalancedSaves() != 0) {
+    // A component that saved without restoring would leave its clip on every later frame.
+    loop_.log(ENGINE_LOG_ERROR, "a component left the canvas with unbalanced saves");
+    canvas_.reset();
+  }
   const EngineServices& s = loop_.services();
   if (s.presentFrame) {
     EngineFrame frame{surface_.width(), surface_.height(), surface_.strideBytes(), surface_.bytes()};

@@ -11,10 +11,12 @@
 #include "tree.h"
 #include "ui_services.h"
 
+#include <canvas.h>
 #include <event_loop.h>
 #include <surface.h>
 
 #include <cstddef>
+#include <optional>
 
 namespace engine::ui {
 
@@ -45,6 +47,8 @@ class App final : public InputSink {
   UiServices services_;
   Tree tree_;
   gfx::Surface surface_;
+  // Kept across frames of one size and scale: a new canvas would allocate its save stack anew.
+  std::optional<gfx::Canvas> canvas_;
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
 };

@@ -1,0 +1,152 @@
+// Component framework benchmarks: what an update step costs (rebuild plus layout of a screen of
+// about 200 components), what a steady frame costs, and a keystroke in a text field until its
+// new frame is presented at 1920 × 1080 device pixels, scale 1.5.
+//
+// Each reports heap allocations per iteration beside its time: rebuilding makes components
+// and so allocates; laying out and painting an unchanged tree is meant not to.
+#include "allocation_counter.h"
+#include "app.h"
+#include "constrained_box.h"
+#include "decorated_box.h"
+#include "editable_text.h"
+#include "flex.h"
+#include "icon.h"
+#include "padding.h"
+#include "scroll_view.h"
+#include "stateful_component.h"
+#include "text.h"
+
+#include <headless_loop.h>
+
+#include <benchmark/benchmark.h>
+
+namespace engine::ui {
+namespace {
+
+const std::string kFontDir = UI_BENCH_FONT_DIR;
+
+void reportAllocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocs/iter"] =
+      benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
+}
+
+// Eight components a row, 25 rows: the 200 of a busy screen, with the text field on top when
+// one is given.
+class Screen final : public StatefulComponent {
+ public:
+  Screen(std::function<void()>* touch, TextEditingController* field) : touch(touch), field(field) {}
+  std::unique_ptr<StateBase> createState() const override;
+  std::function<void()>* touch;
+  TextEditingController* field;
+};
+
+class ScreenState final : public State<Screen> {
+ public:
+  void initState() override {
+    if (component().touch) *component().touch = [this] { setState([&] { ++generation_; }); };
+  }
+  ComponentRef build(BuildContext&) override {
+    Children rows;
+    if (component().field) {
+      rows.push_back(padding(EdgeInsets::all(8),
+                             editableText(*component().field, {.style = {.size = 14.f}, .autofocus = true})));
+    }
+    for (int i = 0; i < 25; ++i) {
+      rows.push_back(padding(
+          EdgeInsets::symmetric(16, 4),
+          row({icon(i % 2 ? "check_circle_outline" : "warning_amber", {.size = 20.f}),
+               expanded(text("Contrôle " + std::to_string(i) + " · disque, mémoire et services", {.size = 14.f})),
+               decoratedBox({.color = Color(0xFFE0F2F7), .radius = 8},
+                            padding(EdgeInsets::symmetric(8, 2), text(std::to_string(generation_ + i), {.size = 12.f})))},
+              {.cross = CrossAxisAlignment::Center, .gap = 12})));
+    }
+    return scrollView(column(std::move(rows), {.cross = CrossAxisAlignment::Stretch}));
+  }
+
+ private:
+  int generation_ = 0;
+};
+
+std::unique_ptr<StateBase> Screen::createState() const { return std::make_unique<ScreenState>(); }
+
+struct BenchUi {
+  explicit BenchUi(ComponentRef root) : headless(options()) {
+    headless.embedder.addFontFile("Arial", 400, kFontDir + "/liberation2/LiberationSans-Regular.ttf");
+    headless.embedder.addFontFile("DejaVu Sans", 400, kFontDir + "/dejavu/DejaVuSans.ttf");
+    UiOptions ui;
+    ui.fallbackFamilies = {"DejaVu Sans"};
+    app = std::make_unique<App>(headless.loop, std::move(root), ui);
+    headless.embedder.pumpFrame(true);  // loads faces, rasterises the glyphs
+  }
+  ~BenchUi() { app.reset(); }
+  static headless::HeadlessOptions options() {
+    headless::HeadlessOptions o;
+    o.width = 1280;  // logical: 1920 × 1080 device pixels at 1.5
+    o.height = 720;
+    o.scale = 1.5;
+    o.assetsPath = UI_BENCH_ASSETS_DIR;
+    return o;
+  }
+  headless::HeadlessLoop headless;
+  std::unique_ptr<App> app;
+};
+
+// An update step at the root: all 200 components made again, reconciled and laid out.
+void BM_RebuildAndLayout200(benchmark::State& state) {
+  std::function<void()> touch;
+  BenchUi ui(make<Screen>(&touch, nullptr));
+  Tree& tree = ui.app->tree();
+  const Size window{1280, 720};
+  const std::size_t before = bench::allocationCount();
+  for (auto _ : state) {
+    touch();
+    tree.rebuildDirty();
+    tree.layout(window);
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_RebuildAndLayout200)->Unit(benchmark::kMicrosecond);
+
+// Layout alone of the same unchanged tree, as every frame does it.
+void BM_Layout200Steady(benchmark::State& state) {
+  BenchUi ui(make<Screen>(nullptr, nullptr));
+  Tree& tree = ui.app->tree();
+  const std::size_t before = bench::allocationCount();
+  for (auto _ : state) tree.layout({1280, 720});
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_Layout200Steady)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the unchanged screen, painted and presented at 1920 × 1080.
+void BM_SteadyFrame1080p(benchmark::State& state) {
+  BenchUi ui(make<Screen>(nullptr, nullptr));
+  const std::size_t before = bench::allocationCount();
+  for (auto _ : state) ui.headless.embedder.pumpFrame(true);
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
+
+// A typed character (then a backspace, so the text stays the same length) until the frame
+// that shows it has been presented.
+void BM_KeystrokeToFrame1080p(benchmark::State& state) {
+  TextEditingController field("Un texte déjà saisi dans le champ");
+  BenchUi ui(make<Screen>(nullptr, &field));
+  auto& embedder = ui.headless.embedder;
+  bool type = true;
+  const std::size_t before = bench::allocationCount();
+  for (auto _ : state) {
+    if (type) {
+      embedder.typeText("é");
+    } else {
+      embedder.pressKey(0x08);
+    }
+    type = !type;
+    embedder.pumpFrame();
+  }
+  reportAllocations(state, before);
+  if (field.text().empty()) state.SkipWithError("the field lost its text");
+}
+BENCHMARK(BM_KeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace engine::ui
