@@ -172,6 +172,7 @@ class EngineViewTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (host_) host_->setController(nullptr);
     UiEngineViewControllerDestroy(controller_);
     host_.reset();
     pumpUntilIdle(50ms);

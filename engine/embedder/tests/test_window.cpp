@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace embedder_test {
 
@@ -151,6 +152,13 @@ LRESULT HostWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_DESTROY:
+      if (controller_) {
+        // As the host does: the engine goes while the message loop still runs.
+        UiEngineViewControllerDestroy(std::exchange(controller_, nullptr));
+      }
+      if (quitOnDestroy_) PostQuitMessage(0);
+      return 0;
     case WM_NCDESTROY:
       window_ = nullptr;
       break;
@@ -200,6 +208,31 @@ DemoAppProbe readProbe() {
       reinterpret_cast<void*>(GetProcAddress(module, DEMO_APP_PROBE_SYMBOL)));
   if (read) read(&probe);
   return probe;
+}
+
+int showDemonstration() {
+  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) SetProcessDPIAware();
+  const UINT dpi = UiEngineGetDpiForMonitor(MonitorFromPoint({40, 40}, MONITOR_DEFAULTTONEAREST));
+  HostWindow host(MulDiv(640, static_cast<int>(dpi), 96), MulDiv(360, static_cast<int>(dpi), 96));
+  TestProject project(L"data\\app.so");
+  UiEngine* engine = UiEngineCreate(&project.get());
+  RECT client;
+  GetClientRect(host.handle(), &client);
+  UiEngineViewController* controller = UiEngineViewControllerCreate(client.right, client.bottom, engine);
+  if (!controller) return 1;
+  host.setController(controller);
+  host.setQuitOnDestroy(true);
+  host.attachContent(UiEngineViewGetHwnd(UiEngineViewControllerGetView(controller)));
+  HWND window = host.handle();
+  UiEngineSetNextFrameCallback(
+      engine, [](void* shown) { ShowWindow(static_cast<HWND>(shown), SW_SHOWNORMAL); }, window);
+  UiEngineViewControllerForceRedraw(controller);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
 }
 
 TemporaryFolder::TemporaryFolder() {

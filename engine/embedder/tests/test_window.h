@@ -56,6 +56,8 @@ class HostWindow {
   // Reparents the child, fits it to the client area and focuses it.
   void attachContent(HWND child);
   int messagesHandledByEngine() const { return handledByEngine_; }
+  // Ends the thread's message loop when the window is closed.
+  void setQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -65,6 +67,7 @@ class HostWindow {
   HWND content_ = nullptr;
   UiEngineViewController* controller_ = nullptr;
   int handledByEngine_ = 0;
+  bool quitOnDestroy_ = false;
 };
 
 // The window's client area as 0x00RRGGBB words, top-down.
@@ -102,6 +105,10 @@ class CurrentDirectoryScope {
  private:
   std::wstring previous_;
 };
+
+// Opens the demonstration application in a window and runs the message loop until it is closed,
+// for a look at the real thing (the program's --show mode).
+int showDemonstration();
 
 std::wstring stagedLibraryPath();  // <exe dir>\data\app.so
 std::wstring stagedAssetsPath();   // <exe dir>\data\assets

@@ -1,0 +1,132 @@
+// How long the engine takes from creation to its first frame on screen, and the working set
+// then, against the floor: a bare Win32 window that paints a solid colour.
+//
+//   embedder_startup_bench.exe --engine | --bare
+//
+// One measurement per process, so that each starts cold (no font, class or library already
+// loaded); run_startup_bench.sh repeats both and reports medians and ratios. Google Benchmark
+// does not fit: it repeats inside one process and is not built for MinGW here.
+#include "engine_embedder.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+LRESULT CALLBACK bareProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HBRUSH brush = CreateSolidBrush(RGB(0xFE, 0xF7, 0xFF));
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+struct EngineHost {
+  UiEngineViewController* controller = nullptr;
+};
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* host = reinterpret_cast<EngineHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (host && host->controller) {
+    LRESULT result = 0;
+    if (UiEngineViewControllerHandleTopLevelWindowProc(host->controller, window, message, wparam, lparam, &result)) {
+      return result;
+    }
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND createTopLevel(const wchar_t* className, WNDPROC procedure) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = className;
+  RegisterClassW(&windowClass);
+  RECT outer{0, 0, kWidth, kHeight};
+  AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return CreateWindowExW(0, className, L"startup", WS_OVERLAPPEDWINDOW, 10, 10, outer.right - outer.left,
+                         outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// Shows the window and paints it, children included, before returning.
+void showAndPaint(HWND window) {
+  ShowWindow(window, SW_SHOWNORMAL);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+bool runBare() {
+  HWND window = createTopLevel(L"BareWindow", bareProcedure);
+  if (!window) return false;
+  showAndPaint(window);
+  return true;
+}
+
+bool runEngine(EngineHost& host) {
+  HWND window = createTopLevel(L"EngineHost", hostProcedure);
+  if (!window) return false;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
+  const wchar_t* assets = L"data\\assets";
+  const wchar_t* icu = L"data\\icudtl.dat";
+  const wchar_t* library = L"data\\app.so";
+  UiEngineProject project{sizeof(UiEngineProject), assets, icu, library, "", 0, nullptr, {0, 0, 0}};
+  UiEngine* engine = UiEngineCreate(&project);
+  RECT client;
+  GetClientRect(window, &client);
+  host.controller = UiEngineViewControllerCreate(client.right, client.bottom, engine);
+  if (!host.controller) return false;
+  HWND view = UiEngineViewGetHwnd(UiEngineViewControllerGetView(host.controller));
+  SetParent(view, window);
+  MoveWindow(view, 0, 0, client.right, client.bottom, TRUE);
+  SetFocus(view);
+  bool drawn = false;
+  UiEngineSetNextFrameCallback(engine, [](void* flag) { *static_cast<bool*>(flag) = true; }, &drawn);
+  UiEngineViewControllerForceRedraw(host.controller);
+  MSG message;
+  while (!drawn && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  showAndPaint(window);
+  return drawn;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool engine = argc > 1 && std::strcmp(argv[1], "--engine") == 0;
+  const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+  if (!engine && !bare) {
+    std::fprintf(stderr, "usage: embedder_startup_bench --engine | --bare\n");
+    return 2;
+  }
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+  EngineHost host;
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = engine ? runEngine(host) : runBare();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (!ok) return 1;
+
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+  std::printf("first_frame_us=%lld working_set_kb=%llu\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()),
+              static_cast<unsigned long long>(memory.WorkingSetSize / 1024));
+  std::fflush(stdout);
+  UiEngineViewControllerDestroy(host.controller);
+  return 0;
+}
