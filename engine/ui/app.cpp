@@ -8,7 +8,10 @@ namespace engine::ui {
 
 App::App(EventLoop& loop, ComponentRef root, UiOptions options)
     : loop_(loop), services_(loop, std::move(options)), tree_(services_, std::move(root)) {
-  rebuildStep_ = loop_.frames().addPreFrameStep([this] { tree_.rebuildDirty(); });
+  rebuildStep_ = loop_.frames().addPreFrameStep([this] {
+    services_.tickAnimations();
+    tree_.rebuildDirty();
+  });
   loop_.frames().setPainter([this](int width, int height, double scale) { paintFrame(width, height, scale); });
   loop_.setInputSink(this);
   loop_.frames().requestFrame();

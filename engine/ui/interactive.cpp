@@ -20,7 +20,9 @@ class InteractiveState final : public State<Interactive> {
     InteractionState look{on, hovered_ && on, pressed_ && on, focused_, focused_ && focusVisible_};
 
     PointerHandlers pointer;
-    pointer.onHover = [this](bool hovered) { setState([&] { hovered_ = hovered; }); };
+    pointer.onHover = [this](bool hovered) {
+      if (hovered != hovered_) setState([&] { hovered_ = hovered; });
+    };
     if (on) {
       pointer.onTap = [this] { activate(); };
       pointer.onDown = [this](const PointerEvent& e) {

@@ -1,5 +1,9 @@
 #include "ui_services.h"
 
+#include "animation_controller.h"
+
+#include <algorithm>
+
 namespace engine::ui {
 
 UiServices::UiServices(EventLoop& loop, UiOptions options)
@@ -9,6 +13,21 @@ UiServices::UiServices(EventLoop& loop, UiOptions options)
       fonts_(fontSource_, options_.fallbackFamilies),
       painter_(glyphs_),
       icons_(loop.services()) {}
+
+void UiServices::removeAnimation(AnimationController* animation) {
+  std::erase(animations_, animation);
+  std::replace(ticking_.begin(), ticking_.end(), animation, static_cast<AnimationController*>(nullptr));
+}
+
+void UiServices::tickAnimations() {
+  // A copy, since a listener may start or stop animations (its own or others) while it runs.
+  ticking_.assign(animations_.begin(), animations_.end());
+  const TimePoint now = loop_.now();
+  for (AnimationController* animation : ticking_) {
+    if (animation) animation->tick(now);
+  }
+  ticking_.clear();
+}
 
 void UiServices::setCursor(EngineCursor cursor) {
   if (cursor_ == cursor) return;

@@ -19,6 +19,8 @@
 
 namespace engine::ui {
 
+class AnimationController;
+
 struct UiOptions {
   // Asked, in order, for characters that the requested face lacks.
   std::vector<std::string> fallbackFamilies = {"DejaVu Sans", "Segoe UI Symbol"};
@@ -44,6 +46,11 @@ class UiServices {
   void setClipboardText(const std::string& utf8) const;
   void requestFrame() { loop_.frames().requestFrame(); }
 
+  // Running animations, stepped at the start of each frame before the rebuild.
+  void addAnimation(AnimationController* animation) { animations_.push_back(animation); }
+  void removeAnimation(AnimationController* animation);
+  void tickAnimations();
+
  private:
   EventLoop& loop_;
   UiOptions options_;
@@ -53,6 +60,8 @@ class UiServices {
   text::TextPainter painter_;
   IconCodepoints icons_;
   std::optional<EngineCursor> cursor_;
+  std::vector<AnimationController*> animations_;
+  std::vector<AnimationController*> ticking_;
 };
 
 }  // namespace engine::ui

@@ -234,3 +234,29 @@ TEST_F(RebuildTest, AmbientReadersRebuildOnlyWhenTheValueChanges) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(RunAppTest, BindsToTheCurrentLoopAndDisposesTheTreeAtShutdown) {
+  headless::HeadlessLoop headless(testing::headlessOptions(100, 50, 2.0));
+  headless.embedder.addFontFile("Arial", 400, testing::testFont("liberation2/LiberationSans-Regular.ttf"));
+  headless.embedder.addFontFile("DejaVu Sans", 400, testing::testFont("dejavu/DejaVuSans.ttf"));
+  auto probe = std::make_shared<Probe>();
+  UiOptions options;
+  options.fallbackFamilies = {"DejaVu Sans"};
+  runApp(make<Counter>("n", probe), options);
+  ASSERT_TRUE(headless.embedder.pumpFrame());
+  EXPECT_EQ(headless.embedder.lastFrameWidth(), 200) << "painted at the device scale";
+  EXPECT_EQ(probe->builds, 1);
+
+  probe->add(1);
+  EXPECT_TRUE(headless.embedder.pumpFrame());
+  EXPECT_EQ(probe->builds, 2);
+
+  headless.embedder.shutdown();
+  EXPECT_EQ(probe->disposes, 1);
+}
+
+}  // namespace
+}  // namespace engine::ui
