@@ -15,9 +15,10 @@ struct ChildProcess::State {
   std::shared_ptr<SpawnedProcess> process;
   CapturedOutput output;
   CapturedOutput error;
-  int exitCode = 0;
-  OneShot<void> outputsDone;
-  OneShot<void> exited;
+  // Plain values rather than OneShot<void>: with it, MinGW's GCC 12 at -O3 warns (wrongly) of
+  // an uninitialised exception_ptr inside the variant, and warnings are errors.
+  OneShot<bool> outputsDone;
+  OneShot<int> exited;
 };
 
 namespace {
@@ -39,13 +40,10 @@ Task<ChildProcess> ChildProcess::start(std::string program, std::vector<std::str
       poster->post([state, output = capture(output), error = capture(error)]() mutable {
         state->output = std::move(output);
         state->error = std::move(error);
-        state->outputsDone.complete();
+        state->outputsDone.complete(true);
       });
       int code = process->wait();
-      poster->post([state, code] {
-        state->exitCode = code;
-        state->exited.complete();
-      });
+      poster->post([state, code] { state->exited.complete(code); });
     }).detach();
   } catch (const std::system_error& e) {
     // Unsupervised, nobody would read its output or reap it.
@@ -69,8 +67,7 @@ Task<CapturedOutput> ChildProcess::standardError() const {
 
 Task<int> ChildProcess::exitCode() const {
   std::shared_ptr<State> state = state_;
-  co_await state->exited;
-  co_return state->exitCode;
+  co_return co_await state->exited;
 }
 
 void ChildProcess::kill() const { state_->process->terminate(); }

@@ -124,7 +124,9 @@ std::string Url::hostForUrl() const { return host.find(':') != std::string::npos
 
 std::string Url::toString() const {
   bool defaultPort = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
-  return scheme + "://" + hostForUrl() + (defaultPort ? "" : ":" + std::to_string(port)) + target;
+  std::string text = scheme + "://" + hostForUrl();
+  if (!defaultPort) text.append(":").append(std::to_string(port));
+  return text.append(target);
 }
 
 Url parseUrl(std::string_view text) {

@@ -35,7 +35,7 @@ std::string windowsCommandLine(std::string_view program, const std::vector<std::
   }
   std::string line;
   if (program.find_first_of(" \t") != std::string_view::npos) {
-    line = "\"" + std::string(program) + "\"";
+    line.append("\"").append(program).append("\"");
   } else {
     line = std::string(program);
   }

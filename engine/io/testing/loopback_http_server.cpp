@@ -18,20 +18,23 @@
 //   /redirect/<n>?code=<c>         <c> (default 302) to /redirect/<n-1>, then 200 at n = 0
 //   /redirect-to?code=<c>&url=<u>  <c> with Location <u>
 //   anything else                  200
-// The server ends when its standard input reaches end of file (the test that started it has
-// gone) or after its lifetime (default 600 s), whichever comes first.
+// The server ends when a file named "stop" appears in <directory> or the directory goes, when
+// the process that started it has gone (its parent changes), or after its lifetime (default
+// 600 s). Files serve under Wine too, where the server is reparented at once and a Windows
+// pipe does not reach it as standard input. Once listening it lets go of its standard output
+// and error, which it may share with the test: a test runner waits for those to close.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -280,15 +283,13 @@ int main(int argc, char** argv) {
   std::ofstream(directory / "ports.json.tmp") << ports.dump();
   std::filesystem::rename(directory / "ports.json.tmp", directory / "ports.json");
 
-  std::atomic<bool> inputClosed = false;
-  std::thread([&] {
-    char buffer[256];
-    while (::read(0, buffer, sizeof buffer) > 0) {
-    }
-    inputClosed = true;
-  }).detach();
+  const int quiet = ::open("/dev/null", O_WRONLY);
+  ::dup2(quiet, 1);
+  ::dup2(quiet, 2);
+  const pid_t parent = ::getppid();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
-  while (!inputClosed && std::chrono::steady_clock::now() < deadline) {
+  while (std::filesystem::exists(directory) && !std::filesystem::exists(directory / "stop") && ::getppid() == parent &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // Ending the process closes every socket; the worker threads need no orderly stop.

@@ -71,10 +71,8 @@ std::wstring dosPathOf(const std::string& unixPath) {
 
 #ifdef _WIN32
 struct LoopbackServer::Process {
-  HANDLE input = nullptr;  // our end of the server's standard input
   HANDLE process = nullptr;
   ~Process() {
-    if (input) CloseHandle(input);
     if (process) CloseHandle(process);
   }
 };
@@ -97,29 +95,18 @@ std::string makeTemporaryDirectory() {
 }
 
 LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process_(std::make_unique<Process>()) {
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE childInput = nullptr;
-  if (!CreatePipe(&childInput, &process_->input, &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
-  SetHandleInformation(process_->input, HANDLE_FLAG_INHERIT, 0);
   std::wstring command = L"\"" + dosPathOf(LOOPBACK_HTTP_SERVER) + L"\" \"" + widen(unixPathOf(directory_)) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = childInput;
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
-  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
-  CloseHandle(childInput);
+  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
   if (!started) throw std::runtime_error("cannot start the loopback server");
   CloseHandle(info.hThread);
   process_->process = info.hProcess;
 #else
 struct LoopbackServer::Process {
-  int input = -1;
   pid_t pid = -1;
   ~Process() {
-    if (input >= 0) close(input);
     if (pid > 0) waitpid(pid, nullptr, 0);
   }
 };
@@ -133,17 +120,9 @@ std::string makeTemporaryDirectory() {
 }
 
 LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process_(std::make_unique<Process>()) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  process_->input = fds[1];
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
   std::string program = LOOPBACK_HTTP_SERVER;
   char* argv[] = {program.data(), directory_.data(), nullptr};
-  int status = posix_spawn(&process_->pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
+  int status = posix_spawn(&process_->pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (status != 0) throw std::runtime_error("cannot start the loopback server");
 #endif
   const std::string portsFile = directory_ + "/ports.json";
@@ -159,7 +138,8 @@ LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process
 }
 
 LoopbackServer::~LoopbackServer() {
-  process_.reset();  // closing its input ends the server
+  std::ofstream(std::filesystem::u8path(directory_ + "/stop")).put('\n');
+  process_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::u8path(directory_), ignored);
 }

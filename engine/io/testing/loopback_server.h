@@ -2,8 +2,8 @@
 // reads what it recorded. Natively the program is a child of the test; under Wine the Windows
 // test starts the same Linux program, which Wine runs as a Unix process.
 //
-// Started with a pipe as its standard input, the server ends when this object closes the pipe,
-// or when the test process dies and the system closes it.
+// The server ends when this object goes (it writes the server's stop file) or when the test
+// process dies (the server watches its parent).
 #pragma once
 
 #include <nlohmann/json.hpp>

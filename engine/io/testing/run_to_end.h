@@ -32,6 +32,17 @@ struct TaskOutcome {
       return "(not a Failure)";
     }
   }
+  // The failure's message, for test diagnostics only.
+  std::string message() const {
+    if (!error) return "";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "(unknown)";
+    }
+  }
 };
 
 template <typename T>

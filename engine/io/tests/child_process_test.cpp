@@ -12,6 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace std::chrono_literals;
 using engine::Task;
 using engine::headless::HeadlessLoop;
@@ -92,8 +96,18 @@ TEST_F(ChildProcessTest, TheEnvironmentIsExactlyTheBlockGiven) {
       {"Mixed_Case", "value with spaces"},
       {"ZZ_LAST", "z"},
   };
+#ifdef _WIN32
+  SetEnvironmentVariableW(L"IO_TEST_PARENT_ONLY", L"1");
+#else
+  setenv("IO_TEST_PARENT_ONLY", "1", 1);
+#endif
   run({}, environment);
-  EXPECT_EQ(record()["environment"].get<Environment>(), environment);
+  Environment arrived = record()["environment"].get<Environment>();
+  // Wine adds its own: SystemDrive and SystemRoot when the block lacks them, and its WINE*
+  // settings. Nothing of this process's own environment may come in.
+  for (const char* added : {"SystemDrive", "SystemRoot"}) arrived.erase(added);
+  std::erase_if(arrived, [](const auto& variable) { return variable.first.starts_with("WINE"); });
+  EXPECT_EQ(arrived, environment);
 }
 
 TEST_F(ChildProcessTest, OutputErrorAndExitCodeAreKeptApart) {

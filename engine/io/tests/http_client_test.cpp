@@ -77,7 +77,7 @@ TEST_F(HttpClientTest, RequestArrivesAsSentAndTheConnectionIsClosedAfterwards) {
   auto outcome = send({"POST", server_->url("/api/agent/register?x=1&y=%C3%A9"),
                        {{"content-type", "application/json"}, {"authorization", "Bearer t0k"}, {"X-Mixed-Case", "v"}},
                        body});
-  ASSERT_EQ(outcome.kind(), "");
+  ASSERT_EQ(outcome.kind(), "") << outcome.message();
   EXPECT_EQ(outcome.value->status, 200);
 
   auto requests = newEntries("request");
@@ -107,16 +107,16 @@ TEST_F(HttpClientTest, RequestArrivesAsSentAndTheConnectionIsClosedAfterwards) {
 }
 
 TEST_F(HttpClientTest, AnyStatusIsAResultNotAFailure) {
-  for (int status : {200, 204, 399, 400, 404, 500, 503}) {
+  for (int status : {200, 204, 350, 399, 400, 404, 500, 503}) {
     auto outcome = send({"POST", server_->url("/status/" + std::to_string(status)), {}, "x"});
-    ASSERT_EQ(outcome.kind(), "") << status;
+    ASSERT_EQ(outcome.kind(), "") << status << " " << outcome.message();
     EXPECT_EQ(outcome.value->status, status);
   }
 }
 
 TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
   auto followed = send({"POST", server_->url("/redirect/5?code=307"), {{"authorization", "Bearer a"}}, "payload"});
-  ASSERT_EQ(followed.kind(), "");
+  ASSERT_EQ(followed.kind(), "") << followed.message();
   EXPECT_EQ(followed.value->status, 200);
   EXPECT_EQ(followed.value->redirects, 5);
   auto requests = newEntries("request");
@@ -130,7 +130,7 @@ TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
 
   skip_ = server_->log().size();
   auto tooMany = send({"POST", server_->url("/redirect/6?code=307"), {}, "payload"});
-  ASSERT_EQ(tooMany.kind(), "");
+  ASSERT_EQ(tooMany.kind(), "") << tooMany.message();
   EXPECT_EQ(tooMany.value->status, 307) << "the sixth redirect is the result";
   EXPECT_EQ(newEntries("request").size(), 6u) << "the original request and five redirects, no more";
 }
@@ -139,7 +139,7 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
   const std::string elsewhere = server_->otherOriginUrl("/landed");
   auto outcome = send({"POST", server_->url("/redirect-to?code=307&url=" + elsewhere),
                        {{"content-type", "text/plain"}, {"authorization", "Bearer secret"}}, "body"});
-  ASSERT_EQ(outcome.kind(), "");
+  ASSERT_EQ(outcome.kind(), "") << outcome.message();
   EXPECT_EQ(outcome.value->status, 200);
   auto requests = newEntries("request");
   ASSERT_EQ(requests.size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
 
 TEST_F(HttpClientTest, SeeOtherTurnsAPostIntoAGetWithoutBody) {
   auto outcome = send({"POST", server_->url("/redirect-to?code=303&url=/after"), {{"content-type", "text/plain"}}, "b"});
-  ASSERT_EQ(outcome.kind(), "");
+  ASSERT_EQ(outcome.kind(), "") << outcome.message();
   auto requests = newEntries("request");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1]["method"], "GET");
@@ -178,7 +178,10 @@ TEST_F(HttpClientTest, FailuresHaveTheirKinds) {
       {"line break in a value", {"GET", server_->url("/"), {{"x", "a\r\nInjected: 1"}}, ""}, "ArgumentError"},
       {"client-owned header", {"POST", server_->url("/"), {{"Content-Length", "3"}}, "abc"}, "ArgumentError"},
   };
-  for (const Case& c : cases) EXPECT_EQ(send(c.request).kind(), c.kind) << c.what;
+  for (const Case& c : cases) {
+    auto outcome = send(c.request);
+    EXPECT_EQ(outcome.kind(), c.kind) << c.what << ": " << outcome.message();
+  }
   EXPECT_EQ(newEntries("request").size(), 0u) << "refused requests never reach the server";
 }
 

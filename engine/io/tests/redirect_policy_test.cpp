@@ -80,7 +80,7 @@ TEST(RedirectPolicy, RefusesDowngradesUnusableLocationsAndASixthRedirect) {
   RedirectPolicy chain;
   PreparedRequest current = post("http://h/0");
   for (int i = 1; i <= RedirectPolicy::kMaxRedirects; ++i) {
-    auto next = chain.next(current, {307, "/" + std::to_string(i)});
+    auto next = chain.next(current, {307, std::string("/").append(std::to_string(i))});
     ASSERT_TRUE(next) << i;
     current = *next;
   }

@@ -1,0 +1,181 @@
+// The Windows launcher: CreateProcessW with no application name, so that the system finds the
+// program the way it finds any name typed without a path (see child_process.h for the order),
+// and a command line quoted for the child's C runtime (windows_command_line.h).
+#include "process_start_failure.h"
+#include "spawned_process.h"
+#include "utf8.h"
+#include "windows_command_line.h"
+#include "windows_support.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace engine::io {
+
+namespace {
+
+struct Pipe {
+  WindowsHandle read;
+  WindowsHandle write;
+};
+
+// The write end is inheritable (the child's), the read end is not (ours).
+Pipe makeOutputPipe() {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) {
+    throw ProcessStartFailure("CreatePipe: " + windowsErrorText(GetLastError()));
+  }
+  Pipe pipe{WindowsHandle(read), WindowsHandle(write)};
+  SetHandleInformation(pipe.read.get(), HANDLE_FLAG_INHERIT, 0);
+  return pipe;
+}
+
+// The block CreateProcessW expects: "name=value\0" entries sorted by name without regard to
+// case (the order the system keeps and some programs rely on), then one more "\0".
+std::wstring environmentBlock(const Environment& environment) {
+  std::vector<std::pair<std::wstring, std::wstring>> variables;
+  for (const auto& [name, value] : environment) {
+    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos ||
+        value.find('\0') != std::string::npos) {
+      throw ProcessStartFailure("not a variable that Windows can carry: " + name);
+    }
+    variables.emplace_back(toWide(name), toWide(value));
+  }
+  std::sort(variables.begin(), variables.end(), [](const auto& a, const auto& b) {
+    return CompareStringOrdinal(a.first.c_str(), -1, b.first.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+  });
+  for (std::size_t i = 1; i < variables.size(); ++i) {
+    if (CompareStringOrdinal(variables[i - 1].first.c_str(), -1, variables[i].first.c_str(), -1, TRUE) == CSTR_EQUAL) {
+      throw ProcessStartFailure("two variables differ only in case: " + fromWide(variables[i].first));
+    }
+  }
+  std::wstring block;
+  for (const auto& [name, value] : variables) {
+    block += name + L"=" + value;
+    block.push_back(L'\0');
+  }
+  // An empty block still needs its terminating pair of nulls.
+  if (variables.empty()) block.push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+class AttributeList {
+ public:
+  explicit AttributeList(DWORD count) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, count, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list_, count, 0, &size)) {
+      throw ProcessStartFailure("InitializeProcThreadAttributeList: " + windowsErrorText(GetLastError()));
+    }
+  }
+  ~AttributeList() { DeleteProcThreadAttributeList(list_); }
+  AttributeList(const AttributeList&) = delete;
+  AttributeList& operator=(const AttributeList&) = delete;
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+void readToEnd(HANDLE pipe, OutputTail& sink) {
+  char buffer[64 * 1024];
+  DWORD count = 0;
+  // ReadFile fails with ERROR_BROKEN_PIPE once every writer has closed its end: that is the end.
+  while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+    sink.append(std::string_view(buffer, count));
+  }
+}
+
+}  // namespace
+
+struct SpawnedProcess::Impl {
+  // A process handle stays valid until closed, so terminating through it can never reach
+  // another process: no lock is needed as on POSIX.
+  WindowsHandle process;
+  WindowsHandle output;
+  WindowsHandle error;
+};
+
+SpawnedProcess::SpawnedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SpawnedProcess::~SpawnedProcess() = default;
+
+std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program,
+                                                      const std::vector<std::string>& arguments,
+                                                      const Environment& environment) {
+  std::wstring commandLine;
+  std::wstring block;
+  try {
+    commandLine = toWide(windowsCommandLine(program, arguments));
+    block = environmentBlock(environment);
+  } catch (const Utf8Failure& failure) {
+    throw ProcessStartFailure(std::string("not valid UTF-8: ") + failure.what());
+  }
+
+  Pipe output = makeOutputPipe();
+  Pipe error = makeOutputPipe();
+  // Standard input is the null device: empty, and nothing is ever written to it.
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  WindowsHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                  0, nullptr));
+  if (!input) throw ProcessStartFailure("cannot open NUL: " + windowsErrorText(GetLastError()));
+
+  // Inheritance is on for the call, but limited to exactly these three handles: without the
+  // list, the child would also inherit every other inheritable handle that any thread of this
+  // process has open at that moment (another child's pipe, for one).
+  HANDLE inherited[] = {input.get(), output.write.get(), error.write.get()};
+  AttributeList attributes(1);
+  if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
+                                 nullptr, nullptr)) {
+    throw ProcessStartFailure("UpdateProcThreadAttribute: " + windowsErrorText(GetLastError()));
+  }
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.get();
+  startup.StartupInfo.hStdOutput = output.write.get();
+  startup.StartupInfo.hStdError = error.write.get();
+  startup.lpAttributeList = attributes.get();
+
+  PROCESS_INFORMATION info{};
+  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+  // CreateProcessW may write into the command line, so it gets a buffer of its own.
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
+                      &startup.StartupInfo, &info)) {
+    throw ProcessStartFailure("cannot start " + program + ": " + windowsErrorText(GetLastError()));
+  }
+  CloseHandle(info.hThread);
+  auto impl = std::make_unique<Impl>();
+  impl->process.reset(info.hProcess);
+  impl->output = std::move(output.read);
+  impl->error = std::move(error.read);
+  // Our copies of the child's ends close here (with `output.write`, `error.write`, `input`),
+  // so that the reads end when the child's copies close.
+  return std::shared_ptr<SpawnedProcess>(new SpawnedProcess(std::move(impl)));
+}
+
+void SpawnedProcess::drain(OutputTail& output, OutputTail& error) {
+  // Anonymous pipes cannot be waited on together, so the error stream gets a thread of its own.
+  std::thread errorReader([this, &error] { readToEnd(impl_->error.get(), error); });
+  readToEnd(impl_->output.get(), output);
+  errorReader.join();
+  impl_->output.reset();
+  impl_->error.reset();
+}
+
+int SpawnedProcess::wait() {
+  WaitForSingleObject(impl_->process.get(), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(impl_->process.get(), &code);
+  return static_cast<int>(code);
+}
+
+void SpawnedProcess::terminate() { TerminateProcess(impl_->process.get(), 1); }
+
+}  // namespace engine::io
