@@ -121,8 +121,9 @@ void Canvas::drawImage(const Surface& image, const Rect& destination) {
   const double stepX = image.width() / static_cast<double>(device.width);
   const double stepY = image.height() / static_cast<double>(device.height);
   auto sourceIndex = [](double position, int size) {
-    int i = static_cast<int>(std::floor(position));
-    return std::clamp(i, 0, size - 1);
+    if (!(position >= 0)) return 0;  // also NaN
+    if (position >= size) return size - 1;
+    return static_cast<int>(position);
   };
   constexpr int kBatch = 256;
   std::uint32_t pixels[kBatch];

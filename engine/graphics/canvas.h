@@ -31,9 +31,11 @@ namespace engine::gfx {
 enum class ShadowCaster {
   // Painted everywhere, as if on its own: for a translucent caster, or none.
   kAny,
-  // The caster is the same rounded rectangle (without the offset), opaque, and drawn right after
-  // the shadow: the pixels it will cover fully are left alone. The finished frame is the same,
-  // and a large panel's shadow costs about half as much.
+  // What is drawn right after the shadow is opaque and covers at least the shadow's own rounded
+  // rectangle without the offset (a card drawn on its shadow; a shadow with a negative spread):
+  // the pixels that rectangle covers fully are left alone. The finished frame is the same, and
+  // a large panel's shadow costs about half as much. Not for a shadow with a positive spread,
+  // whose rectangle is larger than its caster.
   kOpaqueDrawnNext,
 };
 

@@ -44,6 +44,20 @@ constexpr float kStripArcInSigmas = 0.75f;
 constexpr int kMaxStrips = 64;
 // Columns per table: 64 × 64 floats of strip profiles, 16 KiB of stack.
 constexpr int kTile = 64;
+// Columns of each edge that the row-by-row path keeps profiles for (4σ outside to 3.5σ inside
+// the edge, plus the radius: enough for a blur of about 100 device pixels).
+constexpr int kRowZone = 512;
+// The edges of a shadow are short runs at both ends of each row, a row apart: too far apart for
+// the processor to fetch them ahead by itself, so each row asks for the one this many below.
+constexpr int kPrefetchRows = 8;
+
+void prefetchRun(const Surface& surface, int y, int x0, int x1) {
+  if (y >= surface.height() || x0 >= x1) return;
+  const std::uint32_t* row = surface.row(y);
+  for (int x = x0; x < x1; x += 16) __builtin_prefetch(row + x, 1);
+  __builtin_prefetch(row + x1 - 1, 1);
+}
+
 // Beyond 4σ the Gaussian has less than 1/30000 of its weight left: below half an 8-bit step.
 constexpr float kReachSigmas = 4.f;
 // A profile this close to 1 counts as 1: the error is under a quarter of an 8-bit step.
@@ -120,29 +134,28 @@ class ShadowPainter {
   void paint(const PixelBounds& bounds, float sigma) {
     // Columns at least 3.5 σ inside the narrowest slab have every profile within 1/2048 of 1
     // (each tail is Φ(−3.5) = 2.3e-4): there a row is one value, blended as one run per row.
-    // Only the columns outside, along the left and right edges, need tables.
+    // Only the columns outside, along the left and right edges, need profiles.
     const float narrowest = strips_.count > 0 ? std::min(box_.hw, strips_.halfWidth[strips_.count - 1]) : box_.hw;
     const float flatHalf = narrowest - 3.5f * sigma;
     int middleBegin = bounds.x1, middleEnd = bounds.x1;
     if (flatHalf > 0.f) detail::centreInterval(box_.cx, flatHalf, true, bounds.x0, bounds.x1, middleBegin, middleEnd);
     if (middleBegin >= middleEnd) middleBegin = middleEnd = bounds.x1;
 
-    // The edge zones in tiles of equal width, no wider than the tables.
-    auto tiled = [&](int from, int to) {
-      if (to <= from) return;
-      const int tiles = (to - from + kTile - 1) / kTile;
-      const int width = (to - from + tiles - 1) / tiles;
-      for (int x = from; x < to; x += width) columns(x, std::min(x + width, to), bounds);
-    };
-    tiled(bounds.x0, middleBegin);
-    if (middleBegin < middleEnd) {
-      for (int y = bounds.y0; y < bounds.y1; ++y) {
-        const RowWeights w = weights(y + 0.5f - box_.cy);
-        std::uint32_t* row = surface_.row(y);
-        forVisible(y, middleBegin, middleEnd, [&](int a, int b) { blendRun(row + a, b - a, w.total); });
-      }
+    // The rows the corners reach, at the top and at the bottom (with a row to spare), need the
+    // strips' tables; the rows between need only the middle slab's column profile, which fits
+    // in a small buffer for both edges, so they go row by row, left to right, as the memory
+    // prefers. Very wide edges (a blur of hundreds of pixels) take the tiled path throughout.
+    int cornerTopEnd = bounds.y0, cornerBottomBegin = bounds.y1;
+    if (strips_.count > 0) {
+      cornerTopEnd = detail::ceilClamped(box_.cy - cornerRowsFrom_ - 0.5f, bounds.y0, bounds.y1);
+      cornerBottomBegin = detail::floorClamped(box_.cy + cornerRowsFrom_ - 0.5f, cornerTopEnd, bounds.y1);
     }
-    tiled(middleEnd, bounds.x1);
+    const bool edgesFit = middleBegin - bounds.x0 <= kRowZone && bounds.x1 - middleEnd <= kRowZone;
+    if (!edgesFit) cornerTopEnd = cornerBottomBegin = bounds.y1;
+
+    tiledRows(bounds, middleBegin, middleEnd, bounds.y0, cornerTopEnd);
+    plainRows(bounds, middleBegin, middleEnd, cornerTopEnd, cornerBottomBegin);
+    tiledRows(bounds, middleBegin, middleEnd, cornerBottomBegin, bounds.y1);
   }
 
   // Φ(−d/σ) of the signed distance, for radii too large against σ for the strips.
@@ -191,16 +204,77 @@ class ShadowPainter {
     return h;
   }
 
-  // Calls paint(a, b) for the parts of [begin, end) on row y that the caster does not hide.
+  // Calls paint(a, b) for the parts of [begin, end) that the caster does not hide.
   template <class Paint>
-  void forVisible(int y, int begin, int end, Paint&& paint) const {
-    Hidden h = hidden(y, begin, end);
+  static void visible(const Hidden& h, int begin, int end, Paint&& paint) {
     if (h.begin >= h.end) {
-      paint(begin, end);
+      if (begin < end) paint(begin, end);
       return;
     }
-    if (begin < h.begin) paint(begin, h.begin);
-    if (h.end < end) paint(h.end, end);
+    if (begin < std::min(end, h.begin)) paint(begin, std::min(end, h.begin));
+    if (std::max(begin, h.end) < end) paint(std::max(begin, h.end), end);
+  }
+
+  // Rows [y0, y1) in three passes: the left edge in tiles, the middle run, the right edge.
+  void tiledRows(const PixelBounds& bounds, int middleBegin, int middleEnd, int y0, int y1) {
+    if (y0 >= y1) return;
+    auto tiled = [&](int from, int to) {
+      if (to <= from) return;
+      const int tiles = (to - from + kTile - 1) / kTile;
+      const int width = (to - from + tiles - 1) / tiles;
+      for (int x = from; x < to; x += width) columns(x, std::min(x + width, to), y0, y1, bounds);
+    };
+    tiled(bounds.x0, middleBegin);
+    for (int y = y0; y < y1 && middleBegin < middleEnd; ++y) {
+      const RowWeights w = weights(y + 0.5f - box_.cy);
+      std::uint32_t* row = surface_.row(y);
+      visible(hidden(y, bounds.x0, bounds.x1), middleBegin, middleEnd,
+              [&](int a, int b) { blendRun(row + a, b - a, w.total); });
+    }
+    tiled(middleEnd, bounds.x1);
+  }
+
+  // Rows [y0, y1), clear of the corners, each in one pass: only the middle slab contributes.
+  void plainRows(const PixelBounds& bounds, int middleBegin, int middleEnd, int y0, int y1) {
+    if (y0 >= y1) return;
+    const int leftCount = middleBegin - bounds.x0, rightCount = bounds.x1 - middleEnd;
+    float* left = value_;
+    float* right = value_ + kRowZone;
+    std::uint8_t* leftPlain = plainCoverage_;
+    std::uint8_t* rightPlain = plainCoverage_ + kRowZone;
+    for (int i = 0; i < leftCount; ++i) left[i] = boxProfile(normalCdf_, bounds.x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    for (int i = 0; i < rightCount; ++i) right[i] = boxProfile(normalCdf_, middleEnd + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    detail::quantizeCoverageRow(left, leftPlain, leftCount);
+    detail::quantizeCoverageRow(right, rightPlain, rightCount);
+    float scaled[kRowZone];
+    for (int y = y0; y < y1; ++y) {
+      if (y + kPrefetchRows < y1) {
+        prefetchRun(surface_, y + kPrefetchRows, bounds.x0, middleBegin);
+        prefetchRun(surface_, y + kPrefetchRows, middleEnd, bounds.x1);
+      }
+      const RowWeights w = weights(y + 0.5f - box_.cy);
+      if (w.total * 255.f < 0.5f) continue;  // every pixel of the row rounds to nothing
+      // Rows whose middle weight is 1 have the column profile itself as coverage.
+      const std::uint8_t* leftCoverage = leftPlain;
+      const std::uint8_t* rightCoverage = rightPlain;
+      if (w.middle < kFlat) {
+        for (int i = 0; i < leftCount; ++i) scaled[i] = left[i] * w.middle;
+        detail::quantizeCoverageRow(scaled, coverage_, leftCount);
+        for (int i = 0; i < rightCount; ++i) scaled[i] = right[i] * w.middle;
+        detail::quantizeCoverageRow(scaled, coverage_ + kRowZone, rightCount);
+        leftCoverage = coverage_;
+        rightCoverage = coverage_ + kRowZone;
+      }
+      std::uint32_t* row = surface_.row(y);
+      const Hidden h = hidden(y, bounds.x0, bounds.x1);
+      visible(h, bounds.x0, middleBegin, [&](int a, int b) {
+        detail::blendSpanCoverage(row + a, leftCoverage + (a - bounds.x0), b - a, src_);
+      });
+      visible(h, middleBegin, middleEnd, [&](int a, int b) { blendRun(row + a, b - a, w.total); });
+      visible(h, middleEnd, bounds.x1, [&](int a, int b) {
+        detail::blendSpanCoverage(row + a, rightCoverage + (a - middleEnd), b - a, src_);
+      });
+    }
   }
 
   void blendRun(std::uint32_t* dst, int count, float coverage) const {
@@ -210,7 +284,7 @@ class ShadowPainter {
 
   // Columns [x0, x1) (at most kTile of them) where the column profiles are not all flat:
   // profiles tabulated once, then row by row.
-  void columns(int x0, int x1, const PixelBounds& bounds) {
+  void columns(int x0, int x1, int y0, int y1, const PixelBounds& bounds) {
     const int n = x1 - x0;
     const int count = strips_.count;
     for (int i = 0; i < n; ++i) middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
@@ -239,21 +313,23 @@ class ShadowPainter {
     // middle column profile itself (255 over the flat run), quantised once.
     bool plainReady = false;
 
-    for (int y = bounds.y0; y < bounds.y1; ++y) {
+    for (int y = y0; y < y1; ++y) {
+      if (y + kPrefetchRows < y1) prefetchRun(surface_, y + kPrefetchRows, x0, x1);
       const float py = y + 0.5f - box_.cy;
       const RowWeights w = weights(py);
       if (w.total * 255.f < 0.5f) continue;  // every pixel of the row rounds to nothing
       std::uint32_t* row = surface_.row(y) + x0;
+      const Hidden h = hidden(y, bounds.x0, bounds.x1);
       const int flatBegin = w.corner ? allFlatBegin : middleFlatBegin;
       const int flatEnd = w.corner ? allFlatEnd : middleFlatEnd;
       if (flatBegin == 0 && flatEnd == n) {
-        forVisible(y, x0, x1, [&](int a, int b) { blendRun(row + (a - x0), b - a, w.total); });
+        visible(h, x0, x1, [&](int a, int b) { blendRun(row + (a - x0), b - a, w.total); });
         continue;
       }
       const std::uint8_t* coverage = coverage_;
       if (!w.corner && w.middle >= kFlat) {
         if (!plainReady) {
-          for (int i = 0; i < n; ++i) plainCoverage_[i] = detail::quantizeCoverage(middleColumn_[i]);
+          detail::quantizeCoverageRow(middleColumn_, plainCoverage_, n);
           plainReady = true;
         }
         coverage = plainCoverage_;
@@ -262,15 +338,22 @@ class ShadowPainter {
       }
       // One blend per visible piece, flat run included: the spans here are short, and a call
       // per run would cost more than the run.
-      forVisible(y, x0, x1, [&](int a, int b) {
+      visible(h, x0, x1, [&](int a, int b) {
         detail::blendSpanCoverage(row + (a - x0), coverage + (a - x0), b - a, src_);
       });
     }
   }
 
-  // Coverage of the columns outside the flat run [flatBegin, flatEnd) on one row.
+  // Coverage of the columns outside the flat run [flatBegin, flatEnd) on one row; the run
+  // itself gets the row's total.
   void rowCoverage(int n, int flatBegin, int flatEnd, float py, const RowWeights& w) {
-    for (int i = 0; i < n; ++i) value_[i] = middleColumn_[i] * w.middle;
+    auto eachOutside = [&](auto&& f) {
+      f(0, flatBegin);
+      f(flatEnd, n);
+    };
+    eachOutside([&](int a, int b) {
+      for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle;
+    });
     if (w.corner) {
       // Neighbouring strips share edges: K + 1 edges, each on both sides of the centre.
       float below = normalCdf_((strips_.edge[0] - py) * inverseSigma_);
@@ -281,12 +364,14 @@ class ShadowPainter {
         const float weight = (nextBelow - below) + (above - nextAbove);
         below = nextBelow;
         above = nextAbove;
-        for (int i = 0; i < n; ++i) value_[i] += stripColumn_[k][i] * weight;
+        const float* column = stripColumn_[k];
+        eachOutside([&](int a, int b) {
+          for (int i = a; i < b; ++i) value_[i] += column[i] * weight;
+        });
       }
     }
-    for (int i = 0; i < flatBegin; ++i) coverage_[i] = detail::quantizeCoverage(value_[i]);
+    eachOutside([&](int a, int b) { detail::quantizeCoverageRow(value_ + a, coverage_ + a, b - a); });
     std::fill(coverage_ + flatBegin, coverage_ + flatEnd, detail::quantizeCoverage(w.total));
-    for (int i = flatEnd; i < n; ++i) coverage_[i] = detail::quantizeCoverage(value_[i]);
   }
 
   const detail::NormalCdf normalCdf_;
@@ -298,12 +383,14 @@ class ShadowPainter {
   const float cornerRowsFrom_;
   const RoundedBox* caster_;
   const std::uint32_t src_;
-  // The column tables: about 17 KiB, on the stack with the painter.
+  // The tables: about 26 KiB, on the stack with the painter.
+  // Shared by the tiled path (kTile columns) and the row path (two edges of kRowZone each).
+  static constexpr int kBuffer = std::max(kTile, 2 * kRowZone);
   float middleColumn_[kTile];
   float stripColumn_[kMaxStrips][kTile];
-  float value_[kTile];
-  std::uint8_t coverage_[kTile];
-  std::uint8_t plainCoverage_[kTile];
+  float value_[kBuffer];
+  std::uint8_t coverage_[kBuffer];
+  std::uint8_t plainCoverage_[kBuffer];
 };
 
 }  // namespace

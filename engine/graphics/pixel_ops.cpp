@@ -13,12 +13,12 @@
 
 namespace engine::gfx::detail {
 
+namespace {
+[[maybe_unused]] constexpr int kStringStoreFromPixels = 256;
+}  // namespace
+
 #if defined(__SSE2__)
 namespace {
-
-// A full-frame fill is larger than the caches, so past this size it writes with streaming
-// stores: they skip reading each line before overwriting it, halving the memory traffic.
-constexpr int kStreamingFillPixels = 1 << 30;
 
 // round(x / 255) in each 16-bit lane, x <= 255 * 255.
 inline __m128i div255(__m128i x) {
@@ -44,25 +44,47 @@ inline __m128i over4(__m128i dst, __m128i srcLo, __m128i srcHi) {
 }  // namespace
 #endif
 
+void quantizeCoverageRow(const float* coverage, std::uint8_t* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Clamped to [0, 1] (max first, so NaN becomes 0 as in the scalar form), scaled, truncated.
+  const __m128i zero = _mm_setzero_si128();
+  auto four = [&](int at) {
+    __m128 v = _mm_max_ps(_mm_loadu_ps(coverage + at), _mm_setzero_ps());
+    v = _mm_min_ps(v, _mm_set1_ps(1.f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+  };
+  for (; i + 16 <= count; i += 16) {
+    __m128i lo = _mm_packs_epi32(four(i), four(i + 4));
+    __m128i hi = _mm_packs_epi32(four(i + 8), four(i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  for (; i + 4 <= count; i += 4) {
+    __m128i v = _mm_packus_epi16(_mm_packs_epi32(four(i), zero), zero);
+    std::uint32_t bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(out + i, &bytes, 4);
+  }
+#endif
+  for (; i < count; ++i) out[i] = quantizeCoverage(coverage[i]);
+}
+
 void fillSpan(std::uint32_t* dst, int count, std::uint32_t pixel) {
   if (count <= 0) return;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+  // Long fills (a clear, a card) go through the string store instruction: on current x86
+  // processors it writes whole cache lines without reading them first, and so clears a
+  // 1920 × 1080 frame as fast as memset, a third faster than a loop of vector stores. Streaming
+  // stores were as fast for the clear but evicted the frame, making the drawing that follows
+  // twice as slow; this does not. Short runs do not amortise its start-up.
+  if (count >= kStringStoreFromPixels) {
+    std::size_t n = static_cast<std::size_t>(count);
+    asm volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(pixel) : "memory");
+    return;
+  }
+#endif
 #if defined(__SSE2__)
-  while (count > 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15) != 0) {
-    *dst++ = pixel;
-    --count;
-  }
   const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
-  if (count >= kStreamingFillPixels) {
-    for (; count >= 16; count -= 16, dst += 16) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(dst), v);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 4), v);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 8), v);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 12), v);
-    }
-    // Streaming stores are weakly ordered; the fence makes them visible before later writes.
-    _mm_sfence();
-  }
-  for (; count >= 4; count -= 4, dst += 4) _mm_store_si128(reinterpret_cast<__m128i*>(dst), v);
+  for (; count >= 4; count -= 4, dst += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
 #endif
   std::fill_n(dst, count, pixel);
 }

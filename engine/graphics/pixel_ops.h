@@ -47,6 +47,9 @@ inline std::uint8_t quantizeCoverage(float coverage) {
   return static_cast<std::uint8_t>(coverage * 255.f + 0.5f);
 }
 
+// quantizeCoverage over a row of values.
+void quantizeCoverageRow(const float* coverage, std::uint8_t* out, int count);
+
 // dst[0..count) = pixel (no blending).
 void fillSpan(std::uint32_t* dst, int count, std::uint32_t pixel);
 // dst[i] = src over dst[i] for one premultiplied source; an opaque source becomes a fill.

@@ -75,10 +75,12 @@ void paintRow(std::uint32_t* row, const RowPlan& plan, const PixelBounds& clip, 
   const int end = std::min(plan.end, clip.x1);
   auto computed = [&](int from, int to) {
     constexpr int kBatch = 256;
+    float value[kBatch];
     std::uint8_t coverage[kBatch];
     while (from < to) {
       int n = std::min(kBatch, to - from);
-      for (int i = 0; i < n; ++i) coverage[i] = quantizeCoverage(coverageAt(from + i));
+      for (int i = 0; i < n; ++i) value[i] = coverageAt(from + i);
+      quantizeCoverageRow(value, coverage, n);
       blendSpanCoverage(row + from, coverage, n, src);
       from += n;
     }

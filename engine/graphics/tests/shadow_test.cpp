@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     Canvas, ShadowFalloff,
     ::testing::Values(FalloffCase{"sharp", {20, 24, 24, 16}, 0, 4}, FalloffCase{"rounded", {16, 16, 32, 32}, 8, 6},
                       FalloffCase{"pill", {12, 26, 40, 12}, 6, 3}, FalloffCase{"small blur, large radius", {8, 8, 48, 48}, 24, 0.5f},
-                      FalloffCase{"blur wider than the box", {28, 28, 8, 8}, 2, 10}),
+                      FalloffCase{"blur wider than the box", {28, 28, 8, 8}, 2, 10},
+                      FalloffCase{"tall, corners apart", {22, 3, 20, 58}, 6, 3}),
     [](const ::testing::TestParamInfo<FalloffCase>& info) { return std::to_string(info.index); });
 
 TEST(CanvasShadow, AlongALongEdgeFollowsTheGaussianWithSigmaHalfTheBlur) {
@@ -78,6 +79,19 @@ TEST(CanvasShadow, AlongALongEdgeFollowsTheGaussianWithSigmaHalfTheBlur) {
   EXPECT_EQ(alphaAt(surface, 40, 4), 0);
   EXPECT_NEAR(alphaAt(surface, 28, 4), 255 - 6, 1);
   EXPECT_EQ(alphaAt(surface, 20, 4), 255);
+}
+
+// A blur so wide that the edge's profile does not fit the row buffers takes the tiled path.
+TEST(CanvasShadow, AVeryWideBlurStillFollowsTheGaussian) {
+  Surface surface = filledSurface(1400, 2, 0);
+  Canvas(surface, 1.f).drawShadow({-5000, -5000, 5700.5f, 10000}, 0, 160, {0, 0}, kBlack);
+  // σ = 80: the edge at x = 700.5, on pixel 700's centre.
+  const int expected[] = {128, 41, 6, 0};  // Φ(0), Φ(−1), Φ(−2), Φ(−4)
+  const int steps[] = {0, 80, 160, 320};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(alphaAt(surface, 700 + steps[i], 1), expected[i], 1) << steps[i];
+    EXPECT_NEAR(alphaAt(surface, 700 - steps[i], 1), 255 - expected[i], 1) << steps[i];
+  }
 }
 
 // The reference: the rounded rectangle cut into 1/16-pixel rows, each blurred across exactly
@@ -107,7 +121,7 @@ TEST(CanvasShadow, MatchesADirectGaussianBlurOfTheRoundedRectangle) {
     float radius, blur;
   };
   for (Case c : {Case{{14, 14, 20, 20}, 6, 6}, Case{{10.3f, 16.7f, 27.2f, 14}, 7, 3}, Case{{20, 20, 8, 8}, 4, 8},
-                 Case{{12, 12, 24, 24}, 12, 2}, Case{{8, 8, 32, 32}, 16, 0.8f}}) {
+                 Case{{12, 12, 24, 24}, 12, 2}, Case{{8, 8, 32, 32}, 16, 0.8f}, Case{{12.5f, 3, 22, 42}, 5, 2.5f}}) {
     Surface surface = filledSurface(48, 48, 0);
     Canvas(surface, 1.f).drawShadow(c.rect, c.radius, c.blur, {0, 0}, kBlack);
     for (int y = 0; y < 48; ++y) {
