@@ -172,9 +172,30 @@ void ViewWindow::buttonDown(int button, int clickCount, LPARAM position) {
 void ViewWindow::buttonUp(int button, LPARAM position) {
   buttonsDown_ &= ~(1u << (button - 1));
   sendPointer(ENGINE_POINTER_UP, button, 0, position);
+  if (buttonsDown_ != 0) return;
   // ReleaseCapture sends WM_CAPTURECHANGED, which must find no buttons held any more.
-  if (buttonsDown_ == 0 && GetCapture() == window_.get()) ReleaseCapture();
-  if (buttonsDown_ == 0 && !pointerInside_) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+  if (GetCapture() == window_.get()) ReleaseCapture();
+  if (leavePending_ || !clientContains(position)) {
+    // The drag ended outside: the pointer has left, whether or not the system said so yet. The
+    // tracking is cancelled so that a late WM_MOUSELEAVE cannot repeat it after a re-entry.
+    TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, window_.get(), 0};
+    TrackMouseEvent(&cancel);
+    trackingLeave_ = false;
+    pointerLeft();
+  }
+}
+
+bool ViewWindow::clientContains(LPARAM position) const {
+  const SIZE client = size();
+  const int x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
+  return x >= 0 && y >= 0 && x < client.cx && y < client.cy;
+}
+
+void ViewWindow::pointerLeft() {
+  leavePending_ = false;
+  if (!pointerInside_) return;
+  pointerInside_ = false;
+  sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
 }
 
 void ViewWindow::character(wchar_t unit) {
@@ -222,23 +243,31 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
 
     case WM_MOUSEMOVE:
-      if (!trackingLeave_) {
-        // WM_MOUSELEAVE comes only once per TrackMouseEvent call, so it is asked for again after
-        // each leave.
-        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
-        trackingLeave_ = TrackMouseEvent(&track) != 0;
-      }
-      if (!pointerInside_) {
-        pointerInside_ = true;
-        refreshCursor();
+      // While captured, moves keep coming from outside the view; only those over it count as
+      // the pointer being here.
+      if (clientContains(lparam)) {
+        leavePending_ = false;
+        if (!trackingLeave_) {
+          // WM_MOUSELEAVE comes once per TrackMouseEvent call, so it is asked for again after
+          // each leave.
+          TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+          trackingLeave_ = TrackMouseEvent(&track) != 0;
+        }
+        if (!pointerInside_) {
+          pointerInside_ = true;
+          refreshCursor();
+        }
       }
       sendPointer(ENGINE_POINTER_MOVE, 0, 0, lparam);
       return 0;
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
-      pointerInside_ = false;
       // During a drag the view keeps the pointer; the leave is told when the buttons come up.
-      if (buttonsDown_ == 0) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+      if (buttonsDown_ == 0) {
+        pointerLeft();
+      } else {
+        leavePending_ = true;
+      }
       return 0;
     case WM_LBUTTONDOWN:
       buttonDown(1, 1, lparam);
@@ -271,7 +300,7 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       // Capture taken away mid-drag (a menu, another window): the buttons' ups will not come.
       if (buttonsDown_ != 0 && reinterpret_cast<HWND>(lparam) != window) {
         buttonsDown_ = 0;
-        if (!pointerInside_) sendPointer(ENGINE_POINTER_LEAVE, 0, 0, 0);
+        if (leavePending_) pointerLeft();
       }
       return 0;
     case WM_MOUSEWHEEL: {

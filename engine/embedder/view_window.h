@@ -56,6 +56,9 @@ class ViewWindow {
   void sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines = 0);
   void buttonDown(int button, int clickCount, LPARAM position);
   void buttonUp(int button, LPARAM position);
+  // Tells the application once that the pointer is no longer over the view.
+  void pointerLeft();
+  bool clientContains(LPARAM position) const;
   void character(wchar_t unit);
   void refreshDpiIfReparented();
 
@@ -72,6 +75,7 @@ class ViewWindow {
   unsigned buttonsDown_ = 0;  // bit (button - 1) for each button held
   bool trackingLeave_ = false;
   bool pointerInside_ = false;
+  bool leavePending_ = false;  // the pointer left during a drag; told when the buttons come up
   wchar_t pendingHighSurrogate_ = 0;
 };
 

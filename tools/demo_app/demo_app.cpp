@@ -180,6 +180,7 @@ void DemoApp::onPointer(const EnginePointerEvent& event) {
       pressed_ = overButton && event.button == 1;
       break;
     case ENGINE_POINTER_UP:
+      ++probe_.pointerUps;
       if (pressed_ && overButton) ++probe_.buttonClicks;
       pressed_ = false;
       break;

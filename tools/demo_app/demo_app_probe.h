@@ -22,6 +22,7 @@ typedef struct DemoAppProbe {
   int32_t lastFrameHeight;
   double lastFrameScale;
   int32_t buttonClicks;  /* presses released over the button */
+  int32_t pointerUps;
   int32_t lastClickCount;
   int32_t pointerLeaves;
   double wheelLines;

@@ -349,6 +349,22 @@ TEST_F(EngineViewTest, DoubleClickWheelAndLeaveReachTheApplication) {
   ASSERT_TRUE(pumpUntil([&] { return readProbe().pointerLeaves > leaves; }));
 }
 
+TEST_F(EngineViewTest, ADragThatEndsOutsideTheViewStillEndsInTheApplication) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  moveTo(kButtonCentre);
+  sendMouse(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(pumpUntil([] { return readProbe().lastClickCount == 1; }));
+  const int leaves = readProbe().pointerLeaves;
+  SetCursorPos(1900, 1060);
+  pumpUntilIdle(50ms);
+  sendMouse(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(pumpUntil([&] { return readProbe().pointerUps == 1 && readProbe().pointerLeaves == leaves + 1; }))
+      << readProbe().pointerUps << " ups, " << readProbe().pointerLeaves - leaves << " leaves";
+  pumpUntilIdle();
+  EXPECT_EQ(readProbe().pointerLeaves, leaves + 1);
+  EXPECT_EQ(readProbe().buttonClicks, 0);
+}
+
 TEST_F(EngineViewTest, ClipboardCarriesTextBothWays) {
   ASSERT_NO_FATAL_FAILURE(open());
   for (wchar_t c : std::wstring(L"d\u00e9j\u00e0")) PostMessageW(view_, WM_CHAR, c, 1);
