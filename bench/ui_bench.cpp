@@ -48,16 +48,17 @@ class ScreenState final : public State<Screen> {
   ComponentRef build(BuildContext&) override {
     Children rows;
     if (component().field) {
-      rows.push_back(padding(EdgeInsets::all(8),
-                             editableText(*component().field, {.style = {.size = 14.f}, .autofocus = true})));
+      rows.push_back(
+          padding(EdgeInsets::all(8), editableText(*component().field, {.style = {.size = 14.f}, .autofocus = true})));
     }
     for (int i = 0; i < 25; ++i) {
       rows.push_back(padding(
           EdgeInsets::symmetric(16, 4),
           row({icon(i % 2 ? "check_circle_outline" : "warning_amber", {.size = 20.f}),
                expanded(text("Contrôle " + std::to_string(i) + " · disque, mémoire et services", {.size = 14.f})),
-               decoratedBox({.color = Color(0xFFE0F2F7), .radius = 8},
-                            padding(EdgeInsets::symmetric(8, 2), text(std::to_string(generation_ + i), {.size = 12.f})))},
+               decoratedBox(
+                   {.color = Color(0xFFE0F2F7), .radius = 8},
+                   padding(EdgeInsets::symmetric(8, 2), text(std::to_string(generation_ + i), {.size = 12.f})))},
               {.cross = CrossAxisAlignment::Center, .gap = 12})));
     }
     return scrollView(column(std::move(rows), {.cross = CrossAxisAlignment::Stretch}));

@@ -16,7 +16,8 @@ namespace engine::ui {
 
 class AmbientComponentBase : public Component {
  public:
-  explicit AmbientComponentBase(ComponentRef child, Key key = {}) : Component(std::move(key)), child(std::move(child)) {}
+  explicit AmbientComponentBase(ComponentRef child, Key key = {})
+      : Component(std::move(key)), child(std::move(child)) {}
   virtual const std::type_info& valueType() const = 0;
   virtual const void* value() const = 0;
   virtual bool differsFrom(const AmbientComponentBase& old) const = 0;

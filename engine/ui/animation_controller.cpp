@@ -45,8 +45,10 @@ float cubicBezier(float x1, float y1, float x2, float y2, float t) {
 float applyCurve(Curve curve, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (curve) {
-    case Curve::Linear: return t;
-    case Curve::Standard: return cubicBezier(0.2f, 0.f, 0.f, 1.f, t);
+    case Curve::Linear:
+      return t;
+    case Curve::Standard:
+      return cubicBezier(0.2f, 0.f, 0.f, 1.f, t);
   }
   return t;
 }

@@ -49,12 +49,23 @@ void App::paintFrame(int width, int height, double scale) {
 void App::onPointer(const EnginePointerEvent& event) {
   PointerEvent e;
   switch (event.phase) {
-    case ENGINE_POINTER_MOVE: e.phase = PointerPhase::Move; break;
-    case ENGINE_POINTER_DOWN: e.phase = PointerPhase::Down; break;
-    case ENGINE_POINTER_UP: e.phase = PointerPhase::Up; break;
-    case ENGINE_POINTER_LEAVE: e.phase = PointerPhase::Leave; break;
-    case ENGINE_POINTER_WHEEL: e.phase = PointerPhase::Wheel; break;
-    default: return;
+    case ENGINE_POINTER_MOVE:
+      e.phase = PointerPhase::Move;
+      break;
+    case ENGINE_POINTER_DOWN:
+      e.phase = PointerPhase::Down;
+      break;
+    case ENGINE_POINTER_UP:
+      e.phase = PointerPhase::Up;
+      break;
+    case ENGINE_POINTER_LEAVE:
+      e.phase = PointerPhase::Leave;
+      break;
+    case ENGINE_POINTER_WHEEL:
+      e.phase = PointerPhase::Wheel;
+      break;
+    default:
+      return;
   }
   e.position = {static_cast<float>(event.x / scale_), static_cast<float>(event.y / scale_)};
   e.button = event.button;

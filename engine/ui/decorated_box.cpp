@@ -17,9 +17,12 @@ class DecoratedBoxNode final : public SingleChildNode<DecoratedBox> {
     gfx::Canvas& canvas = context.canvas;
     const Rect box = globalRect();
     const float radius = std::min(d.radius, std::min(box.width, box.height) / 2);
+    // An opaque fill covers the middle of its own shadow: the canvas may skip painting there.
+    const bool opaqueCaster = d.color.alpha() == 255 && canvas.opacity() >= 1;
     for (const BoxShadow& shadow : d.shadows) {
-      canvas.drawShadow(box.inflated(shadow.spread), radius + shadow.spread, shadow.blur, shadow.offset,
-                        shadow.color);
+      const bool covered = opaqueCaster && shadow.spread == 0;
+      canvas.drawShadow(box.inflated(shadow.spread), radius + shadow.spread, shadow.blur, shadow.offset, shadow.color,
+                        covered ? gfx::ShadowCaster::kOpaqueDrawnNext : gfx::ShadowCaster::kAny);
     }
     if (d.color.alpha() != 0) {
       if (radius > 0) {

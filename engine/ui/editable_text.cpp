@@ -39,8 +39,8 @@ class EditableTextState final : public State<EditableText> {
     const TextSelection selection = controller.selection();
 
     std::string shown = o.obscured ? editing::obscure(text) : text;
-    TextSelection shownSelection = o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)}
-                                              : selection;
+    TextSelection shownSelection =
+        o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)} : selection;
     ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, focused_, caretVisible_, o.style,
                                            o.cursorColor, o.selectionColor);
     if (o.decoration) line = o.decoration(line, FieldStatus{focused_, hovered_, text.empty(), o.enabled});

@@ -72,9 +72,14 @@ class FlexNode final : public NodeFor<Flex> {
     const float count = static_cast<float>(kids.size());
     float position = 0, between = o.gap;
     switch (o.main) {
-      case MainAxisAlignment::Start: break;
-      case MainAxisAlignment::End: position = leftover; break;
-      case MainAxisAlignment::Center: position = leftover / 2; break;
+      case MainAxisAlignment::Start:
+        break;
+      case MainAxisAlignment::End:
+        position = leftover;
+        break;
+      case MainAxisAlignment::Center:
+        position = leftover / 2;
+        break;
       case MainAxisAlignment::SpaceBetween:
         if (count > 1) between += leftover / (count - 1);
         break;

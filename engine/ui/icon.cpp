@@ -8,9 +8,12 @@ namespace engine::ui {
 
 const char* iconFamily(IconStyle style) {
   switch (style) {
-    case IconStyle::Regular: return "Material Icons";
-    case IconStyle::Outlined: return "Material Icons Outlined";
-    case IconStyle::Round: return "Material Icons Round";
+    case IconStyle::Regular:
+      return "Material Icons";
+    case IconStyle::Outlined:
+      return "Material Icons Outlined";
+    case IconStyle::Round:
+      return "Material Icons Round";
   }
   return "Material Icons";
 }

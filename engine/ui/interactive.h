@@ -30,7 +30,7 @@ struct InteractionState {
 struct InteractiveOptions {
   std::function<void()> onTap = {};  // none: disabled
   SemanticsRole role = SemanticsRole::Button;
-  std::string label = {};  // empty: the texts inside
+  std::string label = {};            // empty: the texts inside
   std::optional<bool> checked = {};  // for check boxes and the like
   bool focusable = true;
 };

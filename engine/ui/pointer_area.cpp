@@ -24,7 +24,8 @@ class PointerAreaNode final : public SingleChildNode<PointerArea> {
       case PointerPhase::Up:
         if (h.onUp) h.onUp(event);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

@@ -25,8 +25,8 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
       const float width = c.boundedWidth() ? c.maxWidth : 0;
       content = only->layout({width, c.maxWidth, 0, kInfinity});
     }
-    const Size size = c.constrain({c.boundedWidth() ? c.maxWidth : content.width,
-                                   c.boundedHeight() ? c.maxHeight : content.height});
+    const Size size =
+        c.constrain({c.boundedWidth() ? c.maxWidth : content.width, c.boundedHeight() ? c.maxHeight : content.height});
     ScrollController& ctl = controller();
     ctl.setExtents(size.height, content.height);
     if (Node* only = child()) only->setOffset({0, -ctl.offset()});
@@ -88,7 +88,8 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
           services().requestFrame();
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -103,13 +104,26 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
     if (!event.down || event.control() || event.alt()) return false;
     ScrollController& ctl = controller();
     switch (event.keyCode) {
-      case keys::PageUp: ctl.scrollBy(-pageStep()); return true;
-      case keys::PageDown: ctl.scrollBy(pageStep()); return true;
-      case keys::Home: ctl.jumpTo(0); return true;
-      case keys::End: ctl.jumpTo(ctl.maxOffset()); return true;
-      case keys::Up: ctl.scrollBy(-ScrollbarMetrics::kLinePixels); return true;
-      case keys::Down: ctl.scrollBy(ScrollbarMetrics::kLinePixels); return true;
-      default: return false;
+      case keys::PageUp:
+        ctl.scrollBy(-pageStep());
+        return true;
+      case keys::PageDown:
+        ctl.scrollBy(pageStep());
+        return true;
+      case keys::Home:
+        ctl.jumpTo(0);
+        return true;
+      case keys::End:
+        ctl.jumpTo(ctl.maxOffset());
+        return true;
+      case keys::Up:
+        ctl.scrollBy(-ScrollbarMetrics::kLinePixels);
+        return true;
+      case keys::Down:
+        ctl.scrollBy(ScrollbarMetrics::kLinePixels);
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -164,8 +178,8 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
   std::optional<Rect> thumbRect() {
     ScrollController& ctl = controller();
     if (ctl.maxOffset() <= 0 || viewport_.height <= 0) return std::nullopt;
-    const float length = std::max(ScrollbarMetrics::kMinThumbLength,
-                                  viewport_.height * viewport_.height / ctl.contentExtent());
+    const float length =
+        std::max(ScrollbarMetrics::kMinThumbLength, viewport_.height * viewport_.height / ctl.contentExtent());
     const float travel = std::max(0.f, viewport_.height - length);
     const float y = travel * ctl.offset() / ctl.maxOffset();
     const float x = viewport_.width - (ScrollbarMetrics::kTrackWidth + ScrollbarMetrics::kThumbWidth) / 2;

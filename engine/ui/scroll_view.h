@@ -31,10 +31,10 @@ inline ComponentRef scrollView(ComponentRef child, ScrollController* controller 
 
 // Scrollbar geometry, shared by painting, hit testing and the tests that drag the thumb.
 struct ScrollbarMetrics {
-  static constexpr float kTrackWidth = 14;   // the strip at the right edge that takes the pointer
+  static constexpr float kTrackWidth = 14;  // the strip at the right edge that takes the pointer
   static constexpr float kThumbWidth = 8;
   static constexpr float kMinThumbLength = 32;
-  static constexpr float kLinePixels = 20;   // one wheel line, one arrow key
+  static constexpr float kLinePixels = 20;  // one wheel line, one arrow key
 };
 
 }  // namespace engine::ui

@@ -8,13 +8,20 @@ namespace {
 
 const char* roleName(SemanticsRole role) {
   switch (role) {
-    case SemanticsRole::Text: return "text";
-    case SemanticsRole::Button: return "button";
-    case SemanticsRole::CheckBox: return "checkbox";
-    case SemanticsRole::TextField: return "textfield";
-    case SemanticsRole::Image: return "image";
-    case SemanticsRole::ScrollView: return "scrollview";
-    case SemanticsRole::Group: return "group";
+    case SemanticsRole::Text:
+      return "text";
+    case SemanticsRole::Button:
+      return "button";
+    case SemanticsRole::CheckBox:
+      return "checkbox";
+    case SemanticsRole::TextField:
+      return "textfield";
+    case SemanticsRole::Image:
+      return "image";
+    case SemanticsRole::ScrollView:
+      return "scrollview";
+    case SemanticsRole::Group:
+      return "group";
   }
   return "?";
 }
@@ -61,8 +68,8 @@ const SemanticsNode* SemanticsSnapshot::find(std::string_view label, std::option
 
 const SemanticsNode& SemanticsSnapshot::get(std::string_view label, std::optional<SemanticsRole> role) const {
   if (const SemanticsNode* node = find(label, role)) return *node;
-  throw std::runtime_error("no " + std::string(role ? roleName(*role) : "node") + " labelled \"" +
-                           std::string(label) + "\" among:\n" + describe());
+  throw std::runtime_error("no " + std::string(role ? roleName(*role) : "node") + " labelled \"" + std::string(label) +
+                           "\" among:\n" + describe());
 }
 
 std::vector<SemanticsNode> SemanticsSnapshot::withRole(SemanticsRole role) const {

@@ -19,7 +19,8 @@ class StatelessComponent : public Component {
 class Builder final : public StatelessComponent {
  public:
   using Function = std::function<ComponentRef(BuildContext&)>;
-  explicit Builder(Function function, Key key = {}) : StatelessComponent(std::move(key)), function(std::move(function)) {}
+  explicit Builder(Function function, Key key = {})
+      : StatelessComponent(std::move(key)), function(std::move(function)) {}
   ComponentRef build(BuildContext& context) const override { return function(context); }
 
   const Function function;

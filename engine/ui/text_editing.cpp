@@ -10,8 +10,7 @@ constexpr int kInsert = 0x2D;
 
 bool attachesToPrevious(char32_t c) {
   return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
-         c == 0x200D;
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D;
 }
 
 bool isWordCharacter(char32_t c) {
@@ -181,15 +180,19 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
       moveCaret(value, to, shift);
       return true;
     }
-    case keys::Home: moveCaret(value, 0, shift); return true;
-    case keys::End: moveCaret(value, text.size(), shift); return true;
+    case keys::Home:
+      moveCaret(value, 0, shift);
+      return true;
+    case keys::End:
+      moveCaret(value, text.size(), shift);
+      return true;
     case keys::Backspace:
       if (!sel.collapsed()) {
         eraseRange(value, sel.start(), sel.end());
       } else if (sel.extent > 0) {
         // One code point back, not a whole cluster: an accent typed last is removed alone.
-        std::size_t from = ctrl ? previousWordStart(text, sel.extent, env.obscured)
-                                : codePointStartBefore(text, sel.extent);
+        std::size_t from =
+            ctrl ? previousWordStart(text, sel.extent, env.obscured) : codePointStartBefore(text, sel.extent);
         eraseRange(value, from, sel.extent);
       }
       return true;
@@ -217,12 +220,17 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
         return true;
       }
       return false;
-    default: break;
+    default:
+      break;
   }
   if (!ctrl) return false;
   switch (key.keyCode) {
-    case keys::A: value.selection = {0, text.size()}; return true;
-    case keys::C: copySelection(); return true;
+    case keys::A:
+      value.selection = {0, text.size()};
+      return true;
+    case keys::C:
+      copySelection();
+      return true;
     case keys::X:
       // Cutting from an obscured field would remove text the user cannot get back: nothing
       // happens at all, as with copying.
@@ -230,8 +238,11 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
       copySelection();
       if (!sel.collapsed()) eraseRange(value, sel.start(), sel.end());
       return true;
-    case keys::V: paste(); return true;
-    default: return false;
+    case keys::V:
+      paste();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -14,7 +14,10 @@ namespace engine::ui {
 class TextEditingController final : public ChangeNotifier {
  public:
   TextEditingController() = default;
-  explicit TextEditingController(std::string text) { value_.selection = TextSelection::caret(text.size()); value_.text = std::move(text); }
+  explicit TextEditingController(std::string text) {
+    value_.selection = TextSelection::caret(text.size());
+    value_.text = std::move(text);
+  }
 
   const std::string& text() const { return value_.text; }
   const TextSelection& selection() const { return value_.selection; }

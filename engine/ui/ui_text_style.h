@@ -16,17 +16,20 @@ namespace engine::ui {
 
 struct TextStyle {
   std::optional<std::string> family = {};
-  std::optional<int> weight = {};  // 100..900: 400 regular, 700 bold, 800 extra-bold
-  std::optional<float> size = {};  // em size, logical pixels
+  std::optional<int> weight = {};        // 100..900: 400 regular, 700 bold, 800 extra-bold
+  std::optional<float> size = {};        // em size, logical pixels
   std::optional<float> lineHeight = {};  // distance between baselines, logical pixels
   std::optional<float> letterSpacing = {};
   std::optional<Color> color = {};
 
   // This style's fields where set, base's elsewhere.
   TextStyle over(const TextStyle& base) const {
-    return {family ? family : base.family,       weight ? weight : base.weight,
-            size ? size : base.size,             lineHeight ? lineHeight : base.lineHeight,
-            letterSpacing ? letterSpacing : base.letterSpacing, color ? color : base.color};
+    return {family ? family : base.family,
+            weight ? weight : base.weight,
+            size ? size : base.size,
+            lineHeight ? lineHeight : base.lineHeight,
+            letterSpacing ? letterSpacing : base.letterSpacing,
+            color ? color : base.color};
   }
   text::TextStyle forLayout() const {
     text::TextStyle t;

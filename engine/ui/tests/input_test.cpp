@@ -1,10 +1,10 @@
 // Pointer, keyboard and focus, through semantics: taps reach the right component, disabled
 // controls ignore taps and keys, Tab walks the controls in reading order, Enter and Space
 // activate, and the cursor follows what is under the pointer.
+#include "constrained_box.h"
 #include "flex.h"
 #include "interactive.h"
 #include "padding.h"
-#include "constrained_box.h"
 #include "stateful_component.h"
 #include "text.h"
 #include "ui_fixture.h"
@@ -42,8 +42,8 @@ class InputTest : public UiFixture {
 };
 
 TEST_F(InputTest, DisabledControlIgnoresTapsAndKeysAndTabSkipsIt) {
-  start(column({button("One", count("One"), &looks), button("Off", nullptr, &looks),
-                button("Two", count("Two"), &looks)}));
+  start(column(
+      {button("One", count("One"), &looks), button("Off", nullptr, &looks), button("Two", count("Two"), &looks)}));
   EXPECT_FALSE(node("Off", SemanticsRole::Button).enabled);
   EXPECT_TRUE(node("One", SemanticsRole::Button).enabled);
 

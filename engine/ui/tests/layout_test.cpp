@@ -30,10 +30,14 @@ class LayoutTest : public UiFixture {};
 TEST_F(LayoutTest, PrimitivesPlaceTheirChildren) {
   const LayoutCase cases[] = {
       {"row centres vertically and keeps the gap",
-       [] { return topLeft(row({box("a", 30, 20), box("b", 40, 10)}, {.cross = CrossAxisAlignment::Center, .gap = 10})); },
+       [] {
+         return topLeft(row({box("a", 30, 20), box("b", 40, 10)}, {.cross = CrossAxisAlignment::Center, .gap = 10}));
+       },
        {{"a", {0, 0, 30, 20}}, {"b", {40, 5, 40, 10}}}},
       {"expanded takes what the others leave",
-       [] { return topLeft(row({box("a", 30, 20), expanded(box("e", {}, 10)), box("b", 40, 20)})); },
+       [] {
+         return topLeft(row({box("a", 30, 20), expanded(box("e", {}, 10)), box("b", 40, 20)}));
+       },
        {{"a", {0, 0, 30, 20}}, {"e", {30, 5, 130, 10}}, {"b", {160, 0, 40, 20}}}},
       {"flex factors share the space after gaps",
        [] {
@@ -41,11 +45,14 @@ TEST_F(LayoutTest, PrimitivesPlaceTheirChildren) {
        },
        {{"one", {0, 0, 45, 10}}, {"three", {65, 0, 135, 10}}}},
       {"stretch makes children as wide as the column",
-       [] { return column({box("a", 30, 20), box("b", 50, 10)}, {.cross = CrossAxisAlignment::Stretch}); },
+       [] {
+         return column({box("a", 30, 20), box("b", 50, 10)}, {.cross = CrossAxisAlignment::Stretch});
+       },
        {{"a", {0, 0, 200, 20}}, {"b", {0, 20, 200, 10}}}},
       {"main-axis end in a full-height column",
        [] {
-         return topLeft(column({box("a", 10, 20), box("b", 10, 30)}, {.main = MainAxisAlignment::End, .size = MainAxisSize::Max}));
+         return topLeft(
+             column({box("a", 10, 20), box("b", 10, 30)}, {.main = MainAxisAlignment::End, .size = MainAxisSize::Max}));
        },
        {{"a", {0, 50, 10, 20}}, {"b", {0, 70, 10, 30}}}},
       {"space between spreads a full row",
@@ -55,16 +62,27 @@ TEST_F(LayoutTest, PrimitivesPlaceTheirChildren) {
        },
        {{"a", {0, 0, 20, 10}}, {"b", {90, 0, 20, 10}}, {"c", {180, 0, 20, 10}}}},
       {"cross-axis end",
-       [] { return topLeft(column({box("a", 10, 10), box("b", 30, 10)}, {.cross = CrossAxisAlignment::End})); },
+       [] {
+         return topLeft(column({box("a", 10, 10), box("b", 30, 10)}, {.cross = CrossAxisAlignment::End}));
+       },
        {{"a", {20, 0, 10, 10}}, {"b", {0, 10, 30, 10}}}},
-      {"padding insets the child", [] { return topLeft(padding({5, 10, 15, 20}, box("a", 30, 20))); },
+      {"padding insets the child",
+       [] {
+         return topLeft(padding({5, 10, 15, 20}, box("a", 30, 20)));
+       },
        {{"a", {5, 10, 30, 20}}}},
       {"center", [] { return center(box("a", 30, 20)); }, {{"a", {85, 40, 30, 20}}}},
       {"a maximum width centred across a wider window",
-       [] { return centerHorizontally(maxWidth(120, column({box("page", {}, 10)}, {.cross = CrossAxisAlignment::Stretch}))); },
+       [] {
+         return centerHorizontally(
+             maxWidth(120, column({box("page", {}, 10)}, {.cross = CrossAxisAlignment::Stretch})));
+       },
        {{"page", {40, 0, 120, 10}}}},
       {"a maximum width wider than the window takes the window",
-       [] { return centerHorizontally(maxWidth(500, column({box("page", {}, 10)}, {.cross = CrossAxisAlignment::Stretch}))); },
+       [] {
+         return centerHorizontally(
+             maxWidth(500, column({box("page", {}, 10)}, {.cross = CrossAxisAlignment::Stretch})));
+       },
        {{"page", {0, 0, 200, 10}}}},
       {"positioned children by their edges",
        [] {
@@ -73,7 +91,9 @@ TEST_F(LayoutTest, PrimitivesPlaceTheirChildren) {
        },
        {{"base", {0, 0, 50, 50}}, {"corner", {40, 40, 10, 10}}, {"band", {5, 5, 40, 4}}}},
       {"stack aligns unpositioned children",
-       [] { return topLeft(stack({box("big", 40, 40), box("small", 10, 10)}, Alignment::center())); },
+       [] {
+         return topLeft(stack({box("big", 40, 40), box("small", 10, 10)}, Alignment::center()));
+       },
        {{"big", {0, 0, 40, 40}}, {"small", {15, 15, 10, 10}}}},
   };
   for (const LayoutCase& c : cases) {

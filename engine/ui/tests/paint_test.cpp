@@ -43,8 +43,9 @@ class PaintTest : public UiFixture {
 TEST_F(PaintTest, BoxesFillAndBorderAtTheDeviceScale) {
   start(at(10, 10,
            row({sizedBox(20, 20, coloredBox(Color(kRed), nullptr)),
-                sizedBox(40, 40, decoratedBox({.color = Color(kWhite), .borderColor = Color(kBlue), .borderWidth = 4},
-                                              nullptr))})),
+                sizedBox(
+                    40, 40,
+                    decoratedBox({.color = Color(kWhite), .borderColor = Color(kBlue), .borderWidth = 4}, nullptr))})),
         200, 100, 1.5);
   EXPECT_EQ(embedder().lastFrameWidth(), 300);
   EXPECT_EQ(pixel(20, 20), kRed);
@@ -52,6 +53,22 @@ TEST_F(PaintTest, BoxesFillAndBorderAtTheDeviceScale) {
   EXPECT_EQ(pixel(30.5f, 20), kBlue) << "the border lies inside the box's edge";
   EXPECT_EQ(pixel(50, 30), kWhite) << "the fill inside the border";
   EXPECT_EQ(pixel(28.8f, 20), kRed) << "the red box ends where the bordered one begins";
+}
+
+TEST_F(PaintTest, ShadowFallsAroundACardButNotOnIt) {
+  const BoxDecoration card{
+      .color = Color(0xFFF0F0F0), .radius = 8, .shadows = {BoxShadow{Color(0x60000000), {0, 4}, 8, 0}}};
+  start(at(20, 20,
+           column({sizedBox(60, 40, decoratedBox(card, nullptr)),
+                   sizedBox(60, 40, opacity(0.5f, decoratedBox(card, nullptr)))},
+                  {.gap = 40})),
+        200, 200, 1.5);
+  const auto darkness = [&](float x, float y) { return 255 - static_cast<int>(pixel(x, y) & 0xFF); };
+  EXPECT_EQ(pixel(50, 40), 0xFFF0F0F0u) << "the opaque card hides its shadow";
+  EXPECT_GT(darkness(50, 63), 10) << "below the card";
+  EXPECT_LT(darkness(50, 75), darkness(50, 63)) << "fading with distance";
+  // Through half opacity the shadow beneath shows: the middle is darker than the fill alone.
+  EXPECT_GT(darkness(50, 120), (255 - 0xF0) / 2 + 3);
 }
 
 TEST_F(PaintTest, OpacityBlendsWithWhatIsBehind) {

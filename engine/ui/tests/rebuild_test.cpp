@@ -67,7 +67,9 @@ class Host final : public StatefulComponent {
 class HostState final : public State<Host> {
  public:
   void initState() override {
-    component().control->show = [this](std::vector<std::string> names) { setState([&] { names_ = std::move(names); }); };
+    component().control->show = [this](std::vector<std::string> names) {
+      setState([&] { names_ = std::move(names); });
+    };
   }
   ComponentRef build(BuildContext&) override {
     Children children;

@@ -21,7 +21,8 @@ ComponentRef rows(bool buttons) {
   for (int i = 0; i < 20; ++i) {
     const std::string label = "row " + std::to_string(i);
     ComponentRef content = sizedBox({}, kRow, semantics({SemanticsRole::Group, label}, sizedBox(kWindowWidth, kRow)));
-    if (buttons) content = interactive({.onTap = [] {}, .label = label}, [content](const InteractionState&) { return content; });
+    if (buttons)
+      content = interactive({.onTap = [] {}, .label = label}, [content](const InteractionState&) { return content; });
     children.push_back(content);
   }
   return scrollView(column(std::move(children)));
@@ -70,7 +71,8 @@ TEST_F(ScrollTest, KeysScrollThePageWhenNothingIsFocused) {
   const struct {
     int key;
     float expected;
-  } steps[] = {{keys::PageDown, 270}, {keys::Down, 290}, {keys::End, kMaxOffset}, {keys::PageUp, kMaxOffset - 270},
+  } steps[] = {{keys::PageDown, 270},        {keys::Down, 290},
+               {keys::End, kMaxOffset},      {keys::PageUp, kMaxOffset - 270},
                {keys::Up, kMaxOffset - 290}, {keys::Home, 0}};
   for (const auto& step : steps) {
     press(step.key);
