@@ -83,10 +83,7 @@ void App::onText(const char* utf8) {
   if (utf8) tree_.dispatchText(utf8);
 }
 
-void App::onFocus(bool) {
-  // Keyboard focus inside the window stays where it was; the platform gives keys back to the
-  // same component when the window is active again.
-}
+void App::onFocus(bool focused) { tree_.focus().windowFocusChanged(focused); }
 
 void App::onFontsChanged() { services_.requestFrame(); }
 

@@ -77,7 +77,19 @@ bool FocusManager::dispatchText(std::string_view utf8) {
   return false;
 }
 
+void FocusManager::windowFocusChanged(bool active) {
+  if (!active) {
+    if (!focused_) return;
+    suspended_ = focused_;
+    suspendedByKeyboard_ = byKeyboard_;
+    clear();
+  } else if (Node* target = std::exchange(suspended_, nullptr)) {
+    requestFocus(target, suspendedByKeyboard_);
+  }
+}
+
 void FocusManager::forget(Node* node) {
+  if (suspended_ == node) suspended_ = nullptr;
   if (focused_ == node) {
     focused_ = nullptr;
     byKeyboard_ = false;

@@ -33,6 +33,9 @@ class FocusManager {
   bool dispatchKey(const KeyEvent& event);
   bool dispatchText(std::string_view utf8);
   void forget(Node* node);
+  // The window lost or regained the keyboard: focus leaves (so carets stop blinking in a window
+  // in the background) and comes back to the same component.
+  void windowFocusChanged(bool active);
 
  private:
   void collectTargets(Node* node);
@@ -41,6 +44,8 @@ class FocusManager {
   Tree& tree_;
   Node* focused_ = nullptr;
   bool byKeyboard_ = false;
+  Node* suspended_ = nullptr;
+  bool suspendedByKeyboard_ = false;
   std::vector<Node*> targets_;
 };
 

@@ -316,6 +316,21 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
   EXPECT_FALSE(embedder().frameRequested()) << "an unfocused field does not blink";
 }
 
+TEST_F(EditableTextTest, FocusLeavesWithTheWindowAndComesBack) {
+  startField();
+  press(keys::Tab);
+  embedder().focus(false);
+  frame();
+  EXPECT_FALSE(node("field", SemanticsRole::TextField).focused);
+  embedder().advance(std::chrono::seconds(2));
+  EXPECT_FALSE(embedder().frameRequested()) << "no blinking in a window in the background";
+  embedder().focus(true);
+  frame();
+  EXPECT_TRUE(node("field", SemanticsRole::TextField).focused);
+  embedder().typeText("x");
+  EXPECT_EQ(controller.text(), "x");
+}
+
 TEST_F(EditableTextTest, EnterSubmits) {
   controller.setText("value");
   startField();
