@@ -77,8 +77,8 @@ inline float mirroredBandProfile(const detail::NormalCdf& normalCdf, float p, fl
 
 struct Staircase {
   int count = 0;
-  float halfWidth[kMaxStrips];   // of each corner strip, widest (next to the middle) first
-  float edge[kMaxStrips + 1];    // |y| of the strips' edges: strip k spans [edge[k], edge[k + 1]]
+  float halfWidth[kMaxStrips];  // of each corner strip, widest (next to the middle) first
+  float edge[kMaxStrips + 1];   // |y| of the strips' edges: strip k spans [edge[k], edge[k + 1]]
 };
 
 // Strips at equal steps of angle along the quarter arc, so that each spans the same arc length.
@@ -179,9 +179,8 @@ class ShadowPainter {
       } else {
         plan.add(fullBegin, fullEnd, detail::SpanKind::kFull);
       }
-      detail::paintRow(surface_.row(y), plan, bounds, src_, [&](int x) {
-        return normalCdf_(-box_.signedDistance(x + 0.5f - box_.cx, dy) * inverseSigma_);
-      });
+      detail::paintRow(surface_.row(y), plan, bounds, src_,
+                       [&](int x) { return normalCdf_(-box_.signedDistance(x + 0.5f - box_.cx, dy) * inverseSigma_); });
     }
   }
 
@@ -192,7 +191,8 @@ class ShadowPainter {
     w.corner = strips_.count > 0 && std::fabs(py) > cornerRowsFrom_;
     w.total = w.middle;
     // The strips' sum is the whole corner band's: one closed form.
-    if (w.corner) w.total += mirroredBandProfile(normalCdf_, py, strips_.edge[0], strips_.edge[strips_.count], inverseSigma_);
+    if (w.corner)
+      w.total += mirroredBandProfile(normalCdf_, py, strips_.edge[0], strips_.edge[strips_.count], inverseSigma_);
     return w;
   }
 
@@ -242,8 +242,10 @@ class ShadowPainter {
     float* right = value_ + kRowZone;
     std::uint8_t* leftPlain = plainCoverage_;
     std::uint8_t* rightPlain = plainCoverage_ + kRowZone;
-    for (int i = 0; i < leftCount; ++i) left[i] = boxProfile(normalCdf_, bounds.x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
-    for (int i = 0; i < rightCount; ++i) right[i] = boxProfile(normalCdf_, middleEnd + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    for (int i = 0; i < leftCount; ++i)
+      left[i] = boxProfile(normalCdf_, bounds.x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    for (int i = 0; i < rightCount; ++i)
+      right[i] = boxProfile(normalCdf_, middleEnd + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
     detail::quantizeCoverageRow(left, leftPlain, leftCount);
     detail::quantizeCoverageRow(right, rightPlain, rightCount);
     float scaled[kRowZone];
@@ -267,13 +269,11 @@ class ShadowPainter {
       }
       std::uint32_t* row = surface_.row(y);
       const Hidden h = hidden(y, bounds.x0, bounds.x1);
-      visible(h, bounds.x0, middleBegin, [&](int a, int b) {
-        detail::blendSpanCoverage(row + a, leftCoverage + (a - bounds.x0), b - a, src_);
-      });
+      visible(h, bounds.x0, middleBegin,
+              [&](int a, int b) { detail::blendSpanCoverage(row + a, leftCoverage + (a - bounds.x0), b - a, src_); });
       visible(h, middleBegin, middleEnd, [&](int a, int b) { blendRun(row + a, b - a, w.total); });
-      visible(h, middleEnd, bounds.x1, [&](int a, int b) {
-        detail::blendSpanCoverage(row + a, rightCoverage + (a - middleEnd), b - a, src_);
-      });
+      visible(h, middleEnd, bounds.x1,
+              [&](int a, int b) { detail::blendSpanCoverage(row + a, rightCoverage + (a - middleEnd), b - a, src_); });
     }
   }
 
@@ -287,7 +287,8 @@ class ShadowPainter {
   void columns(int x0, int x1, int y0, int y1, const PixelBounds& bounds) {
     const int n = x1 - x0;
     const int count = strips_.count;
-    for (int i = 0; i < n; ++i) middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+    for (int i = 0; i < n; ++i)
+      middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
     for (int k = 0; k < count; ++k) {
       for (int i = 0; i < n; ++i) {
         stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, strips_.halfWidth[k], inverseSigma_);
@@ -338,9 +339,8 @@ class ShadowPainter {
       }
       // One blend per visible piece, flat run included: the spans here are short, and a call
       // per run would cost more than the run.
-      visible(h, x0, x1, [&](int a, int b) {
-        detail::blendSpanCoverage(row + (a - x0), coverage + (a - x0), b - a, src_);
-      });
+      visible(h, x0, x1,
+              [&](int a, int b) { detail::blendSpanCoverage(row + (a - x0), coverage + (a - x0), b - a, src_); });
     }
   }
 
@@ -399,21 +399,10 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (src == 0 || clip.empty() || !std::isfinite(blur)) return;
-  auto toBox = [this, radius](const Rect& device, RoundedBox& box) {
-    if (!std::isfinite(device.x) || !std::isfinite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
-        !std::isfinite(device.width) || !std::isfinite(device.height)) {
-      return false;
-    }
-    box.hw = device.width * 0.5f;
-    box.hh = device.height * 0.5f;
-    box.cx = device.x + box.hw;
-    box.cy = device.y + box.hh;
-    box.r = std::isfinite(radius) ? std::clamp(radius * scale_, 0.f, std::min(box.hw, box.hh)) : 0.f;
-    return true;
-  };
   RoundedBox box, casterBox;
-  if (!toBox(mapToDevice(rect.translated(offset.x, offset.y)), box)) return;
-  const bool skipBeneath = caster == ShadowCaster::kOpaqueDrawnNext && toBox(mapToDevice(rect), casterBox);
+  if (!detail::deviceBox(mapToDevice(rect.translated(offset.x, offset.y)), radius * scale_, box)) return;
+  const bool skipBeneath =
+      caster == ShadowCaster::kOpaqueDrawnNext && detail::deviceBox(mapToDevice(rect), radius * scale_, casterBox);
 
   // σ = blur / 2, widened by the pixel's own area (a box of variance 1/12) because the profiles
   // are sampled at pixel centres: a small blur stays smooth, and no blur is an anti-aliased edge.

@@ -23,20 +23,6 @@ namespace {
 
 bool finite(float v) { return std::isfinite(v); }
 
-// The device rounded box of a logical rectangle; false when there is nothing to draw.
-bool deviceBox(const Rect& device, float deviceRadius, RoundedBox& box) {
-  if (!finite(device.x) || !finite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
-      !finite(device.width) || !finite(device.height)) {
-    return false;
-  }
-  box.hw = device.width * 0.5f;
-  box.hh = device.height * 0.5f;
-  box.cx = device.x + box.hw;
-  box.cy = device.y + box.hh;
-  box.r = finite(deviceRadius) ? std::clamp(deviceRadius, 0.f, std::min(box.hw, box.hh)) : 0.f;
-  return true;
-}
-
 // Rows [y0, y1) that a box (grown by `margin`) may touch, within the clip.
 void boxRows(const RoundedBox& box, float margin, const PixelBounds& clip, int& y0, int& y1) {
   y0 = detail::floorClamped(box.cy - box.hh - margin, clip.y0, clip.y1);
@@ -146,7 +132,8 @@ struct Interval {
 Interval solveBand(float slope, float offset, float limit) {
   constexpr float kUnbounded = 1e7f;
   if (limit < 0.f) return {1.f, 0.f};
-  if (std::fabs(slope) < 1e-6f) return std::fabs(offset) <= limit ? Interval{-kUnbounded, kUnbounded} : Interval{1.f, 0.f};
+  if (std::fabs(slope) < 1e-6f)
+    return std::fabs(offset) <= limit ? Interval{-kUnbounded, kUnbounded} : Interval{1.f, 0.f};
   float a = (-limit - offset) / slope, b = (limit - offset) / slope;
   return {std::min(a, b), std::max(a, b)};
 }
@@ -161,7 +148,7 @@ void Canvas::fillRoundedRect(const Rect& rect, float radius, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   RoundedBox box;
-  if (src == 0 || clip.empty() || !deviceBox(mapToDevice(rect), radius * scale_, box)) return;
+  if (src == 0 || clip.empty() || !detail::deviceBox(mapToDevice(rect), radius * scale_, box)) return;
   fillBox(surface_, clip, box, src);
 }
 
@@ -171,7 +158,7 @@ void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth
   float halfStroke = strokeWidth * scale_ * 0.5f;
   RoundedBox middle;
   if (src == 0 || clip.empty() || !(halfStroke > 0.f) || !finite(halfStroke) ||
-      !deviceBox(mapToDevice(rect), radius * scale_, middle)) {
+      !detail::deviceBox(mapToDevice(rect), radius * scale_, middle)) {
     return;
   }
   strokeCentredOn(surface_, clip, middle, halfStroke, src);
@@ -210,8 +197,8 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
     Interval reach = intersect(solveBand(ux, uy * ry, halfLength + 0.5f), solveBand(nx, ny * ry, half + 0.5f));
     if (reach.empty()) continue;
     RowPlan plan;
-    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, clip.x0, clip.x1,
-                   plan.begin, plan.end);
+    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, clip.x0, clip.x1, plan.begin,
+                   plan.end);
     Interval full = intersect(solveBand(ux, uy * ry, halfLength - 0.5f), solveBand(nx, ny * ry, half - 0.5f));
     if (!full.empty()) {
       int fb, fe;

@@ -21,9 +21,7 @@ namespace {
 namespace {
 
 // round(x / 255) in each 16-bit lane, x <= 255 * 255.
-inline __m128i div255(__m128i x) {
-  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
+inline __m128i div255(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257)); }
 
 // Each pixel's alpha copied into its four 16-bit lanes (two pixels per register).
 inline __m128i broadcastAlpha(__m128i pixels16) {

@@ -16,7 +16,9 @@ namespace {
 using testing::filledSurface;
 
 // round(c · a / 255), the reference for every 8-bit product.
-std::uint32_t scaled(std::uint32_t c, std::uint32_t a) { return static_cast<std::uint32_t>(std::lround(c * a / 255.0)); }
+std::uint32_t scaled(std::uint32_t c, std::uint32_t a) {
+  return static_cast<std::uint32_t>(std::lround(c * a / 255.0));
+}
 
 std::uint32_t premultiplied(Color c) {
   std::uint32_t a = c.alpha();
@@ -130,11 +132,9 @@ struct OpacityCase {
 
 TEST(CanvasBlend, OpacityMultipliesAlphaAndNestsUntilRestore) {
   const OpacityCase cases[] = {
-      {1.f, 1.f, 0xFFFF0000u},
-      {0.5f, 1.f, 0x80800000u},   // 127.5 rounds up
-      {0.5f, 0.5f, 0x40400000u},  // 63.75
-      {0.f, 1.f, 0x00000000u},
-      {2.f, 1.f, 0xFFFF0000u},  // clamped to 1
+      {1.f, 1.f, 0xFFFF0000u},   {0.5f, 1.f, 0x80800000u},  // 127.5 rounds up
+      {0.5f, 0.5f, 0x40400000u},                            // 63.75
+      {0.f, 1.f, 0x00000000u},   {2.f, 1.f, 0xFFFF0000u},   // clamped to 1
   };
   for (const OpacityCase& c : cases) {
     Surface surface = filledSurface(4, 1, 0);

@@ -21,8 +21,8 @@ struct ClipCase {
   const char* name;
   float scale;
   Point translation;
-  Rect clip;           // logical
-  Rect expectedDevice; // whole device pixels, before meeting the surface's bounds
+  Rect clip;            // logical
+  Rect expectedDevice;  // whole device pixels, before meeting the surface's bounds
 };
 
 const ClipCase kClipCases[] = {
@@ -40,20 +40,44 @@ const ClipCase kClipCases[] = {
 
 // Each draws as much as it can: the whole surface or more.
 const std::pair<const char*, std::function<void(Canvas&)>> kDrawings[] = {
-    {"fillRect", [](Canvas& c) { c.fillRect({-20, -20, 60, 60}, Color(0x80FFFFFFu)); }},
-    {"fillRoundedRect", [](Canvas& c) { c.fillRoundedRect({-3, -3, 30, 30}, 6, Color(0xFFFFFFFFu)); }},
-    {"strokeRoundedRect", [](Canvas& c) { c.strokeRoundedRect({-1, -1, 12, 12}, 2, 10, Color(0xFFFFFFFFu)); }},
-    {"fillCircle", [](Canvas& c) { c.fillCircle({5, 5}, 30, Color(0xFFFFFFFFu)); }},
-    {"strokeCircle", [](Canvas& c) { c.strokeCircle({5, 5}, 6, 20, Color(0xFFFFFFFFu)); }},
-    {"drawLine", [](Canvas& c) { c.drawLine({-10, 5}, {30, 5}, 30, Color(0xFFFFFFFFu)); }},
-    {"drawShadow", [](Canvas& c) { c.drawShadow({-2, -2, 20, 20}, 4, 3, {1, 1}, Color(0xFF000000u)); }},
+    {"fillRect",
+     [](Canvas& c) {
+       c.fillRect({-20, -20, 60, 60}, Color(0x80FFFFFFu));
+     }},
+    {"fillRoundedRect",
+     [](Canvas& c) {
+       c.fillRoundedRect({-3, -3, 30, 30}, 6, Color(0xFFFFFFFFu));
+     }},
+    {"strokeRoundedRect",
+     [](Canvas& c) {
+       c.strokeRoundedRect({-1, -1, 12, 12}, 2, 10, Color(0xFFFFFFFFu));
+     }},
+    {"fillCircle",
+     [](Canvas& c) {
+       c.fillCircle({5, 5}, 30, Color(0xFFFFFFFFu));
+     }},
+    {"strokeCircle",
+     [](Canvas& c) {
+       c.strokeCircle({5, 5}, 6, 20, Color(0xFFFFFFFFu));
+     }},
+    {"drawLine",
+     [](Canvas& c) {
+       c.drawLine({-10, 5}, {30, 5}, 30, Color(0xFFFFFFFFu));
+     }},
+    {"drawShadow",
+     [](Canvas& c) {
+       c.drawShadow({-2, -2, 20, 20}, 4, 3, {1, 1}, Color(0xFF000000u));
+     }},
     {"clear", [](Canvas& c) { c.clear(Color(0xFFFFFFFFu)); }},
     {"drawMask",
      [](Canvas& c) {
        static const std::vector<std::uint8_t> mask(40 * 40, 200);
        c.drawMask({mask.data(), 40, 40, 40}, -5, -5, Color(0xFFFFFFFFu));
      }},
-    {"drawImage", [](Canvas& c) { c.drawImage(filledSurface(3, 3, 0xFF00FF00u), {-10, -10, 40, 40}); }},
+    {"drawImage",
+     [](Canvas& c) {
+       c.drawImage(filledSurface(3, 3, 0xFF00FF00u), {-10, -10, 40, 40});
+     }},
 };
 
 TEST(CanvasClip, NothingIsDrawnOutsideTheClip) {
@@ -73,8 +97,8 @@ TEST(CanvasClip, NothingIsDrawnOutsideTheClip) {
           if (inside) {
             drewInside |= surface.pixel(x, y) != kSentinel;
           } else {
-            ASSERT_EQ(surface.pixel(x, y), kSentinel) << clip.name << ": " << name << " at " << x << "," << y
-                                                      << alphaMap(surface);
+            ASSERT_EQ(surface.pixel(x, y), kSentinel)
+                << clip.name << ": " << name << " at " << x << "," << y << alphaMap(surface);
           }
         }
       }

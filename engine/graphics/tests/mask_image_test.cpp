@@ -16,8 +16,8 @@ using testing::filledSurface;
 TEST(CanvasMask, BlendsItsCoverageOnlyWithinTheClip) {
   struct Case {
     const char* name;
-    int x, y;       // mask position
-    Rect clip;      // logical, scale 1
+    int x, y;   // mask position
+    Rect clip;  // logical, scale 1
     Point translation;
   };
   const Case cases[] = {
@@ -79,7 +79,9 @@ TEST(CanvasImage, ScalesByNearestSampleUnderTranslationAndScale) {
     Rect destination;
   };
   // Each puts the image on device pixels [2, 10) × [1, 9): 4 × 4 blocks.
-  const Case cases[] = {{1, {0, 0}, {2, 1, 8, 8}}, {2, {0, 0}, {1, 0.5f, 4, 4}}, {2, {0.5f, 0.5f}, {0.5f, 0, 4, 4}},
+  const Case cases[] = {{1, {0, 0}, {2, 1, 8, 8}},
+                        {2, {0, 0}, {1, 0.5f, 4, 4}},
+                        {2, {0.5f, 0.5f}, {0.5f, 0, 4, 4}},
                         {1.5f, {0, 0}, {4.f / 3, 2.f / 3, 16.f / 3, 16.f / 3}}};
   const Surface image = fourColours();
   for (const Case& c : cases) {

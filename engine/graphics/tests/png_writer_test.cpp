@@ -37,7 +37,8 @@ TEST(PngWriter, WritesStraightRgbaThatReadsBack) {
   file.close();
   std::filesystem::remove(path);
   int width = 0, height = 0, channels = 0;
-  unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  unsigned char* rgba =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   ASSERT_NE(rgba, nullptr);
   EXPECT_EQ(width, 4);
   EXPECT_EQ(height, 1);

@@ -61,13 +61,14 @@ TEST_P(ShadowFalloff, IsSymmetricMonotonicAndGoneAtTwiceTheBlur) {
   EXPECT_GT(alphaAt(surface, 32, 32), 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvas, ShadowFalloff,
-    ::testing::Values(FalloffCase{"sharp", {20, 24, 24, 16}, 0, 4}, FalloffCase{"rounded", {16, 16, 32, 32}, 8, 6},
-                      FalloffCase{"pill", {12, 26, 40, 12}, 6, 3}, FalloffCase{"small blur, large radius", {8, 8, 48, 48}, 24, 0.5f},
-                      FalloffCase{"blur wider than the box", {28, 28, 8, 8}, 2, 10},
-                      FalloffCase{"tall, corners apart", {22, 3, 20, 58}, 6, 3}),
-    [](const ::testing::TestParamInfo<FalloffCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Canvas, ShadowFalloff,
+                         ::testing::Values(FalloffCase{"sharp", {20, 24, 24, 16}, 0, 4},
+                                           FalloffCase{"rounded", {16, 16, 32, 32}, 8, 6},
+                                           FalloffCase{"pill", {12, 26, 40, 12}, 6, 3},
+                                           FalloffCase{"small blur, large radius", {8, 8, 48, 48}, 24, 0.5f},
+                                           FalloffCase{"blur wider than the box", {28, 28, 8, 8}, 2, 10},
+                                           FalloffCase{"tall, corners apart", {22, 3, 20, 58}, 6, 3}),
+                         [](const ::testing::TestParamInfo<FalloffCase>& info) { return std::to_string(info.index); });
 
 TEST(CanvasShadow, AlongALongEdgeFollowsTheGaussianWithSigmaHalfTheBlur) {
   // An edge at x = 32.5, on pixel 32's centre, with the shape reaching far beyond the surface
@@ -109,7 +110,8 @@ double referenceShadow(double px, double py, Rect r, double radius, double blur)
     double over = std::fabs(y) - (hh - radius);
     double half = over > 0 ? hw - radius + std::sqrt(std::max(radius * radius - over * over, 0.0)) : hw;
     double across = phi((half - (px - cx)) / sigma) - phi((-half - (px - cx)) / sigma);
-    double down = std::exp(-(py - cy - y) * (py - cy - y) / (2 * sigma * sigma)) / (sigma * std::sqrt(2 * std::numbers::pi));
+    double down =
+        std::exp(-(py - cy - y) * (py - cy - y) / (2 * sigma * sigma)) / (sigma * std::sqrt(2 * std::numbers::pi));
     sum += across * down * dy;
   }
   return sum;
@@ -180,27 +182,33 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
     Rect clip;
   };
   const Case cases[] = {
-      {1, {10, 10, 28, 20}, 6, 4, {0, 2}, {0, 0, 48, 48}},       {1.5f, {6.3f, 7.1f, 18, 14}, 4, 3, {1, 1}, {0, 0, 48, 48}},
-      {2, {4, 4, 14, 12}, 7, 0.2f, {0, 0}, {0, 0, 24, 24}},      {1, {8, 8, 30, 30}, 15, 0.4f, {0, 3}, {0, 0, 48, 48}},
-      {1, {12, 12, 24, 16}, 2, 10, {-2, 4}, {14, 5, 20, 30}},    {1.25f, {5, 5, 30, 4}, 2, 3, {0, 1}, {0, 0, 48, 48}},
+      {1, {10, 10, 28, 20}, 6, 4, {0, 2}, {0, 0, 48, 48}},
+      {1.5f, {6.3f, 7.1f, 18, 14}, 4, 3, {1, 1}, {0, 0, 48, 48}},
+      {2, {4, 4, 14, 12}, 7, 0.2f, {0, 0}, {0, 0, 24, 24}},
+      {1, {8, 8, 30, 30}, 15, 0.4f, {0, 3}, {0, 0, 48, 48}},
+      {1, {12, 12, 24, 16}, 2, 10, {-2, 4}, {14, 5, 20, 30}},
+      {1.25f, {5, 5, 30, 4}, 2, 3, {0, 1}, {0, 0, 48, 48}},
   };
   for (const Case& c : cases) {
     Surface full = filledSurface(48, 48, 0xFFE0E4F0u), skipped = filledSurface(48, 48, 0xFFE0E4F0u);
-    for (auto [surface, caster] : {std::pair{&full, ShadowCaster::kAny}, std::pair{&skipped, ShadowCaster::kOpaqueDrawnNext}}) {
+    for (auto [surface, caster] :
+         {std::pair{&full, ShadowCaster::kAny}, std::pair{&skipped, ShadowCaster::kOpaqueDrawnNext}}) {
       Canvas canvas(*surface, c.scale);
       canvas.clipRect(c.clip);
       canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), caster);
       canvas.fillRoundedRect(c.rect, c.radius, Color(0xFFFFFFFFu));
     }
     for (int y = 0; y < 48; ++y) {
-      for (int x = 0; x < 48; ++x) ASSERT_EQ(full.pixel(x, y), skipped.pixel(x, y)) << "scale " << c.scale << " at " << x << "," << y;
+      for (int x = 0; x < 48; ++x)
+        ASSERT_EQ(full.pixel(x, y), skipped.pixel(x, y)) << "scale " << c.scale << " at " << x << "," << y;
     }
     Surface alone = filledSurface(48, 48, 0xFFE0E4F0u);
     Canvas canvas(alone, c.scale);
     canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), ShadowCaster::kOpaqueDrawnNext);
     Rect device = canvas.mapToDevice(c.rect);
-    EXPECT_EQ(alone.pixel(static_cast<int>(device.x + device.width / 2), static_cast<int>(device.y + device.height / 2)),
-              0xFFE0E4F0u);
+    EXPECT_EQ(
+        alone.pixel(static_cast<int>(device.x + device.width / 2), static_cast<int>(device.y + device.height / 2)),
+        0xFFE0E4F0u);
   }
 }
 

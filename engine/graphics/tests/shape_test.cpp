@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A shape is good when every pixel is within `tolerance` (0..255) of its supersampled area, and
 // exact where the area is exactly 0 or 1.
-void expectMatchesArea(const Surface& surface, const std::function<bool(double, double)>& inside,
-                       int tolerance, const char* what) {
+void expectMatchesArea(const Surface& surface, const std::function<bool(double, double)>& inside, int tolerance,
+                       const char* what) {
   for (int y = 0; y < surface.height(); ++y) {
     for (int x = 0; x < surface.width(); ++x) {
       double area = supersampledCoverage(x, y, inside);
@@ -93,8 +93,9 @@ TEST(CanvasShapes, RoundedRectCornersFollowTheArc) {
       ASSERT_EQ(surface.pixel(x, y), surface.pixel(y, x));
     }
   }
-  expectMatchesArea(surface, [](double x, double y) { return testing::insideRoundedRect(x, y, 0, 0, 16, 16, 6); }, 10,
-                    "rounded rect");
+  expectMatchesArea(
+      surface, [](double x, double y) { return testing::insideRoundedRect(x, y, 0, 0, 16, 16, 6); }, 10,
+      "rounded rect");
 }
 
 TEST(CanvasShapes, RadiusIsLimitedToHalfTheShorterSide) {
