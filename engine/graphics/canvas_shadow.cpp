@@ -51,11 +51,13 @@ constexpr int kRowZone = 512;
 // the processor to fetch them ahead by itself, so each row asks for the one this many below.
 constexpr int kPrefetchRows = 8;
 
-void prefetchRun(const Surface& surface, int y, int x0, int x1) {
+// Always inlined: a function that only prefetches counts as having no effect, and GCC drops its
+// calls.
+[[gnu::always_inline]] inline void prefetchRun(const Surface& surface, int y, int x0, int x1) {
   if (y >= surface.height() || x0 >= x1) return;
   const std::uint32_t* row = surface.row(y);
-  for (int x = x0; x < x1; x += 16) __builtin_prefetch(row + x, 1);
-  __builtin_prefetch(row + x1 - 1, 1);
+  for (int x = x0; x < x1; x += 16) __builtin_prefetch(row + x);
+  __builtin_prefetch(row + x1 - 1);
 }
 
 // Beyond 4σ the Gaussian has less than 1/30000 of its weight left: below half an 8-bit step.
