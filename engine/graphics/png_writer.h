@@ -4,6 +4,7 @@
 
 #include "surface.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine::gfx {
@@ -12,5 +13,9 @@ namespace engine::gfx {
 // UTF-8 on every platform. Returns false when the surface is empty or the file cannot be
 // written.
 bool writePng(const Surface& surface, const std::string& path);
+
+// The same for pixels held elsewhere (a frame an embedder kept): premultiplied BGRA, rows
+// strideBytes apart.
+bool writePng(const std::uint8_t* bgraPremultiplied, int width, int height, int strideBytes, const std::string& path);
 
 }  // namespace engine::gfx

@@ -47,6 +47,26 @@ TEST(PngWriter, WritesStraightRgbaThatReadsBack) {
   stbi_image_free(rgba);
 }
 
+// Pixels held outside a Surface, rows padded: the padding is not part of the image.
+TEST(PngWriter, WritesPixelsWithAStride) {
+  const std::uint8_t bgra[] = {0x00, 0x00, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x80, 0xEE, 0xEE, 0xEE, 0xEE,   // row 0
+                               0x00, 0x40, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0xEE, 0xEE, 0xEE, 0xEE};  // row 1
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "graphics_test_stride.png";
+  ASSERT_TRUE(writePng(bgra, 2, 2, 12, utf8(path)));
+  int width = 0, height = 0, channels = 0;
+  std::ifstream file(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  std::filesystem::remove(path);
+  unsigned char* rgba =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  ASSERT_NE(rgba, nullptr);
+  const std::vector<unsigned char> expected = {255, 0, 0, 255, 0, 0, 255, 128, 0, 255, 0, 64, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<unsigned char>(rgba, rgba + 16), expected);
+  stbi_image_free(rgba);
+  EXPECT_FALSE(writePng(bgra, 2, 2, 4, utf8(path))) << "a stride shorter than a row";
+}
+
 TEST(PngWriter, FailsOnAnEmptySurfaceOrAMissingFolder) {
   EXPECT_FALSE(writePng(Surface(), utf8(std::filesystem::temp_directory_path() / "graphics_test_empty.png")));
   Surface surface(2, 2);
