@@ -42,7 +42,8 @@ LoopbackServer& server() {
 }
 
 const std::string kBody = [] {
-  std::string body = R"({"deviceId":"windows-desk-42","platform":"Windows","region":"default","authorized":true,"checks":[)";
+  std::string body =
+      R"({"deviceId":"windows-desk-42","platform":"Windows","region":"default","authorized":true,"checks":[)";
   for (int i = 0; i < 5; ++i) {
     if (i) body += ",";
     body += R"({"name":"Contrôle )" + std::to_string(i) + R"(","value":"Préparé","ok":true,"detail":"Lecture seule"})";
@@ -51,8 +52,10 @@ const std::string kBody = [] {
 }();
 
 HttpRequest registration() {
-  return HttpRequest{"POST", server().url("/api/agent/register"),
-                     {{"content-type", "application/json"}, {"authorization", "Bearer benchmark-token"}}, kBody};
+  return HttpRequest{"POST",
+                     server().url("/api/agent/register"),
+                     {{"content-type", "application/json"}, {"authorization", "Bearer benchmark-token"}},
+                     kBody};
 }
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
@@ -97,9 +100,19 @@ BENCHMARK(BM_HttpPost_BlockingExchange)->Unit(benchmark::kMicrosecond)->UseRealT
 
 void BM_HttpPost_CurlCommandLine(benchmark::State& state) {
   const HttpRequest request = registration();
-  const std::vector<std::string> command = {
-      "curl", "-s", "-o", "/dev/null", "-X", "POST", "-H", "content-type: application/json",
-      "-H", "authorization: Bearer benchmark-token", "--data-binary", kBody, request.url};
+  const std::vector<std::string> command = {"curl",
+                                            "-s",
+                                            "-o",
+                                            "/dev/null",
+                                            "-X",
+                                            "POST",
+                                            "-H",
+                                            "content-type: application/json",
+                                            "-H",
+                                            "authorization: Bearer benchmark-token",
+                                            "--data-binary",
+                                            kBody,
+                                            request.url};
   for (auto _ : state) {
     if (spawnAndWait(command) != 0) state.SkipWithError("curl failed");
   }

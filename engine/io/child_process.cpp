@@ -23,7 +23,9 @@ struct ChildProcess::State {
 
 namespace {
 
-CapturedOutput capture(const OutputTail& tail) { return CapturedOutput{tail.bytes(), tail.totalBytes(), tail.truncated()}; }
+CapturedOutput capture(const OutputTail& tail) {
+  return CapturedOutput{tail.bytes(), tail.totalBytes(), tail.truncated()};
+}
 
 }  // namespace
 

@@ -64,7 +64,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
   if (startsWithIgnoringCase(line, "location:")) {
     std::string_view value = line.substr(9);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t')) {
+    while (!value.empty() &&
+           (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t')) {
       value.remove_suffix(1);
     }
     head->location = std::string(value);
@@ -147,6 +148,9 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   set(handle, CURLOPT_CONNECTTIMEOUT, 60L);
   set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(handle, CURLOPT_LOW_SPEED_TIME, 30L);
+  // Proxies from the environment apply (as the system's do for WinHTTP), but never to this
+  // machine's own addresses.
+  set(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
 
   const bool sendsBody = !((request.method == "GET" || request.method == "HEAD") && request.body.empty());
   if (!sendsBody && request.method == "GET") {

@@ -72,8 +72,8 @@ struct HttpTransport::Impl {
 HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
   // No user agent: like the curl transport, the client adds no header the caller did not ask
   // for beyond what HTTP/1.1 needs. The system's proxy settings apply.
-  impl_->session.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0));
+  impl_->session.reset(
+      WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!impl_->session) fail("WinHttpOpen");
 }
 

@@ -25,7 +25,8 @@ std::string hostName() {
   // is the right home for it rather than state passed around.
   static const std::string name = [] {
     char buffer[HOST_NAME_MAX + 1] = {};
-    if (gethostname(buffer, sizeof buffer - 1) != 0) throw std::system_error(errno, std::generic_category(), "gethostname");
+    if (gethostname(buffer, sizeof buffer - 1) != 0)
+      throw std::system_error(errno, std::generic_category(), "gethostname");
     return std::string(buffer);
   }();
   return name;
@@ -59,7 +60,12 @@ LocalDateTime localNow() {
   localtime_r(&seconds, &local);
   auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
   int millisecond = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count());
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+  return LocalDateTime{local.tm_year + 1900,
+                       local.tm_mon + 1,
+                       local.tm_mday,
+                       local.tm_hour,
+                       local.tm_min,
+                       local.tm_sec,
                        millisecond < 0 ? 0 : millisecond};
 }
 

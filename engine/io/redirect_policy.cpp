@@ -20,7 +20,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 template <std::size_t N>
 void dropHeaders(HttpHeaders& headers, const std::array<std::string_view, N>& names) {
   std::erase_if(headers, [&](const auto& header) {
-    return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return equalsIgnoringCase(header.first, name); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](std::string_view name) { return equalsIgnoringCase(header.first, name); });
   });
 }
 

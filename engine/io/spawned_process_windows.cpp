@@ -122,8 +122,8 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   Pipe error = makeOutputPipe();
   // Standard input is the null device: empty, and nothing is ever written to it.
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  WindowsHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                                  0, nullptr));
+  WindowsHandle input(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
   if (!input) throw ProcessStartFailure("cannot open NUL: " + windowsErrorText(GetLastError()));
 
   // Inheritance is on for the call, but limited to exactly these three handles: without the

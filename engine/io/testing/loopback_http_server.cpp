@@ -24,9 +24,9 @@
 // pipe does not reach it as standard input. Once listening it lets go of its standard output
 // and error, which it may share with the test: a test runner waits for those to close.
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -249,8 +249,10 @@ int main(int argc, char** argv) {
   RecordingServer other(log);
   auto [cert, key] = selfSignedCertificate();
   httplib::SSLServer https(cert, key);
-  https.Get(".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
-  https.Post(".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
+  https.Get(".*",
+            [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
+  https.Post(".*",
+             [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
 
   const int httpPort = http.port = http.bind_to_any_port("127.0.0.1");
   const int otherPort = other.port = other.bind_to_any_port("127.0.0.1");

@@ -24,7 +24,9 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   ~LoopbackServer();
 
-  std::string url(std::string_view target) const { return "http://127.0.0.1:" + std::to_string(http_) + std::string(target); }
+  std::string url(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(http_) + std::string(target);
+  }
   std::string otherOriginUrl(std::string_view target) const {
     return "http://127.0.0.1:" + std::to_string(other_) + std::string(target);
   }

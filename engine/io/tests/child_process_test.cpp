@@ -134,7 +134,8 @@ TEST_F(ChildProcessTest, MalformedUtf8OutputFailsToDecode) {
 
 TEST_F(ChildProcessTest, AChildPrinting100MegabytesKeepsOnlyTheTail) {
   const std::uint64_t flood = 100ull * 1024 * 1024;
-  Finished finished = run({}, {{"FAKE_INTERPRETER_FLOOD", std::to_string(flood)}, {"FAKE_INTERPRETER_STDOUT", "the end\n"}});
+  Finished finished =
+      run({}, {{"FAKE_INTERPRETER_FLOOD", std::to_string(flood)}, {"FAKE_INTERPRETER_STDOUT", "the end\n"}});
   EXPECT_EQ(finished.output.totalBytes, flood + 8);
   EXPECT_TRUE(finished.output.truncated);
   EXPECT_LE(finished.output.bytes.size(), engine::io::OutputTail::kDefaultLimit);

@@ -1,7 +1,7 @@
 // The HTTP client against a real server on loopback (testing/loopback_http_server.cpp), which
 // records each request as it arrived on the wire.
-#include "headless_loop.h"
 #include "http_client.h"
+#include "headless_loop.h"
 #include "loopback_server.h"
 #include "run_to_end.h"
 #include "with_timeout.h"
@@ -74,7 +74,8 @@ std::string headerValue(const json& request, const std::string& name) {
 
 TEST_F(HttpClientTest, RequestArrivesAsSentAndTheConnectionIsClosedAfterwards) {
   const std::string body = "{\"deviceId\":\"windows-desk-42\",\"note\":\"\xC3\xA9\xE2\x80\xA6\xE2\x80\x99\"}";
-  auto outcome = send({"POST", server_->url("/api/agent/register?x=1&y=%C3%A9"),
+  auto outcome = send({"POST",
+                       server_->url("/api/agent/register?x=1&y=%C3%A9"),
                        {{"content-type", "application/json"}, {"authorization", "Bearer t0k"}, {"X-Mixed-Case", "v"}},
                        body});
   ASSERT_EQ(outcome.kind(), "") << outcome.message();
@@ -137,8 +138,10 @@ TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
 
 TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
   const std::string elsewhere = server_->otherOriginUrl("/landed");
-  auto outcome = send({"POST", server_->url("/redirect-to?code=307&url=" + elsewhere),
-                       {{"content-type", "text/plain"}, {"authorization", "Bearer secret"}}, "body"});
+  auto outcome = send({"POST",
+                       server_->url("/redirect-to?code=307&url=" + elsewhere),
+                       {{"content-type", "text/plain"}, {"authorization", "Bearer secret"}},
+                       "body"});
   ASSERT_EQ(outcome.kind(), "") << outcome.message();
   EXPECT_EQ(outcome.value->status, 200);
   auto requests = newEntries("request");
@@ -153,7 +156,8 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
 }
 
 TEST_F(HttpClientTest, SeeOtherTurnsAPostIntoAGetWithoutBody) {
-  auto outcome = send({"POST", server_->url("/redirect-to?code=303&url=/after"), {{"content-type", "text/plain"}}, "b"});
+  auto outcome =
+      send({"POST", server_->url("/redirect-to?code=303&url=/after"), {{"content-type", "text/plain"}}, "b"});
   ASSERT_EQ(outcome.kind(), "") << outcome.message();
   auto requests = newEntries("request");
   ASSERT_EQ(requests.size(), 2u);

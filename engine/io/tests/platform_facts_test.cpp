@@ -28,7 +28,8 @@ TEST(PlatformFacts, HostNameAndVersionAreThoseTheSystemReports) {
   DWORD size = 256;
   ASSERT_TRUE(GetEnvironmentVariableW(L"COMPUTERNAME", computer, size));
   EXPECT_EQ(_wcsicmp(std::filesystem::u8path(hostName()).wstring().c_str(), computer), 0);
-  EXPECT_TRUE(std::regex_match(osVersionText(), std::regex(".+ [0-9]+\\.[0-9]+ \\(Build [0-9]+\\)"))) << osVersionText();
+  EXPECT_TRUE(std::regex_match(osVersionText(), std::regex(".+ [0-9]+\\.[0-9]+ \\(Build [0-9]+\\)")))
+      << osVersionText();
 #else
   utsname names{};
   ASSERT_EQ(uname(&names), 0);

@@ -11,9 +11,9 @@ using engine::io::RedirectPolicy;
 namespace {
 
 PreparedRequest post(const std::string& url) {
-  return PreparedRequest{"POST", parseUrl(url),
-                         HttpHeaders{{"content-type", "application/json"}, {"authorization", "Bearer t"}, {"X-Trace", "1"}},
-                         "{\"a\":1}"};
+  return PreparedRequest{
+      "POST", parseUrl(url),
+      HttpHeaders{{"content-type", "application/json"}, {"authorization", "Bearer t"}, {"X-Trace", "1"}}, "{\"a\":1}"};
 }
 
 }  // namespace

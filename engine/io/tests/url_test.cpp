@@ -1,5 +1,5 @@
-#include "http_failure.h"
 #include "url.h"
+#include "http_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ TEST(Url, ParsesWhatTheClientSends) {
 }
 
 TEST(Url, RefusesWhatCannotBeUsed) {
-  for (const char* text : {"", "example.com/path", "ftp://host/", "https://", "http://user:pw@host/", "http://host:99999/",
-                           "http://host:12a/", "http://ho st/", "http://host/%zz", "http://host/%4", "http://[::1/"}) {
+  for (const char* text :
+       {"", "example.com/path", "ftp://host/", "https://", "http://user:pw@host/", "http://host:99999/",
+        "http://host:12a/", "http://ho st/", "http://host/%zz", "http://host/%4", "http://[::1/"}) {
     try {
       parseUrl(text);
       ADD_FAILURE() << "accepted: " << text;
@@ -46,10 +47,18 @@ TEST(Url, ResolvesLocationsAgainstTheRequestUrl) {
     std::string expected;
   };
   const Case cases[] = {
-      {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},        {"g/", "http://a/b/c/g/"},
-      {"/g", "http://a/g"},             {"//g", "http://g/"},             {"?y", "http://a/b/c/d;p?y"},
-      {"g?y", "http://a/b/c/g?y"},      {"#s", "http://a/b/c/d;p?q"},     {"", "http://a/b/c/d;p?q"},
-      {"..", "http://a/b/"},            {"../g", "http://a/b/g"},         {"../../../g", "http://a/g"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g/"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q"},
+      {"", "http://a/b/c/d;p?q"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"},
       {"https://b:8443/x", "https://b:8443/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(resolveUrl(base, c.reference).toString(), c.expected) << c.reference;

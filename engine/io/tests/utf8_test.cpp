@@ -4,13 +4,14 @@
 
 using engine::io::decodeUtf8;
 using engine::io::findInvalidUtf8;
-using engine::io::Utf8Failure;
 using engine::io::utf16ToUtf8;
+using engine::io::Utf8Failure;
 using engine::io::utf8ToUtf16;
 
 TEST(Utf8, WellFormedTextComesBackUnchanged) {
-  for (std::string text : {std::string(), std::string("plain ASCII\n"), std::string("\xC3\xA9\xE2\x80\xA6\xE2\x80\x99"),
-                           std::string("\xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF"), std::string("nul \0 inside", 12)}) {
+  for (std::string text :
+       {std::string(), std::string("plain ASCII\n"), std::string("\xC3\xA9\xE2\x80\xA6\xE2\x80\x99"),
+        std::string("\xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF"), std::string("nul \0 inside", 12)}) {
     EXPECT_EQ(decodeUtf8(text), text);
   }
 }

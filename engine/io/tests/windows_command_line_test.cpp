@@ -1,5 +1,5 @@
-#include "process_start_failure.h"
 #include "windows_command_line.h"
+#include "process_start_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ TEST(WindowsCommandLine, QuotesEachArgumentForTheCRuntime) {
       {"a b", "\"a b\""},
       {"tab\there", "\"tab\there\""},
       {"\"q\"", "\"\\\"q\\\"\""},
-      {"back\\slash\\", "back\\slash\\"},         // no quotes needed: backslashes stay literal
-      {"with space\\", "\"with space\\\\\""},       // trailing backslash doubled before the quote
-      {"\\\"", "\"\\\\\\\"\""},                    // backslash then quote: 2*1+1 backslashes
-      {"a\\\\b c", "\"a\\\\b c\""},                  // backslashes not before a quote stay single
+      {"back\\slash\\", "back\\slash\\"},      // no quotes needed: backslashes stay literal
+      {"with space\\", "\"with space\\\\\""},  // trailing backslash doubled before the quote
+      {"\\\"", "\"\\\\\\\"\""},                // backslash then quote: 2*1+1 backslashes
+      {"a\\\\b c", "\"a\\\\b c\""},            // backslashes not before a quote stay single
       {"\xC3\xA9\xE2\x80\xA6\xE2\x80\x99", "\xC3\xA9\xE2\x80\xA6\xE2\x80\x99"},
   };
   for (const Case& c : cases) EXPECT_EQ(quoteWindowsArgument(c.argument), c.quoted) << c.argument;
