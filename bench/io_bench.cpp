@@ -79,6 +79,7 @@ int spawnAndWait(const std::vector<std::string>& command) {
 }
 
 void BM_HttpPost_Client(benchmark::State& state) {
+  server();  // started before the clock runs
   engine::headless::HeadlessLoop h;
   std::size_t before = bench::allocationCount();
   for (auto _ : state) {
