@@ -118,10 +118,21 @@ void EmbeddedEngine::reloadSystemFonts() {
 
 void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
 
+void EmbeddedEngine::requestFrame() {
+  frameWanted_ = true;
+  if (view_ && view_->showing()) {
+    view_->invalidate();
+  } else {
+    loop_->requestFrame();
+  }
+}
+
 void EmbeddedEngine::frameDue() {
-  if (!view_) return;
+  // Both ways of asking may be on their way for one request; the first to arrive makes the frame.
+  if (!frameWanted_ || !view_) return;
   const SIZE size = view_->size();
   if (size.cx <= 0 || size.cy <= 0) return;
+  frameWanted_ = false;
   producingFrame_ = true;
   presentedDuringFrame_ = false;
   app_.onFrame(app_.context, size.cx, size.cy, view_->dpi() / 96.0);

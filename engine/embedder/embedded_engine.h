@@ -29,7 +29,11 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   // The view that frames go to and input comes from; null detaches it.
   void attachView(ViewWindow* view);
 
-  void requestFrame() { loop_->requestFrame(); }
+  // A frame is wanted. While the view is on screen it comes with WM_PAINT, which the system
+  // sends only once input has been handled, so an animation asking for frame after frame cannot
+  // starve the input; a hidden view (the host shows its window only after the first frame) gets
+  // no WM_PAINT, so its frames come through a posted message instead.
+  void requestFrame();
   void setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData);
   void reloadSystemFonts();
 
@@ -44,6 +48,8 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void text(const char* utf8) override;
   void focus(bool focused) override;
   void viewChanged() override { requestFrame(); }
+  void paintDue() override { frameDue(); }
+  bool frameWanted() const override { return frameWanted_; }
   EngineCursor cursor() const override { return cursor_; }
 
  private:
@@ -63,6 +69,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
 
   ViewWindow* view_ = nullptr;
   EngineCursor cursor_ = ENGINE_CURSOR_ARROW;
+  bool frameWanted_ = false;
   bool producingFrame_ = false;
   bool presentedDuringFrame_ = false;
   UiEngineNextFrameCallback nextFrame_ = nullptr;

@@ -3,6 +3,8 @@
 #include "embedder_error.h"
 #include "window_class.h"
 
+#include <algorithm>
+
 namespace engine::embedder {
 
 namespace {
@@ -89,7 +91,8 @@ void LoopWindow::armWake() {
     return;
   }
   // Rounded up: a timer that fires early is re-armed for the rest, one that fires late is not.
-  const auto milliseconds = static_cast<UINT>((remaining + 999) / 1000);
+  // SetTimer takes at most USER_TIMER_MAXIMUM (about 24.8 days); a later wake re-arms on firing.
+  const auto milliseconds = static_cast<UINT>(std::min<std::int64_t>((remaining + 999) / 1000, USER_TIMER_MAXIMUM));
   SetTimer(window_.get(), kWakeTimer, milliseconds, nullptr);
 }
 

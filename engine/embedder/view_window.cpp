@@ -220,10 +220,15 @@ void ViewWindow::character(wchar_t unit) {
 LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
+      // Before BeginPaint, which validates the window: the new frame is what gets painted.
+      client_.paintDue();
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
       paint(dc);
       EndPaint(window, &ps);
+      // A frame asked for while this one was made (an animation's next) was invalidated before
+      // BeginPaint validated everything; ask again.
+      if (client_.frameWanted()) invalidate();
       return 0;
     }
     case WM_PRINTCLIENT:  // PrintWindow and layered-window captures draw through this

@@ -24,6 +24,9 @@ class ViewClient {
   virtual void focus(bool focused) = 0;
   // The size or the DPI changed: a frame is wanted.
   virtual void viewChanged() = 0;
+  // The view is about to paint: a frame that is wanted is made now.
+  virtual void paintDue() = 0;
+  virtual bool frameWanted() const = 0;
   virtual EngineCursor cursor() const = 0;
 };
 
@@ -42,6 +45,12 @@ class ViewWindow {
   // The top-level window's WM_DPICHANGED carries the new DPI before this child hears of it.
   void setDpi(UINT dpi);
 
+  // Visible, with every ancestor: only then does the system send WM_PAINT. (A minimised window
+  // counts as visible; its paint waits until it is restored, which is what it should do.)
+  bool showing() const { return window_ && IsWindowVisible(window_.get()); }
+  void invalidate() const {
+    if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
+  }
   // Keeps a copy of the frame and has it painted.
   void present(const EngineFrame& frame);
   int framesPresented() const { return framesPresented_; }

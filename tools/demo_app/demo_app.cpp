@@ -77,7 +77,9 @@ struct DemoApp::Fonts {
 
 DemoApp::DemoApp(engine::EventLoop& loop, std::vector<std::string> arguments)
     : loop_(loop), arguments_(std::move(arguments)), fonts_(std::make_unique<Fonts>(loop.services())) {
-  shapesOnly_ = std::find(arguments_.begin(), arguments_.end(), "--shapes-only") != arguments_.end();
+  auto has = [this](const char* flag) { return std::find(arguments_.begin(), arguments_.end(), flag) != arguments_.end(); };
+  shapesOnly_ = has("--shapes-only");
+  animate_ = has("--animate");
   probe_.argumentCount = static_cast<std::int32_t>(arguments_.size());
   probe_.entryThreadId = currentThreadNumber();
   probe_.cursor = ENGINE_CURSOR_ARROW;
@@ -125,6 +127,7 @@ void DemoApp::paint(int width, int height, double scale) {
   EngineFrame frame{surface_.width(), surface_.height(), surface_.strideBytes(), surface_.bytes()};
   loop_.services().presentFrame(loop_.services().context, &frame);
   ++probe_.framesPainted;
+  if (animate_) loop_.frames().requestFrame();
   probe_.lastFrameWidth = width;
   probe_.lastFrameHeight = height;
   probe_.lastFrameScale = scale;

@@ -5,7 +5,8 @@
 //
 // With the argument "--shapes-only" it draws no system text, only shapes and the icon (whose
 // font ships with the program), so that two embedders with different system fonts give the same
-// pixels. Not a toolkit: the real components replace all of this.
+// pixels. With "--animate" it asks for a new frame from every frame, as a running animation does.
+// Not a toolkit: the real components replace all of this.
 #pragma once
 
 #include "demo_app_probe.h"
@@ -54,6 +55,7 @@ class DemoApp final : public engine::InputSink {
   engine::EventLoop& loop_;
   std::vector<std::string> arguments_;
   bool shapesOnly_ = false;
+  bool animate_ = false;
   std::unique_ptr<Fonts> fonts_;
 
   engine::gfx::Surface surface_;

@@ -147,10 +147,10 @@ class EngineViewTest : public ::testing::Test {
     SetCursorPos(1900, 1060);
   }
 
-  void open(int clientWidth = 480, int clientHeight = 320) {
+  void open(int clientWidth = 480, int clientHeight = 320, std::vector<std::string> arguments = {"--shapes-only"}) {
     host_ = std::make_unique<HostWindow>(clientWidth, clientHeight);
     ASSERT_NE(host_->handle(), nullptr);
-    TestProject project(L"data\\app.so", {"--shapes-only"});
+    TestProject project(L"data\\app.so", std::move(arguments));
     engine_ = UiEngineCreate(&project.get());
     ASSERT_NE(engine_, nullptr);
     RECT client;
@@ -293,6 +293,14 @@ TEST_F(EngineViewTest, ClickAndTypedCharactersReachTheApplication) {
 
   pressChord({VK_BACK});
   ASSERT_TRUE(pumpUntil([] { return readProbe().text == std::string("Hi\u00e9\u20ac"); })) << readProbe().text;
+}
+
+TEST_F(EngineViewTest, InputGetsThroughWhileFramesFollowEachOther) {
+  ASSERT_NO_FATAL_FAILURE(open(480, 320, {"--shapes-only", "--animate"}));
+  const int frames = readProbe().framesPainted;
+  click(kButtonCentre);
+  EXPECT_TRUE(pumpUntil([] { return readProbe().buttonClicks == 1; }));
+  EXPECT_GT(readProbe().framesPainted, frames + 1);
 }
 
 TEST_F(EngineViewTest, CharacterMessagesBecomeText) {

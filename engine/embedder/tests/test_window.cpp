@@ -49,7 +49,9 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     // Waiting for "a message or the time limit" rather than spinning.
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 20)), QS_ALLINPUT);
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // One message at a time between checks: an application that animates never leaves the
+    // queue empty.
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -63,7 +65,7 @@ void pumpUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds li
   while (std::chrono::steady_clock::now() < deadline) {
     MSG message;
     bool any = false;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (std::chrono::steady_clock::now() < deadline && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       any = true;
       TranslateMessage(&message);
       DispatchMessageW(&message);
