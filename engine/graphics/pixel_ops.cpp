@@ -14,7 +14,7 @@
 namespace engine::gfx::detail {
 
 namespace {
-[[maybe_unused]] constexpr int kStringStoreFromPixels = 256;
+[[maybe_unused]] constexpr int kStringStoreFromPixels = 1024;
 }  // namespace
 
 #if defined(__SSE2__)
@@ -69,11 +69,12 @@ void quantizeCoverageRow(const float* coverage, std::uint8_t* out, int count) {
 void fillSpan(std::uint32_t* dst, int count, std::uint32_t pixel) {
   if (count <= 0) return;
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-  // Long fills (a clear, a card) go through the string store instruction: on current x86
+  // Long fills (a clear) go through the string store instruction: on current x86
   // processors it writes whole cache lines without reading them first, and so clears a
   // 1920 × 1080 frame as fast as memset, a third faster than a loop of vector stores. Streaming
   // stores were as fast for the clear but evicted the frame, making the drawing that follows
-  // twice as slow; this does not. Short runs do not amortise its start-up.
+  // twice as slow; this does not. Below about a thousand pixels (a card's row) a loop of
+  // vector stores was faster.
   if (count >= kStringStoreFromPixels) {
     std::size_t n = static_cast<std::size_t>(count);
     asm volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(pixel) : "memory");
