@@ -128,6 +128,7 @@ void EmbeddedEngine::requestFrame() {
 }
 
 void EmbeddedEngine::frameDue() {
+  loop_->runWakeIfDue();
   // Both ways of asking may be on their way for one request; the first to arrive makes the frame.
   if (!frameWanted_ || !view_) return;
   const SIZE size = view_->size();

@@ -106,6 +106,13 @@ void LoopWindow::fireWakeIfDue() {
   handler_.wakeDue();
 }
 
+void LoopWindow::runWakeIfDue() {
+  if (!wakeAt_ || *wakeAt_ > nowMicros()) return;
+  if (window_) KillTimer(window_.get(), kWakeTimer);
+  wakeAt_.reset();
+  handler_.wakeDue();
+}
+
 void LoopWindow::requestFrame() {
   if (frameMessagePosted_ || !window_) return;
   frameMessagePosted_ = PostMessageW(window_.get(), kFrameMessage, 0, 0) != 0;

@@ -48,6 +48,10 @@ class LoopWindow {
   std::int64_t nowMicros() const;
   // Loop thread: one wake at or after the time; a later call replaces an earlier one.
   void scheduleWake(std::int64_t atMicros);
+  // Loop thread: runs the wake now if its time has come. WM_TIMER is the last message the
+  // system hands out, after every paint, so while an animation keeps the view painting, timers
+  // would never fire; each frame calls this first instead.
+  void runWakeIfDue();
   // Loop thread: any number of requests before the frame message arrives make one frame.
   void requestFrame();
   void notifyFramePresented();

@@ -100,6 +100,12 @@ engine::Task<void> DemoApp::recordThreads() {
   probe_.timerThreadId = currentThreadNumber();
 }
 
+engine::Task<void> DemoApp::clickAction() {
+  co_await engine::delay(std::chrono::milliseconds(50));
+  ++probe_.delayedClicks;
+  loop_.frames().requestFrame();
+}
+
 void DemoApp::paint(int width, int height, double scale) {
   scale_ = scale;
   surface_.resize(width, height);
@@ -184,7 +190,10 @@ void DemoApp::onPointer(const EnginePointerEvent& event) {
       break;
     case ENGINE_POINTER_UP:
       ++probe_.pointerUps;
-      if (pressed_ && overButton) ++probe_.buttonClicks;
+      if (pressed_ && overButton) {
+        ++probe_.buttonClicks;
+        scope_.spawn(clickAction());
+      }
       pressed_ = false;
       break;
     case ENGINE_POINTER_LEAVE:

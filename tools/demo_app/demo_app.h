@@ -48,6 +48,8 @@ class DemoApp final : public engine::InputSink {
   struct Fonts;
 
   engine::Task<void> recordThreads();
+  // What a button of the real application does: an action that pauses before it acts.
+  engine::Task<void> clickAction();
   void setCursor(EngineCursor cursor);
   void paste();
   void drawText(engine::gfx::Canvas& canvas);

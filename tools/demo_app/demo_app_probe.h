@@ -23,6 +23,7 @@ typedef struct DemoAppProbe {
   double lastFrameScale;
   int32_t buttonClicks;  /* presses released over the button */
   int32_t pointerUps;
+  int32_t delayedClicks; /* clicks whose action has waited out its pause */
   int32_t lastClickCount;
   int32_t pointerLeaves;
   double wheelLines;

@@ -295,11 +295,13 @@ TEST_F(EngineViewTest, ClickAndTypedCharactersReachTheApplication) {
   ASSERT_TRUE(pumpUntil([] { return readProbe().text == std::string("Hi\u00e9\u20ac"); })) << readProbe().text;
 }
 
-TEST_F(EngineViewTest, InputGetsThroughWhileFramesFollowEachOther) {
+TEST_F(EngineViewTest, InputAndTimersGetThroughWhileFramesFollowEachOther) {
   ASSERT_NO_FATAL_FAILURE(open(480, 320, {"--shapes-only", "--animate"}));
   const int frames = readProbe().framesPainted;
   click(kButtonCentre);
   EXPECT_TRUE(pumpUntil([] { return readProbe().buttonClicks == 1; }));
+  // The click's action pauses on a timer, which must fire while paints keep coming.
+  EXPECT_TRUE(pumpUntil([] { return readProbe().delayedClicks == 1; }));
   EXPECT_GT(readProbe().framesPainted, frames + 1);
 }
 
