@@ -1,0 +1,126 @@
+#include "components/message_host.h"
+
+#include "theme/elevation.h"
+#include "theme/theme.h"
+
+#include <animation_controller.h>
+#include <constrained_box.h>
+#include <decorated_box.h>
+#include <layout_builder.h>
+#include <opacity.h>
+#include <padding.h>
+#include <stack.h>
+#include <text.h>
+#include <ui_services.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+namespace engine::material {
+
+namespace {
+
+// The ambient value by which components find their host; it compares by identity, so that the
+// host's own rebuilds (a message coming or going) rebuild nothing that only posts messages.
+struct MessengerLink {
+  Messenger* messenger = nullptr;
+  friend bool operator==(const MessengerLink&, const MessengerLink&) = default;
+};
+
+class MessageHostState final : public ui::State<MessageHost>, public Messenger {
+ public:
+  void initState() override {
+    fade_.emplace(context().services(), ui::Curve::Standard);
+    fade_->addListener([this] { setState(); });
+  }
+
+  void dispose() override {
+    cancelTimer();
+    fade_.reset();
+  }
+
+  void show(std::string text) override {
+    queue_.push_back(std::move(text));
+    if (!current_) showNext();
+  }
+
+  ui::ComponentRef build(ui::BuildContext& context) override {
+    ui::ComponentRef message;
+    if (current_) message = ui::opacity(fade_->value(), card(Theme::of(context), *current_));
+    return ui::provide(
+        MessengerLink{this},
+        ui::layoutBuilder([child = component().child, message](ui::BuildContext&, const ui::Constraints& c) {
+          ui::Children layers{child};
+          if (message) {
+            const float room = std::max(0.f, c.maxWidth - 2 * MessageHost::kSideMargin);
+            const ui::Constraints width{std::min(MessageHost::kMinWidth, room), std::min(MessageHost::kMaxWidth, room),
+                                        0, ui::kInfinity};
+            // Placed by its bottom edge alone, the message is centred across and as wide as
+            // its text (within the limits), so that the page beside it still takes clicks.
+            layers.push_back(
+                ui::positioned({.bottom = MessageHost::kBottomMargin}, ui::constrainedBox(width, message)));
+          }
+          return ui::stack(std::move(layers), ui::Alignment::bottomCenter(), ui::StackFit::Expand);
+        }));
+  }
+
+ private:
+  // Material's snackbar: inverse surface, small corner, text in body medium, raised to level 3.
+  static ui::ComponentRef card(const Theme& theme, const std::string& text) {
+    ui::TextStyle style = theme.type.bodyMedium;
+    style.color = theme.colors.inverseOnSurface;
+    return ui::decoratedBox({.color = theme.colors.inverseSurface,
+                             .radius = 4,
+                             .shadows = elevationShadows(6, theme.colors.shadow)},
+                            ui::padding({16, 14, 16, 14}, ui::text(text, style)));
+  }
+
+  void showNext() {
+    if (queue_.empty()) {
+      setState([&] { current_.reset(); });
+      return;
+    }
+    setState([&] {
+      current_ = std::move(queue_.front());
+      queue_.pop_front();
+    });
+    fade_->setValue(0);
+    fade_->forward(MessageHost::kFadeIn);
+    after(MessageHost::kFadeIn + MessageHost::kDisplayTime, [this] {
+      fade_->reverse(MessageHost::kFadeOut);
+      after(MessageHost::kFadeOut, [this] { showNext(); });
+    });
+  }
+
+  void after(Duration wait, std::function<void()> then) {
+    EventLoop& loop = context().services().loop();
+    timer_ = loop.addTimer(loop.now() + wait, [this, then = std::move(then)] {
+      timer_.reset();
+      then();
+    });
+  }
+
+  void cancelTimer() {
+    if (timer_) context().services().loop().cancelTimer(*timer_);
+    timer_.reset();
+  }
+
+  std::optional<ui::AnimationController> fade_;
+  std::deque<std::string> queue_;
+  std::optional<std::string> current_;
+  std::optional<TimerQueue::Id> timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> MessageHost::createState() const { return std::make_unique<MessageHostState>(); }
+
+Messenger& MessageHost::of(ui::BuildContext& context) {
+  const MessengerLink* link = context.find<MessengerLink>();
+  if (!link || !link->messenger) throw std::logic_error("no message host above this component");
+  return *link->messenger;
+}
+
+}  // namespace engine::material

@@ -1,0 +1,177 @@
+#include "components/text_field.h"
+
+#include "components/outlined_field_box.h"
+#include "theme/theme.h"
+
+#include <align.h>
+#include <animation_controller.h>
+#include <constrained_box.h>
+#include <editable_text.h>
+#include <flex.h>
+#include <opacity.h>
+#include <padding.h>
+#include <stack.h>
+#include <stateful_component.h>
+#include <text.h>
+#include <ui_services.h>
+
+#include <chrono>
+#include <optional>
+
+namespace engine::material {
+
+namespace {
+
+// What the decoration needs from the theme and the field's options, copied: the decoration is
+// rebuilt on focus, hover and animation steps, after the build that made it.
+struct FieldLook {
+  ColorScheme colors;
+  StateLayerOpacities states;
+  ui::TextStyle input;
+  ui::TextStyle restingLabel;
+  ui::TextStyle floatingLabel;
+  gfx::Color fill;
+  std::string label;
+  std::string hint;
+  std::string prefixIcon;
+  ui::IconStyle prefixIconStyle;
+};
+
+class FieldDecoration final : public ui::StatefulComponent {
+ public:
+  FieldDecoration(std::shared_ptr<const FieldLook> look, ui::ComponentRef line, ui::FieldStatus status)
+      : look(std::move(look)), line(std::move(line)), status(status) {}
+  std::unique_ptr<ui::StateBase> createState() const override;
+
+  const std::shared_ptr<const FieldLook> look;
+  const ui::ComponentRef line;
+  const ui::FieldStatus status;
+
+  static constexpr std::chrono::milliseconds kFloatDuration{150};
+};
+
+bool labelFloats(const ui::FieldStatus& status) { return status.focused || !status.empty; }
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+class FieldDecorationState final : public ui::State<FieldDecoration> {
+ public:
+  void initState() override {
+    float_.emplace(context().services(), ui::Curve::Standard);
+    // A field that starts with text shows its label up at once, without a movement.
+    float_->setValue(labelFloats(component().status) ? 1 : 0);
+    float_->addListener([this] { setState(); });
+  }
+  void didUpdateComponent(const ui::Component& old) override {
+    const bool was = labelFloats(static_cast<const FieldDecoration&>(old).status);
+    const bool is = labelFloats(component().status);
+    if (was != is) float_->animateTo(is ? 1 : 0, FieldDecoration::kFloatDuration);
+  }
+  void dispose() override { float_.reset(); }
+
+  ui::ComponentRef build(ui::BuildContext&) override {
+    const FieldLook& look = *component().look;
+    const ui::FieldStatus& status = component().status;
+    const ColorScheme& c = look.colors;
+    const float t = float_->value();
+
+    gfx::Color border = c.outline, labelColor = c.onSurfaceVariant, iconColor = c.onSurfaceVariant;
+    float borderWidth = 1;
+    if (!status.enabled) {
+      border = c.onSurface.withOpacity(look.states.disabledContainer);
+      labelColor = iconColor = c.onSurface.withOpacity(look.states.disabledContent);
+    } else if (status.focused) {
+      border = labelColor = c.primary;
+      borderWidth = 2;
+    } else if (status.hovered) {
+      border = c.onSurface;
+      labelColor = c.onSurface;
+    }
+
+    const bool withIcon = !look.prefixIcon.empty();
+    const float textLeft = withIcon ? TextField::kIconLeft + TextField::kIconSize + TextField::kIconGap
+                                    : TextField::kTextLeft;
+    ui::Children layers;
+    // The hint stands in for the text of an empty field, once the label has made room for it.
+    if (status.empty && !look.hint.empty() && (look.label.empty() || status.focused)) {
+      ui::TextStyle hint = look.input;
+      hint.color = c.onSurfaceVariant;
+      layers.push_back(ui::text(look.hint, hint, {.wrap = false}));
+    }
+    layers.push_back(component().line);
+    ui::Children row;
+    if (withIcon) {
+      row.push_back(ui::padding(
+          {TextField::kIconLeft, 0, TextField::kIconGap, 0},
+          ui::icon(look.prefixIcon, {.style = look.prefixIconStyle, .size = TextField::kIconSize, .color = iconColor})));
+    }
+    row.push_back(ui::expanded(ui::clipRect(ui::stack(std::move(layers)))));
+    ui::ComponentRef body = ui::padding({withIcon ? 0.f : TextField::kTextLeft, 0, TextField::kTextRight, 0},
+                                        ui::row(std::move(row), {.cross = ui::CrossAxisAlignment::Center}));
+    body = ui::make<ui::Align>(ui::Alignment::centerLeft(), std::move(body), std::nullopt, 1.f);
+    body = ui::constrainedBox({0, ui::kInfinity, TextField::kHeight, ui::kInfinity}, std::move(body));
+
+    ui::ComponentRef label;
+    if (!look.label.empty()) {
+      ui::TextStyle style = look.restingLabel;
+      style.size = lerp(*look.restingLabel.size, *look.floatingLabel.size, t);
+      style.lineHeight = lerp(*look.restingLabel.lineHeight, *look.floatingLabel.lineHeight, t);
+      style.letterSpacing = lerp(*look.restingLabel.letterSpacing, *look.floatingLabel.letterSpacing, t);
+      style.color = labelColor;
+      label = ui::text(look.label, style, {.wrap = false});
+    }
+    return ui::make<OutlinedFieldBox>(OutlinedFieldLook{.fill = look.fill,
+                                                        .border = border,
+                                                        .borderWidth = borderWidth,
+                                                        .radius = TextField::kRadius,
+                                                        .labelRestX = textLeft,
+                                                        .labelFloatX = TextField::kTextLeft,
+                                                        .floatProgress = t},
+                                      std::move(body), std::move(label));
+  }
+
+ private:
+  std::optional<ui::AnimationController> float_;
+};
+
+std::unique_ptr<ui::StateBase> FieldDecoration::createState() const {
+  return std::make_unique<FieldDecorationState>();
+}
+
+}  // namespace
+
+ui::ComponentRef TextField::build(ui::BuildContext& context) const {
+  const Theme& theme = Theme::of(context);
+  const ColorScheme& c = theme.colors;
+  ui::TextStyle input = theme.type.bodyLarge;
+  input.color = options.enabled ? c.onSurface : c.onSurface.withOpacity(theme.states.disabledContent);
+
+  auto look = std::make_shared<FieldLook>(FieldLook{
+      .colors = c,
+      .states = theme.states,
+      .input = input,
+      .restingLabel = theme.type.bodyLarge,
+      .floatingLabel = theme.type.bodySmall,
+      .fill = options.fillColor.value_or(c.surfaceContainerLowest),
+      .label = options.label,
+      .hint = options.hint,
+      .prefixIcon = options.prefixIcon,
+      .prefixIconStyle = options.prefixIconStyle,
+  });
+  ui::EditableTextOptions editing;
+  editing.style = input;
+  editing.cursorColor = c.primary;
+  editing.selectionColor = c.primary.withOpacity(0.4f);
+  editing.obscured = options.obscured;
+  editing.enabled = options.enabled;
+  editing.autofocus = options.autofocus;
+  editing.semanticLabel = options.label;
+  editing.onChanged = options.onChanged;
+  editing.onSubmitted = options.onSubmitted;
+  editing.decoration = [look = std::move(look)](ui::ComponentRef line, const ui::FieldStatus& status) {
+    return ui::make<FieldDecoration>(look, std::move(line), status);
+  };
+  return ui::editableText(controller, std::move(editing));
+}
+
+}  // namespace engine::material
