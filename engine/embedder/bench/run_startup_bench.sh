@@ -35,9 +35,13 @@ bare_us=$(median "$out/bare" first_frame_us)
 engine_us=$(median "$out/engine" first_frame_us)
 bare_kb=$(median "$out/bare" working_set_kb)
 engine_kb=$(median "$out/engine" working_set_kb)
-awk -v runs="$runs" -v eu="$engine_us" -v bu="$bare_us" -v ek="$engine_kb" -v bk="$bare_kb" 'BEGIN {
+created_us=$(median "$out/engine" created_us)
+presented_us=$(median "$out/engine" presented_us)
+awk -v runs="$runs" -v eu="$engine_us" -v bu="$bare_us" -v ek="$engine_kb" -v bk="$bare_kb" \
+  -v cu="$created_us" -v pu="$presented_us" 'BEGIN {
   printf "median of %d runs, 1280 x 720 client area\n", runs
   printf "%-34s %10s %10s %8s\n", "", "engine", "bare", "ratio"
   printf "%-34s %7.1f ms %7.1f ms %8.2f\n", "creation to first frame on screen", eu / 1000, bu / 1000, eu / bu
   printf "%-34s %7d KB %7d KB %8.2f\n", "working set after it", ek, bk, ek / bk
+  printf "engine alone: created (library loaded, entry run) at %.1f ms, first frame presented at %.1f ms\n", cu / 1000, pu / 1000
 }'

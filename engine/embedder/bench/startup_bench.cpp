@@ -35,6 +35,10 @@ LRESULT CALLBACK bareProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 
 struct EngineHost {
   UiEngineViewController* controller = nullptr;
+  // The engine's own share, from the start: created (library loaded, entry run) and frame
+  // presented (before the window is shown and painted).
+  std::chrono::steady_clock::time_point created;
+  std::chrono::steady_clock::time_point presented;
 };
 
 LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -83,6 +87,7 @@ bool runEngine(EngineHost& host) {
   const wchar_t* library = L"data\\app.so";
   UiEngineProject project{sizeof(UiEngineProject), assets, icu, library, "", 0, nullptr, {0, 0, 0}};
   UiEngine* engine = UiEngineCreate(&project);
+  host.created = std::chrono::steady_clock::now();
   RECT client;
   GetClientRect(window, &client);
   host.controller = UiEngineViewControllerCreate(client.right, client.bottom, engine);
@@ -99,6 +104,7 @@ bool runEngine(EngineHost& host) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  host.presented = std::chrono::steady_clock::now();
   showAndPaint(window);
   return drawn;
 }
@@ -123,9 +129,13 @@ int main(int argc, char** argv) {
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof(memory);
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-  std::printf("first_frame_us=%lld working_set_kb=%llu\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()),
+  auto micros = [](auto duration) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+  };
+  std::printf("first_frame_us=%lld working_set_kb=%llu", micros(elapsed),
               static_cast<unsigned long long>(memory.WorkingSetSize / 1024));
+  if (engine) std::printf(" created_us=%lld presented_us=%lld", micros(host.created - start), micros(host.presented - start));
+  std::printf("\n");
   std::fflush(stdout);
   UiEngineViewControllerDestroy(host.controller);
   return 0;
