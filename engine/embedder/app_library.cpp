@@ -20,8 +20,9 @@ Function findExport(HMODULE module, const std::string& name) {
 std::string describeLastError() {
   DWORD code = GetLastError();
   wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message(text ? text : L"", length);
   LocalFree(text);
   // System messages end in ".\r\n", which would break the one-line diagnostic.
@@ -43,8 +44,8 @@ AppLibrary AppLibrary::load(const std::wstring& absolutePath, const std::string&
   AppLibrary library;
   // The library's own imports come from its folder and the system folders only: neither the
   // current directory nor PATH can slip a module of the same name in.
-  library.module_ =
-      LoadLibraryExW(absolutePath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  library.module_ = LoadLibraryExW(absolutePath.c_str(), nullptr,
+                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!library.module_) {
     throw EmbedderError("cannot load application library " + shownPath + " (" + describeLastError() + ")");
   }

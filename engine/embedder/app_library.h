@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine_app_abi.h"
+
 #include <windows.h>
 
 #include <string>

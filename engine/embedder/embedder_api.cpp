@@ -63,7 +63,7 @@ UiEngineView* UiEngineViewControllerGetView(UiEngineViewController* controller) 
 HWND UiEngineViewGetHwnd(UiEngineView* view) { return view ? fromHandle(view)->handle() : nullptr; }
 
 int32_t UiEngineViewControllerHandleTopLevelWindowProc(UiEngineViewController* controller, HWND window, UINT message,
-                                                        WPARAM wparam, LPARAM lparam, LRESULT* result) {
+                                                       WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (!controller) return 0;
   LRESULT value = 0;
   const bool handled = fromHandle(controller)->handleTopLevelMessage(window, message, wparam, lparam, value);

@@ -76,8 +76,8 @@ UI_ENGINE_API HWND UiEngineViewGetHwnd(UiEngineView* view);
  * engine follows WM_DPICHANGED here and leaves its handling (resizing the window) to the host.
  */
 UI_ENGINE_API int32_t UiEngineViewControllerHandleTopLevelWindowProc(UiEngineViewController* controller, HWND window,
-                                                                      UINT message, WPARAM wparam, LPARAM lparam,
-                                                                      LRESULT* result);
+                                                                     UINT message, WPARAM wparam, LPARAM lparam,
+                                                                     LRESULT* result);
 
 /* Draws a new frame even if nothing in the application asked for one. */
 UI_ENGINE_API void UiEngineViewControllerForceRedraw(UiEngineViewController* controller);

@@ -10,9 +10,7 @@ namespace {
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool hasDriveAndRoot(std::wstring_view path) {
-  return path.size() >= 3 && path[1] == L':' && isSeparator(path[2]);
-}
+bool hasDriveAndRoot(std::wstring_view path) { return path.size() >= 3 && path[1] == L':' && isSeparator(path[2]); }
 
 bool isUnc(std::wstring_view path) { return path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]); }
 

@@ -14,8 +14,7 @@ namespace {
 
 const win32::WindowClass& viewWindowClass() {
   // CS_DBLCLKS: without it the second click of a double click arrives as a plain button down.
-  static const win32::WindowClass windowClass(L"TarvikEngineView", win32::forwardingProcedure<ViewWindow>,
-                                              CS_DBLCLKS);
+  static const win32::WindowClass windowClass(L"TarvikEngineView", win32::forwardingProcedure<ViewWindow>, CS_DBLCLKS);
   return windowClass;
 }
 
@@ -72,8 +71,9 @@ bool isLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 ViewWindow::ViewWindow(ViewClient& client, HWND initialParent, int width, int height) : client_(client) {
   // WS_CLIPSIBLINGS/CLIPCHILDREN: the host may place other children beside the view.
-  window_.reset(CreateWindowExW(0, viewWindowClass().name(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                0, 0, width, height, initialParent, nullptr, win32::thisModule(), this));
+  window_.reset(CreateWindowExW(0, viewWindowClass().name(), L"",
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width, height,
+                                initialParent, nullptr, win32::thisModule(), this));
   if (!window_) throw EmbedderError("cannot create the view window");
   parent_ = GetParent(window_.get());
   dpi_ = GetDpiForWindow(window_.get());
@@ -128,8 +128,7 @@ void ViewWindow::paint(HDC dc) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     // The alpha byte is ignored here, and the frames are opaque where the view shows them.
-    SetDIBitsToDevice(dc, 0, 0, frameWidth_, frameHeight_, 0, 0, 0, frameHeight_, frame_.data(), &info,
-                      DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 0, 0, frameWidth_, frameHeight_, 0, 0, 0, frameHeight_, frame_.data(), &info, DIB_RGB_COLORS);
   }
   // While a resize waits for its frame, the uncovered strip is filled rather than left with
   // whatever was on screen.

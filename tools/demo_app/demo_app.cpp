@@ -77,7 +77,9 @@ struct DemoApp::Fonts {
 
 DemoApp::DemoApp(engine::EventLoop& loop, std::vector<std::string> arguments)
     : loop_(loop), arguments_(std::move(arguments)), fonts_(std::make_unique<Fonts>(loop.services())) {
-  auto has = [this](const char* flag) { return std::find(arguments_.begin(), arguments_.end(), flag) != arguments_.end(); };
+  auto has = [this](const char* flag) {
+    return std::find(arguments_.begin(), arguments_.end(), flag) != arguments_.end();
+  };
   shapesOnly_ = has("--shapes-only");
   animate_ = has("--animate");
   probe_.argumentCount = static_cast<std::int32_t>(arguments_.size());
@@ -117,7 +119,10 @@ void DemoApp::paint(int width, int height, double scale) {
   canvas.drawShadow(card, 12, 6, {0, 2}, gfx::Color(0x40000000));
   canvas.fillRoundedRect(card, 12, kSurfaceContainer);
 
-  canvas.fillRoundedRect(kButton, kButton.height / 2, pressed_ ? kPrimaryPressed : hovered_ ? kPrimaryHovered : kPrimary);
+  canvas.fillRoundedRect(kButton, kButton.height / 2,
+                         pressed_   ? kPrimaryPressed
+                         : hovered_ ? kPrimaryHovered
+                                    : kPrimary);
   if (const auto* icons = fonts_->collection.face("Material Icons", 400)) {
     fonts_->painter.drawCodePoint(canvas, *icons, kTouchAppIcon, 24, {kButton.x + 14, kButton.y + 10}, kOnPrimary);
   }
@@ -150,8 +155,8 @@ void DemoApp::drawText(gfx::Canvas& canvas) {
   }
   engine::text::TextStyle labelStyle{.family = "Arial", .weight = 500, .size = 15};
   fonts_->label.layout(fonts_->collection, "Appuyer", labelStyle);
-  fonts_->painter.drawParagraph(canvas, fonts_->label, {kButton.x + 48, kButton.y + (kButton.height - fonts_->label.height()) / 2},
-                                kOnPrimary);
+  fonts_->painter.drawParagraph(
+      canvas, fonts_->label, {kButton.x + 48, kButton.y + (kButton.height - fonts_->label.height()) / 2}, kOnPrimary);
   engine::text::TextStyle fieldStyle{.family = "Arial", .weight = 400, .size = 18};
   fonts_->field.layout(fonts_->collection, text_, fieldStyle);
   const gfx::Point origin{kField.x + 16, kField.y + (kField.height - fonts_->field.lineHeight()) / 2};

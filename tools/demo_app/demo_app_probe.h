@@ -21,7 +21,7 @@ typedef struct DemoAppProbe {
   int32_t lastFrameWidth;
   int32_t lastFrameHeight;
   double lastFrameScale;
-  int32_t buttonClicks;  /* presses released over the button */
+  int32_t buttonClicks; /* presses released over the button */
   int32_t pointerUps;
   int32_t delayedClicks; /* clicks whose action has waited out its pause */
   int32_t lastClickCount;
@@ -30,7 +30,7 @@ typedef struct DemoAppProbe {
   int32_t lastKeyCode;
   int32_t focused;
   int32_t fontsChanged;
-  int32_t cursor;  /* the EngineCursor last asked for */
+  int32_t cursor; /* the EngineCursor last asked for */
   int32_t argumentCount;
   uint32_t entryThreadId;   /* the thread that ran the entry */
   uint32_t workerThreadId;  /* a thread the application started, which posted back */

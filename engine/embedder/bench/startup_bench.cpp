@@ -9,6 +9,7 @@
 #include "engine_embedder.h"
 
 #include <windows.h>
+// psapi.h needs the types that windows.h declares.
 #include <psapi.h>
 
 #include <chrono>
@@ -97,7 +98,8 @@ bool runEngine(EngineHost& host) {
   MoveWindow(view, 0, 0, client.right, client.bottom, TRUE);
   SetFocus(view);
   bool drawn = false;
-  UiEngineSetNextFrameCallback(engine, [](void* flag) { *static_cast<bool*>(flag) = true; }, &drawn);
+  UiEngineSetNextFrameCallback(
+      engine, [](void* flag) { *static_cast<bool*>(flag) = true; }, &drawn);
   UiEngineViewControllerForceRedraw(host.controller);
   MSG message;
   while (!drawn && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
   };
   std::printf("first_frame_us=%lld working_set_kb=%llu", micros(elapsed),
               static_cast<unsigned long long>(memory.WorkingSetSize / 1024));
-  if (engine) std::printf(" created_us=%lld presented_us=%lld", micros(host.created - start), micros(host.presented - start));
+  if (engine)
+    std::printf(" created_us=%lld presented_us=%lld", micros(host.created - start), micros(host.presented - start));
   std::printf("\n");
   std::fflush(stdout);
   UiEngineViewControllerDestroy(host.controller);

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -102,10 +102,12 @@ std::vector<std::uint32_t> renderHeadless(int deviceWidth, int deviceHeight, dou
   const std::wstring copy = folder.path() + L"\\reference-" + std::to_wstring(++copies) + L".so";
   std::filesystem::copy_file(stagedLibraryPath(), copy);
   // Left loaded: the application's worker threads may still be finishing inside it.
-  HMODULE module = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE module =
+      LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   EXPECT_NE(module, nullptr);
   if (!module) return {};
-  auto bind = reinterpret_cast<EngineAppBindFunction>(reinterpret_cast<void*>(GetProcAddress(module, "engine_app_bind")));
+  auto bind =
+      reinterpret_cast<EngineAppBindFunction>(reinterpret_cast<void*>(GetProcAddress(module, "engine_app_bind")));
   auto entry = reinterpret_cast<EngineAppEntryFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, ENGINE_APP_ENTRY_PREFIX "main")));
 
@@ -315,7 +317,9 @@ TEST_F(EngineViewTest, CharacterMessagesBecomeText) {
   const Case cases[] = {
       {"a surrogate pair is one character", {{WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}}, "\U0001F600"},
       {"a dead key's accent comes composed", {{WM_DEADCHAR, L'^'}, {WM_CHAR, 0x00EA}}, "\u00ea"},
-      {"control characters are keys, not text", {{WM_CHAR, 0x08}, {WM_CHAR, 0x0D}, {WM_CHAR, 0x1B}, {WM_CHAR, 0x01}}, ""},
+      {"control characters are keys, not text",
+       {{WM_CHAR, 0x08}, {WM_CHAR, 0x0D}, {WM_CHAR, 0x1B}, {WM_CHAR, 0x01}},
+       ""},
       {"a lone low surrogate is dropped", {{WM_CHAR, 0xDE00}, {WM_CHAR, L'a'}}, "a"},
       {"a high surrogate without its pair is dropped", {{WM_CHAR, 0xD83D}, {WM_CHAR, L'b'}}, "b"},
   };

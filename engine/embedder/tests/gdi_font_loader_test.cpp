@@ -19,7 +19,8 @@ TEST(GdiFontLoaderTest, EveryRequestGivesAReadableFace) {
     int weight;
     bool italic;
   } cases[] = {
-      {L"Arial", 400, false}, {L"Arial", 700, false}, {L"Tahoma", 400, true}, {L"No Such Family 42", 400, false}, {L"", 400, false},
+      {L"Arial", 400, false}, {L"Arial", 700, false}, {L"Tahoma", 400, true}, {L"No Such Family 42", 400, false},
+      {L"", 400, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.family)) + " " + std::to_string(c.weight));

@@ -206,8 +206,8 @@ DemoAppProbe readProbe() {
   probe.size = sizeof(probe);
   HMODULE module = GetModuleHandleW(stagedLibraryPath().c_str());
   if (!module) return probe;
-  auto read = reinterpret_cast<DemoAppProbeFunction>(
-      reinterpret_cast<void*>(GetProcAddress(module, DEMO_APP_PROBE_SYMBOL)));
+  auto read =
+      reinterpret_cast<DemoAppProbeFunction>(reinterpret_cast<void*>(GetProcAddress(module, DEMO_APP_PROBE_SYMBOL)));
   if (read) read(&probe);
   return probe;
 }
