@@ -18,7 +18,7 @@
 namespace engine::material {
 
 struct AppFrameOptions {
-  std::string title;
+  std::string title = {};
   Theme theme = Theme::fallback();
   ui::ComponentRef home;
 };

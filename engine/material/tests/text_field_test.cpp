@@ -1,0 +1,157 @@
+// The outlined text field as a person uses it: typing edits the caller's controller and the
+// controller's changes show; an obscured field shows bullets and never lets its text reach the
+// clipboard; the label rests inside and floats up on focus or text; the hint shows in the empty
+// focused field; the outline turns primary and 2 pixels wide with focus.
+#include "components/text_field.h"
+#include "material_fixture.h"
+
+#include <align.h>
+#include <constrained_box.h>
+#include <flex.h>
+#include <padding.h>
+
+#include <chrono>
+
+namespace engine::material {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::hex;
+using testing::MaterialFixture;
+using ui::SemanticsRole;
+
+constexpr std::uint32_t kCtrl = ENGINE_MOD_CONTROL;
+
+class TextFieldTest : public MaterialFixture {
+ protected:
+  ui::TextEditingController controller;
+  std::vector<std::string> changes;
+
+  void startField(TextFieldOptions options) {
+    options.onChanged = [this](const std::string& text) { changes.push_back(text); };
+    start(ui::align(ui::Alignment::topLeft(),
+                    ui::padding(ui::EdgeInsets::all(20), ui::sizedBox(300, {}, textField(controller, options)))),
+          400, 120);
+  }
+  ui::SemanticsNode field(const char* label) { return node(label, SemanticsRole::TextField); }
+  void focus(const char* label) { tap(label, SemanticsRole::TextField); }
+};
+
+TEST_F(TextFieldTest, TypingEditsTheControllerAndTheControllerShows) {
+  startField({.label = "Région d’exécution", .prefixIcon = "public"});
+  focus("Région d’exécution");
+  embedder().typeText("eu-");
+  embedder().typeText("wést");
+  frame();
+  EXPECT_EQ(controller.text(), "eu-wést");
+  EXPECT_EQ(changes.back(), "eu-wést");
+  press(ui::keys::Backspace);
+  EXPECT_EQ(controller.text(), "eu-wés");
+
+  controller.setText("default");
+  frame();
+  EXPECT_EQ(field("Région d’exécution").value, "default") << "a change made by the program shows";
+}
+
+TEST_F(TextFieldTest, DisabledFieldTakesNoFocusNorText) {
+  controller.setText("default");
+  startField({.label = "Région", .enabled = false});
+  EXPECT_FALSE(field("Région").enabled);
+  focus("Région");
+  embedder().typeText("x");
+  press(ui::keys::Tab);
+  frame();
+  EXPECT_EQ(controller.text(), "default");
+  EXPECT_FALSE(field("Région").focused);
+}
+
+TEST_F(TextFieldTest, ObscuredFieldShowsBulletsAndKeepsItsTextOffTheClipboard) {
+  const struct Case {
+    const char* name;
+    bool obscured;
+    int key;
+    const char* expectedText;
+    const char* expectedClipboard;
+  } cases[] = {
+      {"plain field copies", false, ui::keys::C, "s3cret é", "s3cret é"},
+      {"plain field cuts", false, ui::keys::X, "", "s3cret é"},
+      {"obscured field does not copy", true, ui::keys::C, "s3cret é", "before"},
+      {"obscured field does not cut", true, ui::keys::X, "s3cret é", "before"},
+      {"obscured field still pastes", true, ui::keys::V, "before", "before"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    controller.clear();
+    startField({.label = "Secret", .obscured = k.obscured});
+    embedder().clipboard = "before";
+    focus("Secret");
+    embedder().typeText("s3cret é");
+    frame();
+    EXPECT_EQ(field("Secret").value, k.obscured ? "••••••••" : "s3cret é");
+    press(ui::keys::A, kCtrl);
+    press(k.key, kCtrl);
+    EXPECT_EQ(controller.text(), k.expectedText);
+    EXPECT_EQ(embedder().clipboard, k.expectedClipboard);
+  }
+}
+
+TEST_F(TextFieldTest, LabelRestsInsideAndFloatsOnFocusOrText) {
+  const struct Case {
+    const char* name;
+    const char* text;
+    bool focused;
+    bool floats;
+  } cases[] = {
+      {"empty, unfocused", "", false, false},
+      {"empty, focused", "", true, true},
+      {"with text, unfocused", "https://app.example", false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    controller.setText(k.text);
+    startField({.label = "URL Tarvik", .prefixIcon = "link"});
+    if (k.focused) {
+      focus("URL Tarvik");
+      advance(200ms);  // the label's movement
+    }
+    const ui::Rect box = field("URL Tarvik").rect;
+    const ui::Rect label = node("URL Tarvik", SemanticsRole::Text).rect;
+    EXPECT_EQ(box.height, TextField::kHeight);
+    if (k.floats) {
+      EXPECT_NEAR(label.y + label.height / 2, box.y, 1) << "centred on the top edge";
+      EXPECT_NEAR(label.x, box.x + TextField::kTextLeft, 0.5);
+      EXPECT_LT(label.height, 20) << "in the small size";
+    } else {
+      EXPECT_NEAR(label.y + label.height / 2, box.y + box.height / 2, 1) << "centred in the box";
+      EXPECT_NEAR(label.x, box.x + TextField::kIconLeft + TextField::kIconSize + TextField::kIconGap, 0.5)
+          << "where the text will go, after the icon";
+    }
+  }
+}
+
+TEST_F(TextFieldTest, HintShowsOnlyInTheEmptyFocusedField) {
+  startField({.label = "Région d’exécution", .hint = "default / eu-west"});
+  EXPECT_FALSE(shown("default / eu-west")) << "the resting label stands where the hint would";
+  focus("Région d’exécution");
+  EXPECT_TRUE(shown("default / eu-west"));
+  embedder().typeText("e");
+  frame();
+  EXPECT_FALSE(shown("default / eu-west"));
+}
+
+TEST_F(TextFieldTest, OutlineTurnsPrimaryAndTwoPixelsWideWithFocus) {
+  startField({.label = "URL"});
+  const ui::Rect box = field("URL").rect;
+  const float y = box.y + box.height / 2;
+  const ColorScheme& c = theme().colors;
+  EXPECT_EQ(hex(pixel(box.x, y)), hex(c.outline.argb)) << "1 pixel of outline";
+  EXPECT_EQ(hex(pixel(box.x + 1, y)), hex(c.surfaceContainerLowest.argb)) << "then the white fill";
+
+  focus("URL");
+  EXPECT_EQ(hex(pixel(box.x, y)), hex(c.primary.argb));
+  EXPECT_EQ(hex(pixel(box.x + 1, y)), hex(c.primary.argb)) << "2 pixels wide";
+  EXPECT_EQ(hex(pixel(box.x + 2, y)), hex(c.surfaceContainerLowest.argb));
+}
+
+}  // namespace
+}  // namespace engine::material
