@@ -9,6 +9,8 @@
 // loop that we do not own; WM_TIMER arrives through it, while a waitable timer would need an
 // alertable or MsgWaitForMultipleObjects wait in that loop. SetTimer's granularity (10 to 16 ms)
 // is finer than anything the toolkit waits for (caret blink, message display times, delays).
+// WM_TIMER is also the last message the system hands out, so frames run a due wake themselves
+// (runWakeIfDue) rather than let an animation hold timers back.
 #pragma once
 
 #include "engine_app_abi.h"
