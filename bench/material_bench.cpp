@@ -71,38 +71,41 @@ ui::ComponentRef screen(Form& form) {
                             .padding = {}}));
   }
   ui::ComponentRef connection = card(
-      ui::column({ui::text("Connexion au workspace", {.weight = 800, .size = 17.f}),
-                  textField(form.url, {.label = "URL Tarvik", .prefixIcon = "link", .autofocus = true}),
-                  textField(form.token, {.label = "Jeton d’enrôlement", .prefixIcon = "key", .obscured = true}),
-                  textField(form.secret, {.label = "Secret du scope signé", .prefixIcon = "lock_outline", .obscured = true}),
-                  textField(form.region, {.label = "Région d’exécution", .prefixIcon = "public"}),
-                  checkBoxRow({.value = true,
-                               .onChanged = [](bool) {},
-                               .title = "Je confirme que cet appareil est autorisé pour ce projet.",
-                               .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
-                               .density = ListDensity::Dense,
-                               .padding = {}})},
-                 {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}),
+      ui::column(
+          {ui::text("Connexion au workspace", {.weight = 800, .size = 17.f}),
+           textField(form.url, {.label = "URL Tarvik", .prefixIcon = "link", .autofocus = true}),
+           textField(form.token, {.label = "Jeton d’enrôlement", .prefixIcon = "key", .obscured = true}),
+           textField(form.secret, {.label = "Secret du scope signé", .prefixIcon = "lock_outline", .obscured = true}),
+           textField(form.region, {.label = "Région d’exécution", .prefixIcon = "public"}),
+           checkBoxRow({.value = true,
+                        .onChanged = [](bool) {},
+                        .title = "Je confirme que cet appareil est autorisé pour ce projet.",
+                        .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
+                        .density = ListDensity::Dense,
+                        .padding = {}})},
+          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}),
       panel);
   ui::ComponentRef checks = card(
-      ui::column({ui::text("Contrôles locaux", {.weight = 800, .size = 17.f}),
-                  ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}), divider(),
-                  outlinedButton({.label = "Synchroniser avec Tarvik", .icon = "cloud_upload", .onPressed = [] {},
-                                  .width = ButtonWidth::Full}),
-                  filledButton({.label = "Lancer les contrôles", .icon = "radar", .onPressed = [] {},
-                                .width = ButtonWidth::Full})},
-                 {.cross = ui::CrossAxisAlignment::Stretch, .gap = 10}),
+      ui::column(
+          {ui::text("Contrôles locaux", {.weight = 800, .size = 17.f}),
+           ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}), divider(),
+           outlinedButton({.label = "Synchroniser avec Tarvik",
+                           .icon = "cloud_upload",
+                           .onPressed = [] {},
+                           .width = ButtonWidth::Full}),
+           filledButton(
+               {.label = "Lancer les contrôles", .icon = "radar", .onPressed = [] {}, .width = ButtonWidth::Full})},
+          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 10}),
       panel);
   ui::ComponentRef body = ui::scrollView(ui::centerHorizontally(ui::maxWidth(
-      980, ui::padding({22, 28, 22, 42}, ui::column({ui::text("Agent local", {.weight = 800, .size = 28.f}),
-                                                     connection, checks},
-                                                    {.cross = ui::CrossAxisAlignment::Stretch, .gap = 16})))));
-  return appFrame(
-      {.title = "Tarvik Agent",
-       .theme = benchTheme(),
-       .home = page({.appBar = appBar({.title = ui::text("Tarvik"),
-                                       .actions = {chip({.label = "Hors ligne", .icon = "cloud_off"})}}),
-                     .body = body})});
+      980, ui::padding({22, 28, 22, 42},
+                       ui::column({ui::text("Agent local", {.weight = 800, .size = 28.f}), connection, checks},
+                                  {.cross = ui::CrossAxisAlignment::Stretch, .gap = 16})))));
+  return appFrame({.title = "Tarvik Agent",
+                   .theme = benchTheme(),
+                   .home = page({.appBar = appBar({.title = ui::text("Tarvik"),
+                                                   .actions = {chip({.label = "Hors ligne", .icon = "cloud_off"})}}),
+                                 .body = body})});
 }
 
 struct BenchUi {

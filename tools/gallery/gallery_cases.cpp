@@ -18,7 +18,6 @@
 #include <theme/theme.h>
 
 #include <align.h>
-#include <chrono>
 #include <constrained_box.h>
 #include <decorated_box.h>
 #include <flex.h>
@@ -27,6 +26,7 @@
 #include <scroll_view.h>
 #include <stateful_component.h>
 #include <text.h>
+#include <chrono>
 
 #include <memory>
 
@@ -133,9 +133,7 @@ void addFieldCases(std::vector<GalleryCase>& cases) {
   const Field fields[] = {
       {"text_field", "", {.label = "URL Tarvik", .prefixIcon = "link"}},
       {"text_field-with_text", "https://app.tarvik.example", {.label = "URL Tarvik", .prefixIcon = "link"}},
-      {"text_field-hint",
-       "",
-       {.label = "Région d’exécution", .hint = "default / eu-west", .prefixIcon = "public"}},
+      {"text_field-hint", "", {.label = "Région d’exécution", .hint = "default / eu-west", .prefixIcon = "public"}},
       {"text_field-obscured",
        "ta_agent_5f1c2e",
        {.label = "Jeton d’enrôlement", .prefixIcon = "key", .prefixIconStyle = IconStyle::Outlined, .obscured = true}},
@@ -159,14 +157,15 @@ void addFieldCases(std::vector<GalleryCase>& cases) {
   }
   // A selection in the focused field.
   auto controller = std::make_shared<TextEditingController>("https://app.tarvik.example");
-  cases.push_back({"text_field-selection", 380, 110,
-                   [controller] { return framed(textField(*controller, {.label = "URL Tarvik", .prefixIcon = "link"}), 320); },
-                   [controller](GalleryDriver& d) {
-                     d.click("URL Tarvik", kField);
-                     d.embedder.pumpFrame();
-                     d.embedder.advance(200ms);
-                     controller->setSelection({8, 13});
-                   }});
+  cases.push_back(
+      {"text_field-selection", 380, 110,
+       [controller] { return framed(textField(*controller, {.label = "URL Tarvik", .prefixIcon = "link"}), 320); },
+       [controller](GalleryDriver& d) {
+         d.click("URL Tarvik", kField);
+         d.embedder.pumpFrame();
+         d.embedder.advance(200ms);
+         controller->setSelection({8, 13});
+       }});
 }
 
 void addCheckCases(std::vector<GalleryCase>& cases) {
@@ -177,17 +176,18 @@ void addCheckCases(std::vector<GalleryCase>& cases) {
                      d.click(title, kCheckBox);
                      d.embedder.pointerLeave();
                    }});
-  cases.push_back({"check_box_row-hovered", 520, 120, row(false, true),
-                   [title](GalleryDriver& d) { d.hover(title, kCheckBox); }});
-  cases.push_back({"check_box_row-pressed", 520, 120, row(true, true),
-                   [title](GalleryDriver& d) { d.press(title, kCheckBox); }});
+  cases.push_back(
+      {"check_box_row-hovered", 520, 120, row(false, true), [title](GalleryDriver& d) { d.hover(title, kCheckBox); }});
+  cases.push_back(
+      {"check_box_row-pressed", 520, 120, row(true, true), [title](GalleryDriver& d) { d.press(title, kCheckBox); }});
   cases.push_back({"check_box_row-focused", 520, 120, row(true, true), [](GalleryDriver& d) { d.tab(); }});
   cases.push_back({"check_box_row-disabled", 520, 120, row(true, false)});
 
   auto box = [](bool initial, bool enabled) { return [=] { return framed(tickable(false, initial, enabled), 40); }; };
   cases.push_back({"check_box", 100, 90, box(false, true)});
   cases.push_back({"check_box-checked", 100, 90, box(true, true)});
-  cases.push_back({"check_box-hovered", 100, 90, box(false, true), [](GalleryDriver& d) { d.hover("Box", kCheckBox); }});
+  cases.push_back(
+      {"check_box-hovered", 100, 90, box(false, true), [](GalleryDriver& d) { d.hover("Box", kCheckBox); }});
   cases.push_back({"check_box-focused", 100, 90, box(true, true), [](GalleryDriver& d) { d.tab(); }});
   cases.push_back({"check_box-disabled", 100, 90, box(true, false)});
   cases.push_back({"check_box-disabled_clear", 100, 90, box(false, false)});
@@ -218,40 +218,44 @@ ComponentRef checkRows() {
 ComponentRef brand() {
   return builder([](BuildContext& context) {
     const Theme& theme = Theme::of(context);
-    return row({sizedBox(32, 32, decoratedBox({.color = Color(0xFFE0F6FA), .radius = 8},
-                                              center(icon("verified_user", {.style = IconStyle::Outlined,
-                                                                            .size = 20.f,
-                                                                            .color = theme.colors.primary})))),
-                column({text("Tarvik", {.weight = 800, .size = 18.f}),
-                        text("LOCAL AGENT", {.size = 10.f, .letterSpacing = 1.5f, .color = Color(0xFF6B7A90)})})},
-               {.cross = CrossAxisAlignment::Center, .gap = 10});
+    return row(
+        {sizedBox(
+             32, 32,
+             decoratedBox({.color = Color(0xFFE0F6FA), .radius = 8},
+                          center(icon("verified_user",
+                                      {.style = IconStyle::Outlined, .size = 20.f, .color = theme.colors.primary})))),
+         column({text("Tarvik", {.weight = 800, .size = 18.f}),
+                 text("LOCAL AGENT", {.size = 10.f, .letterSpacing = 1.5f, .color = Color(0xFF6B7A90)})})},
+        {.cross = CrossAxisAlignment::Center, .gap = 10});
   });
 }
 
 void addDisplayCases(std::vector<GalleryCase>& cases) {
   cases.push_back({"chip", 360, 80, [] {
-                     return framed(row({chip({.label = "Hors ligne", .icon = "cloud_off", .iconColor = Color(0xFF9AA8B9)}),
-                                        chip({.label = "En ligne", .icon = "cloud_done", .iconColor = Color(0xFF09895A)})},
-                                       {.gap = 12}),
-                                   320);
+                     return framed(
+                         row({chip({.label = "Hors ligne", .icon = "cloud_off", .iconColor = Color(0xFF9AA8B9)}),
+                              chip({.label = "En ligne", .icon = "cloud_done", .iconColor = Color(0xFF09895A)})},
+                             {.gap = 12}),
+                         320);
                    }});
   cases.push_back({"list_rows-dense", 460, 190, [] { return framed(checkRows(), 400); }});
   cases.push_back({"divider", 360, 80, [] { return framed(divider()); }});
   cases.push_back({"card", 420, 220, [] {
-                     return framed(card(column({text("Connexion au workspace", {.weight = 800, .size = 17.f}),
-                                                text("Un panneau : fond blanc, coins arrondis, bord fin, ombre douce.")},
-                                               {.gap = 12}),
-                                        {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
-                                         .radius = 18,
-                                         .borderColor = Color(0xFFE3EAF2),
-                                         .borderWidth = 1,
-                                         .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
-                                         .padding = EdgeInsets::all(20)}),
-                                   360);
+                     return framed(
+                         card(column({text("Connexion au workspace", {.weight = 800, .size = 17.f}),
+                                      text("Un panneau : fond blanc, coins arrondis, bord fin, ombre douce.")},
+                                     {.gap = 12}),
+                              {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
+                               .radius = 18,
+                               .borderColor = Color(0xFFE3EAF2),
+                               .borderWidth = 1,
+                               .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
+                               .padding = EdgeInsets::all(20)}),
+                         360);
                    }});
   cases.push_back({"icons", 420, 150, [] {
-                     const char* names[] = {"cloud_done", "key", "lock_outline", "play_circle_outline", "warning_amber",
-                                            "desktop_windows"};
+                     const char* names[] = {"cloud_done",          "key",           "lock_outline",
+                                            "play_circle_outline", "warning_amber", "desktop_windows"};
                      Children lines;
                      for (IconStyle style : {IconStyle::Regular, IconStyle::Outlined, IconStyle::Round}) {
                        Children line;
@@ -267,47 +271,45 @@ ComponentRef samplePage(float elevation, std::shared_ptr<TextEditingController> 
   Theme theme = galleryTheme();
   theme.appBar.elevation = elevation;
   ComponentRef home = builder([url, token](BuildContext&) {
-    ComponentRef connection = card(
-        column({text("Connexion au workspace", {.weight = 800, .size = 17.f}),
-                textField(*url, {.label = "URL Tarvik", .prefixIcon = "link"}),
-                textField(*token, {.label = "Jeton d’enrôlement",
-                                   .hint = "ta_agent_…",
-                                   .prefixIcon = "key",
-                                   .prefixIconStyle = IconStyle::Outlined,
-                                   .obscured = true}),
-                tickable(true)},
-               {.cross = CrossAxisAlignment::Stretch, .gap = 14}),
-        {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
-         .radius = 18,
-         .borderColor = Color(0xFFE3EAF2),
-         .borderWidth = 1,
-         .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
-         .padding = EdgeInsets::all(20)});
-    ComponentRef status = card(
-        column({text("État de l’agent", {.weight = 800, .size = 17.f}), checkRows(), divider(),
-                outlinedButton({.label = "Synchroniser avec Tarvik",
-                                .icon = "cloud_upload",
-                                .iconStyle = IconStyle::Outlined,
-                                .onPressed = [] {},
-                                .width = ButtonWidth::Full}),
-                builder([](BuildContext& c) {
-                  Messenger& messenger = MessageHost::of(c);
-                  return filledButton({.label = "Traiter le prochain job signé",
-                                       .icon = "play_circle_outline",
-                                       .onPressed = [&messenger] { messenger.show("Synchronisation terminée."); },
-                                       .width = ButtonWidth::Full});
-                })},
-               {.cross = CrossAxisAlignment::Stretch, .gap = 10}),
-        {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
-         .radius = 18,
-         .borderColor = Color(0xFFE3EAF2),
-         .borderWidth = 1,
-         .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
-         .padding = EdgeInsets::all(20)});
-    return page({.appBar = appBar({.leading = brand(),
-                                   .actions = {chip({.label = "Hors ligne",
-                                                     .icon = "cloud_off",
-                                                     .iconColor = Color(0xFF9AA8B9)})}}),
+    ComponentRef connection = card(column({text("Connexion au workspace", {.weight = 800, .size = 17.f}),
+                                           textField(*url, {.label = "URL Tarvik", .prefixIcon = "link"}),
+                                           textField(*token, {.label = "Jeton d’enrôlement",
+                                                              .hint = "ta_agent_…",
+                                                              .prefixIcon = "key",
+                                                              .prefixIconStyle = IconStyle::Outlined,
+                                                              .obscured = true}),
+                                           tickable(true)},
+                                          {.cross = CrossAxisAlignment::Stretch, .gap = 14}),
+                                   {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
+                                    .radius = 18,
+                                    .borderColor = Color(0xFFE3EAF2),
+                                    .borderWidth = 1,
+                                    .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
+                                    .padding = EdgeInsets::all(20)});
+    ComponentRef status =
+        card(column({text("État de l’agent", {.weight = 800, .size = 17.f}), checkRows(), divider(),
+                     outlinedButton({.label = "Synchroniser avec Tarvik",
+                                     .icon = "cloud_upload",
+                                     .iconStyle = IconStyle::Outlined,
+                                     .onPressed = [] {},
+                                     .width = ButtonWidth::Full}),
+                     builder([](BuildContext& c) {
+                       Messenger& messenger = MessageHost::of(c);
+                       return filledButton({.label = "Traiter le prochain job signé",
+                                            .icon = "play_circle_outline",
+                                            .onPressed = [&messenger] { messenger.show("Synchronisation terminée."); },
+                                            .width = ButtonWidth::Full});
+                     })},
+                    {.cross = CrossAxisAlignment::Stretch, .gap = 10}),
+             {.color = Color(0xFFFFFFFF).withOpacity(0.86f),
+              .radius = 18,
+              .borderColor = Color(0xFFE3EAF2),
+              .borderWidth = 1,
+              .shadows = std::vector<BoxShadow>{{Color(0x14102C50), {0, 10}, 30, 0}},
+              .padding = EdgeInsets::all(20)});
+    return page({.appBar = appBar(
+                     {.leading = brand(),
+                      .actions = {chip({.label = "Hors ligne", .icon = "cloud_off", .iconColor = Color(0xFF9AA8B9)})}}),
                  .body = scrollView(centerHorizontally(maxWidth(
                      980, padding({22, 28, 22, 42},
                                   column({text("Agent local", {.weight = 800, .size = 28.f}), connection, status},
@@ -321,7 +323,8 @@ void addPageCases(std::vector<GalleryCase>& cases) {
   auto token = std::make_shared<TextEditingController>();
   cases.push_back({"page", 720, 900, [=] { return samplePage(0, url, token); }});
   cases.push_back({"page-app_bar_elevation_3", 720, 300, [=] { return samplePage(3, url, token); }});
-  cases.push_back({"page-message", 720, 900, [=] { return samplePage(0, url, token); }, [](GalleryDriver& d) {
+  cases.push_back({"page-message", 720, 900, [=] { return samplePage(0, url, token); },
+                   [](GalleryDriver& d) {
                      d.click("Traiter le prochain job signé", kButton);
                      d.embedder.pumpFrame();
                      d.embedder.advance(1s);  // faded in and showing

@@ -74,8 +74,8 @@ ui::ComponentRef Button::build(ui::BuildContext& context) const {
         ui::TextStyle style = labelStyle;
         style.color = look.content;
         content.push_back(ui::text(label, style, {.wrap = false}));
-        ui::ComponentRef body = ui::padding(
-            insets, ui::row(std::move(content), {.cross = ui::CrossAxisAlignment::Center, .gap = 8}));
+        ui::ComponentRef body =
+            ui::padding(insets, ui::row(std::move(content), {.cross = ui::CrossAxisAlignment::Center, .gap = 8}));
         // Centred in whatever width it is given; as small as its content otherwise.
         body = ui::make<ui::Align>(ui::Alignment::center(), std::move(body), 1.f, 1.f);
         body = ui::decoratedBox({.color = look.container,

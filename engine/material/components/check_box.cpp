@@ -10,6 +10,8 @@
 #include <interactive.h>
 #include <node.h>
 
+#include <algorithm>
+
 namespace engine::material {
 
 namespace {
@@ -30,8 +32,8 @@ class CheckBoxGlyphNode final : public ui::NodeFor<CheckBoxGlyph> {
     const CheckBoxGlyph::Colors& colors = config().colors;
     if (!config().checked) {
       const float half = CheckBoxGlyph::kBorderWidth / 2;
-      canvas.strokeRoundedRect(box.inflated(-half), CheckBoxGlyph::kRadius - half / 2, CheckBoxGlyph::kBorderWidth,
-                               colors.outline);
+      canvas.strokeRoundedRect(box.inflated(-half), std::max(0.f, CheckBoxGlyph::kRadius - half),
+                               CheckBoxGlyph::kBorderWidth, colors.outline);
       return;
     }
     canvas.fillRoundedRect(box, CheckBoxGlyph::kRadius, colors.fill);
@@ -65,8 +67,8 @@ ui::ComponentRef CheckBox::build(ui::BuildContext& context) const {
           glyph = {faded, colors.surface, faded};
         }
         // The state layer is the content colour of the state the box is in.
-        const gfx::Color layer = over(gfx::Color(0), value ? colors.primary : colors.onSurface,
-                                      states.layerOpacity(state));
+        const gfx::Color layer =
+            over(gfx::Color(0), value ? colors.primary : colors.onSurface, states.layerOpacity(state));
         ui::ComponentRef body = ui::center(ui::make<CheckBoxGlyph>(value, glyph));
         body = ui::decoratedBox({.color = layer, .radius = kTouchTarget / 2}, std::move(body));
         body = ui::sizedBox(kTouchTarget, kTouchTarget, std::move(body));

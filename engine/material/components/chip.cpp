@@ -16,17 +16,16 @@ ui::ComponentRef Chip::build(ui::BuildContext& context) const {
   const bool withIcon = !options.icon.empty();
   ui::Children content;
   if (withIcon) {
-    content.push_back(ui::icon(options.icon, {.style = options.iconStyle,
-                                              .size = kIconSize,
-                                              .color = options.iconColor.value_or(theme.colors.primary)}));
+    content.push_back(ui::icon(
+        options.icon,
+        {.style = options.iconStyle, .size = kIconSize, .color = options.iconColor.value_or(theme.colors.primary)}));
   }
   ui::TextStyle style = theme.type.labelLarge;
   style.color = theme.colors.onSurface;
   content.push_back(ui::text(options.label, style, {.wrap = false}));
   // Material's paddings: 16 each side, 8 before a leading icon.
-  ui::ComponentRef body =
-      ui::padding({withIcon ? 8.f : 16.f, 0, 16, 0},
-                  ui::row(std::move(content), {.cross = ui::CrossAxisAlignment::Center, .gap = 8}));
+  ui::ComponentRef body = ui::padding({withIcon ? 8.f : 16.f, 0, 16, 0},
+                                      ui::row(std::move(content), {.cross = ui::CrossAxisAlignment::Center, .gap = 8}));
   body = ui::make<ui::Align>(ui::Alignment::center(), std::move(body), 1.f, std::nullopt);
   body = ui::sizedBox({}, kHeight, std::move(body));
   return ui::decoratedBox(

@@ -22,7 +22,8 @@ struct ChipOptions {
 
 class Chip final : public ui::StatelessComponent {
  public:
-  explicit Chip(ChipOptions options, ui::Key key = {}) : StatelessComponent(std::move(key)), options(std::move(options)) {}
+  explicit Chip(ChipOptions options, ui::Key key = {})
+      : StatelessComponent(std::move(key)), options(std::move(options)) {}
   ui::ComponentRef build(ui::BuildContext& context) const override;
 
   const ChipOptions options;

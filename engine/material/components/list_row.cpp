@@ -34,8 +34,7 @@ ui::ComponentRef ListRow::build(ui::BuildContext& context) const {
     parts.push_back(ui::provide(ui::IconTheme{24, theme.colors.onSurfaceVariant}, options.leading));
   }
   parts.push_back(ui::expanded(ui::column(std::move(lines))));
-  ui::ComponentRef row =
-      ui::row(std::move(parts), {.cross = ui::CrossAxisAlignment::Center, .gap = kLeadingGap});
+  ui::ComponentRef row = ui::row(std::move(parts), {.cross = ui::CrossAxisAlignment::Center, .gap = kLeadingGap});
   ui::EdgeInsets insets = options.padding;
   insets.top += kVerticalPadding;
   insets.bottom += kVerticalPadding;

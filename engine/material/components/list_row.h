@@ -23,7 +23,7 @@ enum class ListDensity { Standard, Dense };
 struct ListRowOptions {
   ui::ComponentRef leading = {};
   std::string title;
-  std::string subtitle = {};  // empty: a one-line row
+  std::string subtitle = {};         // empty: a one-line row
   ui::TextStyle titleStyle = {};     // laid over the row's own
   ui::TextStyle subtitleStyle = {};  // laid over the row's own
   ListDensity density = ListDensity::Standard;

@@ -48,33 +48,31 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
 
   ui::ComponentRef build(ui::BuildContext& context) override {
     ui::ComponentRef message;
-    if (current_) message = ui::opacity(fade_->value(), card(Theme::of(context), *current_));
-    return ui::provide(
-        MessengerLink{this},
-        ui::layoutBuilder([child = component().child, message](ui::BuildContext&, const ui::Constraints& c) {
-          ui::Children layers{child};
-          if (message) {
-            const float room = std::max(0.f, c.maxWidth - 2 * MessageHost::kSideMargin);
-            const ui::Constraints width{std::min(MessageHost::kMinWidth, room), std::min(MessageHost::kMaxWidth, room),
-                                        0, ui::kInfinity};
-            // Placed by its bottom edge alone, the message is centred across and as wide as
-            // its text (within the limits), so that the page beside it still takes clicks.
-            layers.push_back(
-                ui::positioned({.bottom = MessageHost::kBottomMargin}, ui::constrainedBox(width, message)));
-          }
-          return ui::stack(std::move(layers), ui::Alignment::bottomCenter(), ui::StackFit::Expand);
-        }));
+    if (current_) message = ui::opacity(fade_->value(), messageBox(Theme::of(context), *current_));
+    return ui::provide(MessengerLink{this}, ui::layoutBuilder([child = component().child, message](
+                                                                  ui::BuildContext&, const ui::Constraints& c) {
+                         ui::Children layers{child};
+                         if (message) {
+                           const float room = std::max(0.f, c.maxWidth - 2 * MessageHost::kSideMargin);
+                           const ui::Constraints width{std::min(MessageHost::kMinWidth, room),
+                                                       std::min(MessageHost::kMaxWidth, room), 0, ui::kInfinity};
+                           // Placed by its bottom edge alone, the message is centred across and as wide as
+                           // its text (within the limits), so that the page beside it still takes clicks.
+                           layers.push_back(ui::positioned({.bottom = MessageHost::kBottomMargin},
+                                                           ui::constrainedBox(width, message)));
+                         }
+                         return ui::stack(std::move(layers), ui::Alignment::bottomCenter(), ui::StackFit::Expand);
+                       }));
   }
 
  private:
   // Material's snackbar: inverse surface, small corner, text in body medium, raised to level 3.
-  static ui::ComponentRef card(const Theme& theme, const std::string& text) {
+  static ui::ComponentRef messageBox(const Theme& theme, const std::string& text) {
     ui::TextStyle style = theme.type.bodyMedium;
     style.color = theme.colors.inverseOnSurface;
-    return ui::decoratedBox({.color = theme.colors.inverseSurface,
-                             .radius = 4,
-                             .shadows = elevationShadows(6, theme.colors.shadow)},
-                            ui::padding({16, 14, 16, 14}, ui::text(text, style)));
+    return ui::decoratedBox(
+        {.color = theme.colors.inverseSurface, .radius = 4, .shadows = elevationShadows(6, theme.colors.shadow)},
+        ui::padding({16, 14, 16, 14}, ui::text(text, style)));
   }
 
   void showNext() {

@@ -26,8 +26,8 @@ class OutlinedFieldBoxNode final : public ui::NodeFor<OutlinedFieldBox> {
     }
     if (label_) {
       const OutlinedFieldLook& look = config().look;
-      const ui::Size l = label_->layout(ui::Constraints{0, std::max(0.f, size.width - 2 * look.labelFloatX), 0,
-                                                        ui::kInfinity});
+      const ui::Size l =
+          label_->layout(ui::Constraints{0, std::max(0.f, size.width - 2 * look.labelFloatX), 0, ui::kInfinity});
       const float t = std::clamp(look.floatProgress, 0.f, 1.f);
       const ui::Point rest{look.labelRestX, (size.height - l.height) / 2};
       const ui::Point floating{look.labelFloatX, -l.height / 2};
@@ -55,8 +55,7 @@ class OutlinedFieldBoxNode final : public ui::NodeFor<OutlinedFieldBox> {
         // The gap opens from its left end as the label rises; the outline is drawn in three
         // clipped pieces around it, since the canvas clips to rectangles only.
         const float gapLeft = box.x + look.labelFloatX - OutlinedFieldBox::kGapPadding;
-        const float gapRight =
-            gapLeft + (label_->size().width + 2 * OutlinedFieldBox::kGapPadding) * t;
+        const float gapRight = gapLeft + (label_->size().width + 2 * OutlinedFieldBox::kGapPadding) * t;
         const float slack = look.borderWidth + 1;
         const ui::Rect pieces[] = {
             {box.x - slack, box.y - slack, gapLeft - box.x + slack, box.height + 2 * slack},

@@ -89,8 +89,8 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
     }
 
     const bool withIcon = !look.prefixIcon.empty();
-    const float textLeft = withIcon ? TextField::kIconLeft + TextField::kIconSize + TextField::kIconGap
-                                    : TextField::kTextLeft;
+    const float textLeft =
+        withIcon ? TextField::kIconLeft + TextField::kIconSize + TextField::kIconGap : TextField::kTextLeft;
     ui::Children layers;
     // The hint stands in for the text of an empty field, once the label has made room for it.
     if (status.empty && !look.hint.empty() && (look.label.empty() || status.focused)) {
@@ -101,9 +101,10 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
     layers.push_back(component().line);
     ui::Children row;
     if (withIcon) {
-      row.push_back(ui::padding(
-          {TextField::kIconLeft, 0, TextField::kIconGap, 0},
-          ui::icon(look.prefixIcon, {.style = look.prefixIconStyle, .size = TextField::kIconSize, .color = iconColor})));
+      row.push_back(
+          ui::padding({TextField::kIconLeft, 0, TextField::kIconGap, 0},
+                      ui::icon(look.prefixIcon,
+                               {.style = look.prefixIconStyle, .size = TextField::kIconSize, .color = iconColor})));
     }
     row.push_back(ui::expanded(ui::clipRect(ui::stack(std::move(layers)))));
     ui::ComponentRef body = ui::padding({withIcon ? 0.f : TextField::kTextLeft, 0, TextField::kTextRight, 0},
@@ -134,9 +135,7 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
   std::optional<ui::AnimationController> float_;
 };
 
-std::unique_ptr<ui::StateBase> FieldDecoration::createState() const {
-  return std::make_unique<FieldDecorationState>();
-}
+std::unique_ptr<ui::StateBase> FieldDecoration::createState() const { return std::make_unique<FieldDecorationState>(); }
 
 }  // namespace
 

@@ -28,12 +28,12 @@ class ButtonTest : public MaterialFixture {
     auto count = [this] { ++presses; };
     ButtonOptions first{.label = "First", .icon = "radar"};
     if (firstEnabled) first.onPressed = count;
-    return ui::align(ui::Alignment::topLeft(),
-                     ui::padding(ui::EdgeInsets::all(16),
-                                 ui::column({ui::make<Button>(variant, first),
-                                             ui::make<Button>(variant, ButtonOptions{.label = "Second",
-                                                                                     .onPressed = count})},
-                                            {.gap = 16})));
+    return ui::align(
+        ui::Alignment::topLeft(),
+        ui::padding(ui::EdgeInsets::all(16),
+                    ui::column({ui::make<Button>(variant, first),
+                                ui::make<Button>(variant, ButtonOptions{.label = "Second", .onPressed = count})},
+                               {.gap = 16})));
   }
 };
 

@@ -1,7 +1,7 @@
 // The check-box row toggles as one control: from its box, from anywhere on the row, from Space
 // (and Enter) while it has focus; it has two states only, and its owner's value is what shows.
-#include "components/check_box.h"
 #include "components/check_box_row.h"
+#include "components/check_box.h"
 #include "material_fixture.h"
 
 #include <align.h>
@@ -35,14 +35,14 @@ class OwnerState final : public ui::State<Owner> {
       component().heard->push_back(v);
       setState([&] { value_ = v; });
     };
-    ui::ComponentRef control =
-        component().row ? checkBoxRow({.value = value_,
-                                       .onChanged = onChanged,
-                                       .title = kTitle,
-                                       .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
-                                       .density = ListDensity::Dense,
-                                       .padding = {}})
-                        : checkBox({.value = value_, .onChanged = onChanged, .label = kTitle});
+    ui::ComponentRef control = component().row
+                                   ? checkBoxRow({.value = value_,
+                                                  .onChanged = onChanged,
+                                                  .title = kTitle,
+                                                  .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
+                                                  .density = ListDensity::Dense,
+                                                  .padding = {}})
+                                   : checkBox({.value = value_, .onChanged = onChanged, .label = kTitle});
     return ui::align(ui::Alignment::topLeft(), ui::padding(ui::EdgeInsets::all(10), control));
   }
 

@@ -19,9 +19,7 @@
 
 namespace engine::material::testing {
 
-inline std::string testFont(const char* relative) {
-  return std::string(MATERIAL_TEST_FONT_DIR) + "/" + relative;
-}
+inline std::string testFont(const char* relative) { return std::string(MATERIAL_TEST_FONT_DIR) + "/" + relative; }
 
 // A theme like the agent's: a cyan seed, a pale page, a white flat app bar with dark content.
 inline Theme testTheme() {

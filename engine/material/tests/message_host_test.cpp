@@ -1,15 +1,15 @@
 // Transient messages on the virtual clock: one at a time in call order, each on screen for its
 // fade in, the 4-second display time and its fade out; a message posted while another shows
 // waits for it and never hides it. Posted from a component below the frame, as screens do.
-#include "components/button.h"
 #include "components/message_host.h"
+#include "components/button.h"
 #include "material_fixture.h"
 
 #include <align.h>
 #include <constrained_box.h>
 #include <padding.h>
-#include <text.h>
 #include <stateless_component.h>
+#include <text.h>
 
 #include <chrono>
 
@@ -108,8 +108,9 @@ TEST_F(MessageHostTest, FloatsNearTheBottomCentredAndLeavesThePageBesideItClicka
   // A button at the bottom left, level with where the message will float.
   start(ui::builder([&](ui::BuildContext& context) {
           messenger = &MessageHost::of(context);
-          return ui::align(ui::Alignment::bottomLeft(),
-                           ui::padding({0, 0, 0, 20}, filledButton({.label = "Beside", .onPressed = [&] { ++presses; }})));
+          return ui::align(
+              ui::Alignment::bottomLeft(),
+              ui::padding({0, 0, 0, 20}, filledButton({.label = "Beside", .onPressed = [&] { ++presses; }})));
         }),
         800, 400);
   messenger->show("Synchronisation terminée.");

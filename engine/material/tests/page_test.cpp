@@ -2,10 +2,10 @@
 // stray shadow shows: the app bar's background and foreground from the theme, no shadow at
 // elevation 0 and one at elevation 3, the page background below, leading content at the start
 // and actions at the end; and a new theme given to the frame reaching what is already built.
+#include "components/page.h"
 #include "components/app_bar.h"
 #include "components/button.h"
 #include "components/chip.h"
-#include "components/page.h"
 #include "material_fixture.h"
 
 #include <align.h>
@@ -104,8 +104,7 @@ class SwitcherState final : public ui::State<Switcher> {
  private:
   bool second_ = false;
   // The same home across rebuilds: only the theme can make it repaint.
-  const ui::ComponentRef home_ =
-      ui::align(ui::Alignment::topLeft(), filledButton({.label = "Go", .onPressed = [] {}}));
+  const ui::ComponentRef home_ = ui::align(ui::Alignment::topLeft(), filledButton({.label = "Go", .onPressed = [] {}}));
 };
 
 std::unique_ptr<ui::StateBase> Switcher::createState() const { return std::make_unique<SwitcherState>(); }

@@ -22,22 +22,22 @@ class TabOrderTest : public MaterialFixture {
   int syncs = 0, runs = 0;
 
   void startForm() {
-    start(ui::align(
-              ui::Alignment::topLeft(),
-              ui::padding(
-                  ui::EdgeInsets::all(16),
-                  ui::sizedBox(
-                      400, {},
-                      ui::column(
-                          {textField(url, {.label = "URL"}),
-                           textField(token, {.label = "Token", .obscured = true}),
-                           checkBoxRow({.value = ticked, .onChanged = [this](bool v) { ticked = v; }, .title = "Allowed"}),
-                           filledButton({.label = "Checks"}),  // disabled: no action
-                           ui::row({expanded(outlinedButton({.label = "Sync", .onPressed = [this] { ++syncs; }})),
-                                    expanded(filledButton({.label = "Run", .onPressed = [this] { ++runs; }}))},
-                                   {.gap = 8})},
-                          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 12})))),
-          480, 420);
+    start(
+        ui::align(ui::Alignment::topLeft(),
+                  ui::padding(
+                      ui::EdgeInsets::all(16),
+                      ui::sizedBox(
+                          400, {},
+                          ui::column(
+                              {textField(url, {.label = "URL"}), textField(token, {.label = "Token", .obscured = true}),
+                               checkBoxRow(
+                                   {.value = ticked, .onChanged = [this](bool v) { ticked = v; }, .title = "Allowed"}),
+                               filledButton({.label = "Checks"}),  // disabled: no action
+                               ui::row({expanded(outlinedButton({.label = "Sync", .onPressed = [this] { ++syncs; }})),
+                                        expanded(filledButton({.label = "Run", .onPressed = [this] { ++runs; }}))},
+                                       {.gap = 8})},
+                              {.cross = ui::CrossAxisAlignment::Stretch, .gap = 12})))),
+        480, 420);
   }
 };
 
@@ -46,8 +46,14 @@ TEST_F(TabOrderTest, WalksFieldsRowAndEnabledButtonsInReadingOrder) {
   const struct {
     std::uint32_t modifiers;
     const char* expected;
-  } steps[] = {{0, "URL"},   {0, "Token"}, {0, "Allowed"},           {0, "Sync"},
-               {0, "Run"},   {0, "URL"},   {ENGINE_MOD_SHIFT, "Run"}, {ENGINE_MOD_SHIFT, "Sync"},
+  } steps[] = {{0, "URL"},
+               {0, "Token"},
+               {0, "Allowed"},
+               {0, "Sync"},
+               {0, "Run"},
+               {0, "URL"},
+               {ENGINE_MOD_SHIFT, "Run"},
+               {ENGINE_MOD_SHIFT, "Sync"},
                {ENGINE_MOD_SHIFT, "Allowed"}};
   for (const auto& step : steps) {
     press(ui::keys::Tab, step.modifiers);

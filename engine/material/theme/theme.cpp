@@ -23,10 +23,12 @@ const Theme& Theme::of(ui::BuildContext& context) {
   return theme ? *theme : fallback();
 }
 
+namespace {
+
 bool sameColors(const ColorScheme& a, const ColorScheme& b) {
   // Every role, listed once: a role added to the scheme and not here would make two different
   // themes compare equal, and components would keep the old colour.
-  static constexpr gfx::Color ColorScheme::* kRoles[] = {
+  static constexpr gfx::Color ColorScheme::*kRoles[] = {
       &ColorScheme::primary,
       &ColorScheme::onPrimary,
       &ColorScheme::primaryContainer,
@@ -68,6 +70,8 @@ bool sameColors(const ColorScheme& a, const ColorScheme& b) {
   }
   return true;
 }
+
+}  // namespace
 
 bool operator==(const Theme& a, const Theme& b) {
   return sameColors(a.colors, b.colors) && a.fontFamily == b.fontFamily && a.pageBackground == b.pageBackground &&

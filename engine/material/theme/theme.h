@@ -45,6 +45,4 @@ struct Theme {
   friend bool operator==(const Theme& a, const Theme& b);
 };
 
-bool sameColors(const ColorScheme& a, const ColorScheme& b);
-
 }  // namespace engine::material
