@@ -5,6 +5,7 @@
 //
 // Each reports heap allocations per iteration beside its time.
 #include "allocation_counter.h"
+#include "headless_app_bench.h"
 
 #include <app.h>
 #include <components/app_bar.h>
@@ -33,7 +34,6 @@
 namespace engine::material {
 namespace {
 
-const std::string kFontDir = MATERIAL_BENCH_FONT_DIR;
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
   state.counters["allocs/iter"] =
@@ -108,30 +108,12 @@ ui::ComponentRef screen(Form& form) {
                                  .body = body})});
 }
 
-struct BenchUi {
-  explicit BenchUi(Form& form) : headless(options()) {
-    headless.embedder.addFontFile("Arial", 400, kFontDir + "/liberation2/LiberationSans-Regular.ttf");
-    headless.embedder.addFontFile("Arial", 700, kFontDir + "/liberation2/LiberationSans-Bold.ttf");
-    headless.embedder.addFontFile("DejaVu Sans", 400, kFontDir + "/dejavu/DejaVuSans.ttf");
-    ui::UiOptions ui;
-    ui.fallbackFamilies = {"DejaVu Sans"};
-    app = std::make_unique<ui::App>(headless.loop, screen(form), ui);
-    headless.embedder.pumpFrame(true);  // loads faces, rasterises the glyphs
-    // The label's rise on focus is over before measuring starts.
+// The form, with the label's rise on focus over before measuring starts.
+struct BenchUi : bench::HeadlessAppBench {
+  explicit BenchUi(Form& form) : HeadlessAppBench(screen(form)) {
     headless.embedder.advance(std::chrono::milliseconds(300));
     headless.embedder.pumpFrame(true);
   }
-  ~BenchUi() { app.reset(); }
-  static headless::HeadlessOptions options() {
-    headless::HeadlessOptions o;
-    o.width = 1280;  // logical: 1920 × 1080 device pixels at 1.5
-    o.height = 720;
-    o.scale = 1.5;
-    o.assetsPath = MATERIAL_BENCH_ASSETS_DIR;
-    return o;
-  }
-  headless::HeadlessLoop headless;
-  std::unique_ptr<ui::App> app;
 };
 
 // A typed character (then a backspace, so the text keeps its length) in the focused URL field,

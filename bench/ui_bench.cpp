@@ -5,6 +5,7 @@
 // Each reports heap allocations per iteration beside its time: rebuilding makes components
 // and so allocates; laying out and painting an unchanged tree is meant not to.
 #include "allocation_counter.h"
+#include "headless_app_bench.h"
 #include "app.h"
 #include "constrained_box.h"
 #include "decorated_box.h"
@@ -23,7 +24,6 @@
 namespace engine::ui {
 namespace {
 
-const std::string kFontDir = UI_BENCH_FONT_DIR;
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
   state.counters["allocs/iter"] =
@@ -70,27 +70,7 @@ class ScreenState final : public State<Screen> {
 
 std::unique_ptr<StateBase> Screen::createState() const { return std::make_unique<ScreenState>(); }
 
-struct BenchUi {
-  explicit BenchUi(ComponentRef root) : headless(options()) {
-    headless.embedder.addFontFile("Arial", 400, kFontDir + "/liberation2/LiberationSans-Regular.ttf");
-    headless.embedder.addFontFile("DejaVu Sans", 400, kFontDir + "/dejavu/DejaVuSans.ttf");
-    UiOptions ui;
-    ui.fallbackFamilies = {"DejaVu Sans"};
-    app = std::make_unique<App>(headless.loop, std::move(root), ui);
-    headless.embedder.pumpFrame(true);  // loads faces, rasterises the glyphs
-  }
-  ~BenchUi() { app.reset(); }
-  static headless::HeadlessOptions options() {
-    headless::HeadlessOptions o;
-    o.width = 1280;  // logical: 1920 × 1080 device pixels at 1.5
-    o.height = 720;
-    o.scale = 1.5;
-    o.assetsPath = UI_BENCH_ASSETS_DIR;
-    return o;
-  }
-  headless::HeadlessLoop headless;
-  std::unique_ptr<App> app;
-};
+using BenchUi = bench::HeadlessAppBench;
 
 // An update step at the root: all 200 components made again, reconciled and laid out.
 void BM_RebuildAndLayout200(benchmark::State& state) {
