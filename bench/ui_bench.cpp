@@ -45,7 +45,7 @@ class ScreenState final : public State<Screen> {
   void initState() override {
     if (component().touch) *component().touch = [this] { setState([&] { ++generation_; }); };
   }
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     Children rows;
     if (component().field) {
       rows.push_back(

@@ -2,7 +2,7 @@
 //
 // GDI hands out a collection ('ttcf') whole, and the application ABI passes plain bytes with no
 // face index, so the selected face is rebuilt as a single-face file: its table directory with
-// offsets rewritten, followed by its tables. The table layout follows the OpenType specification
+// offsets rewritten, followed by its tables. The table layout is OpenType's own
 // (offset table of 12 bytes, table records of 16, tables 4-byte aligned). Portable code, with no
 // Win32 in it, so that it is tested natively too.
 #pragma once

@@ -32,7 +32,7 @@ class EditableTextState final : public State<EditableText> {
     stopBlinking();
   }
 
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     const EditableTextOptions& o = component().options;
     const TextEditingController& controller = component().controller;
     const std::string& text = controller.text();

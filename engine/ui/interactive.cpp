@@ -14,7 +14,7 @@ class InteractiveState final : public State<Interactive> {
     if (!enabled()) pressed_ = false;
   }
 
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     const InteractiveOptions& o = component().options;
     const bool on = enabled();
     InteractionState look{on, hovered_ && on, pressed_ && on, focused_, focused_ && focusVisible_};

@@ -12,7 +12,7 @@
 // Not for: deciding when to rebuild or lay out (Tree) or routing input (Tree, FocusManager).
 #pragma once
 
-#include "build_context.h"
+#include "build_place.h"
 #include "component.h"
 #include "constraints.h"
 #include "input_events.h"
@@ -37,7 +37,7 @@ struct PaintContext {
   UiServices& services;
 };
 
-class Node : public BuildContext {
+class Node : public BuildPlace {
  public:
   Node() = default;
   virtual ~Node();

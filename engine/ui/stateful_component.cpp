@@ -32,7 +32,7 @@ class StatefulNode final : public Node {
 
 std::unique_ptr<Node> StatefulComponent::createNode() const { return std::make_unique<StatefulNode>(); }
 
-BuildContext& StateBase::context() const {
+BuildPlace& StateBase::context() const {
   if (!node_) throw std::logic_error("the state has been disposed");
   return *node_;
 }

@@ -10,11 +10,11 @@
 //     std::unique_ptr<StateBase> createState() const override { return std::make_unique<CounterState>(); }
 //   };
 //   class CounterState : public State<Counter> {
-//     ComponentRef build(BuildContext&) override { … setState([&] { ++count; }) … }
+//     ComponentRef build(BuildPlace&) override { … setState([&] { ++count; }) … }
 //   };
 #pragma once
 
-#include "build_context.h"
+#include "build_place.h"
 #include "component.h"
 
 #include <memory>
@@ -32,7 +32,7 @@ class StateBase {
   virtual void initState() {}
   // The place received a new component of the same type and key.
   virtual void didUpdateComponent(const Component& /*old*/) {}
-  virtual ComponentRef build(BuildContext& context) = 0;
+  virtual ComponentRef build(BuildPlace& context) = 0;
   // The place goes away; release what the state holds. The state is destroyed right after.
   virtual void dispose() {}
 
@@ -45,7 +45,7 @@ class StateBase {
 
   // False once disposed: an action that outlived its screen checks this before touching it.
   bool mounted() const { return node_ != nullptr; }
-  BuildContext& context() const;
+  BuildPlace& context() const;
 
  protected:
   const Component& componentBase() const;

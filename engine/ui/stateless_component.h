@@ -2,7 +2,7 @@
 // and the ambient data it reads. Builder is the inline form, for a build context on the spot.
 #pragma once
 
-#include "build_context.h"
+#include "build_place.h"
 #include "component.h"
 
 #include <functional>
@@ -12,16 +12,16 @@ namespace engine::ui {
 class StatelessComponent : public Component {
  public:
   using Component::Component;
-  virtual ComponentRef build(BuildContext& context) const = 0;
+  virtual ComponentRef build(BuildPlace& context) const = 0;
   std::unique_ptr<Node> createNode() const override;
 };
 
 class Builder final : public StatelessComponent {
  public:
-  using Function = std::function<ComponentRef(BuildContext&)>;
+  using Function = std::function<ComponentRef(BuildPlace&)>;
   explicit Builder(Function function, Key key = {})
       : StatelessComponent(std::move(key)), function(std::move(function)) {}
-  ComponentRef build(BuildContext& context) const override { return function(context); }
+  ComponentRef build(BuildPlace& context) const override { return function(context); }
 
   const Function function;
 };

@@ -45,14 +45,14 @@ struct TextStyle {
 };
 
 // The style in force here: the nearest DefaultTextStyle, which already includes those above it.
-inline TextStyle defaultTextStyleOf(BuildContext& context) {
+inline TextStyle defaultTextStyleOf(BuildPlace& context) {
   const TextStyle* style = context.find<TextStyle>();
   return style ? *style : TextStyle{};
 }
 
 // Lays a style over the one in force for everything below.
 inline ComponentRef defaultTextStyle(TextStyle style, ComponentRef child) {
-  return builder([style = std::move(style), child = std::move(child)](BuildContext& context) {
+  return builder([style = std::move(style), child = std::move(child)](BuildPlace& context) {
     return provide(style.over(defaultTextStyleOf(context)), child);
   });
 }

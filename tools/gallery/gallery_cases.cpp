@@ -53,7 +53,7 @@ Theme galleryTheme() {
 
 // A component alone on the page background, in a frame.
 ComponentRef framed(ComponentRef content, float width = 280) {
-  ComponentRef home = builder([content, width](BuildContext& context) {
+  ComponentRef home = builder([content, width](BuildPlace& context) {
     return coloredBox(Theme::of(context).pageBackground,
                       align(Alignment::topLeft(),
                             padding(EdgeInsets::all(24), sizedBox(width, {}, align(Alignment::topLeft(), content)))));
@@ -72,7 +72,7 @@ class Tickable final : public StatefulComponent {
 class TickableState final : public State<Tickable> {
  public:
   void initState() override { value_ = component().initial; }
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     std::function<void(bool)> onChanged;
     if (component().enabled) onChanged = [this](bool v) { setState([&] { value_ = v; }); };
     if (!component().row) return checkBox({.value = value_, .onChanged = onChanged, .label = "Box"});
@@ -216,7 +216,7 @@ ComponentRef checkRows() {
 }
 
 ComponentRef brand() {
-  return builder([](BuildContext& context) {
+  return builder([](BuildPlace& context) {
     const Theme& theme = Theme::of(context);
     return row(
         {sizedBox(
@@ -270,7 +270,7 @@ ComponentRef samplePage(float elevation, std::shared_ptr<TextEditingController> 
                         std::shared_ptr<TextEditingController> token) {
   Theme theme = galleryTheme();
   theme.appBar.elevation = elevation;
-  ComponentRef home = builder([url, token](BuildContext&) {
+  ComponentRef home = builder([url, token](BuildPlace&) {
     ComponentRef connection = card(column({text("Connexion au workspace", {.weight = 800, .size = 17.f}),
                                            textField(*url, {.label = "URL Tarvik", .prefixIcon = "link"}),
                                            textField(*token, {.label = "Jeton d’enrôlement",
@@ -293,7 +293,7 @@ ComponentRef samplePage(float elevation, std::shared_ptr<TextEditingController> 
                                      .iconStyle = IconStyle::Outlined,
                                      .onPressed = [] {},
                                      .width = ButtonWidth::Full}),
-                     builder([](BuildContext& c) {
+                     builder([](BuildPlace& c) {
                        Messenger& messenger = MessageHost::of(c);
                        return filledButton({.label = "Traiter le prochain job signé",
                                             .icon = "play_circle_outline",

@@ -14,7 +14,7 @@
 
 namespace engine::material {
 
-ui::ComponentRef AppBar::build(ui::BuildContext& context) const {
+ui::ComponentRef AppBar::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const gfx::Color background = options.background.value_or(theme.appBar.background);
   const gfx::Color foreground = options.foreground.value_or(theme.appBar.foreground);

@@ -27,7 +27,7 @@ class AppBar final : public ui::StatelessComponent {
  public:
   explicit AppBar(AppBarOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const AppBarOptions options;
 

@@ -9,7 +9,7 @@
 
 namespace engine::material {
 
-ui::ComponentRef AppFrame::build(ui::BuildContext&) const {
+ui::ComponentRef AppFrame::build(ui::BuildPlace&) const {
   const Theme& theme = options.theme;
   ui::TextStyle body = theme.type.bodyMedium;
   body.family = theme.fontFamily;

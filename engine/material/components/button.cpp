@@ -52,7 +52,7 @@ ButtonLook lookOf(ButtonVariant variant, const ColorScheme& c, const StateLayerO
 
 }  // namespace
 
-ui::ComponentRef Button::build(ui::BuildContext& context) const {
+ui::ComponentRef Button::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const ButtonVariant kind = variant;
   const ButtonOptions& o = options;

@@ -31,7 +31,7 @@ class Button final : public ui::StatelessComponent {
  public:
   Button(ButtonVariant variant, ButtonOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), variant(variant), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const ButtonVariant variant;
   const ButtonOptions options;

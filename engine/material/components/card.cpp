@@ -14,7 +14,7 @@ ui::BoxDecoration cardDecoration(const Theme& theme, const CardStyle& style) {
           .shadows = style.shadows ? *style.shadows : elevationShadows(style.elevation, theme.colors.shadow)};
 }
 
-ui::ComponentRef Card::build(ui::BuildContext& context) const {
+ui::ComponentRef Card::build(ui::BuildPlace& context) const {
   return ui::decoratedBox(cardDecoration(Theme::of(context), style), ui::padding(style.padding, child));
 }
 

@@ -35,7 +35,7 @@ class Card final : public ui::StatelessComponent {
  public:
   Card(CardStyle style, ui::ComponentRef child, ui::Key key = {})
       : StatelessComponent(std::move(key)), style(std::move(style)), child(std::move(child)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const CardStyle style;
   const ui::ComponentRef child;

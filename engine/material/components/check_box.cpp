@@ -51,7 +51,7 @@ class CheckBoxGlyphNode final : public ui::NodeFor<CheckBoxGlyph> {
 
 std::unique_ptr<ui::Node> CheckBoxGlyph::createNode() const { return std::make_unique<CheckBoxGlyphNode>(); }
 
-ui::ComponentRef CheckBox::build(ui::BuildContext& context) const {
+ui::ComponentRef CheckBox::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const bool value = options.value;
   std::function<void()> toggle;

@@ -46,7 +46,7 @@ class CheckBox final : public ui::StatelessComponent {
  public:
   explicit CheckBox(CheckBoxOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const CheckBoxOptions options;
 

@@ -11,7 +11,7 @@
 
 namespace engine::material {
 
-ui::ComponentRef CheckBoxRow::build(ui::BuildContext& context) const {
+ui::ComponentRef CheckBoxRow::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const bool value = options.value;
   std::function<void()> toggle;

@@ -31,7 +31,7 @@ class CheckBoxRow final : public ui::StatelessComponent {
  public:
   explicit CheckBoxRow(CheckBoxRowOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const CheckBoxRowOptions options;
 

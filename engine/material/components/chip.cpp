@@ -11,7 +11,7 @@
 
 namespace engine::material {
 
-ui::ComponentRef Chip::build(ui::BuildContext& context) const {
+ui::ComponentRef Chip::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const bool withIcon = !options.icon.empty();
   ui::Children content;

@@ -24,7 +24,7 @@ class Chip final : public ui::StatelessComponent {
  public:
   explicit Chip(ChipOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const ChipOptions options;
 

@@ -10,7 +10,7 @@
 
 namespace engine::material {
 
-ui::ComponentRef Divider::build(ui::BuildContext& context) const {
+ui::ComponentRef Divider::build(ui::BuildPlace& context) const {
   const gfx::Color color = options.color.value_or(Theme::of(context).colors.outlineVariant);
   const float space = std::max(0.f, options.height - options.thickness) / 2;
   return ui::padding({options.indent, space, options.endIndent, space},

@@ -22,7 +22,7 @@ class Divider final : public ui::StatelessComponent {
  public:
   explicit Divider(DividerOptions options = {}, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(options) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const DividerOptions options;
 };

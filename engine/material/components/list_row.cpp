@@ -17,7 +17,7 @@ float ListRow::minHeight(ListDensity density, bool twoLines) {
   return twoLines ? 72 : 56;
 }
 
-ui::ComponentRef ListRow::build(ui::BuildContext& context) const {
+ui::ComponentRef ListRow::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const bool dense = options.density == ListDensity::Dense;
   ui::TextStyle title = dense ? theme.type.bodyMedium : theme.type.bodyLarge;

@@ -34,7 +34,7 @@ class ListRow final : public ui::StatelessComponent {
  public:
   explicit ListRow(ListRowOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const ListRowOptions options;
 

@@ -6,7 +6,7 @@
 #include <animation_controller.h>
 #include <constrained_box.h>
 #include <decorated_box.h>
-#include <layout_builder.h>
+#include <constraints_builder.h>
 #include <opacity.h>
 #include <padding.h>
 #include <stack.h>
@@ -46,11 +46,11 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
     if (!current_) showNext();
   }
 
-  ui::ComponentRef build(ui::BuildContext& context) override {
+  ui::ComponentRef build(ui::BuildPlace& context) override {
     ui::ComponentRef message;
     if (current_) message = ui::opacity(fade_->value(), messageBox(Theme::of(context), *current_));
-    return ui::provide(MessengerLink{this}, ui::layoutBuilder([child = component().child, message](
-                                                                  ui::BuildContext&, const ui::Constraints& c) {
+    return ui::provide(MessengerLink{this}, ui::constraintsBuilder([child = component().child, message](
+                                                                  ui::BuildPlace&, const ui::Constraints& c) {
                          ui::Children layers{child};
                          if (message) {
                            const float room = std::max(0.f, c.maxWidth - 2 * MessageHost::kSideMargin);
@@ -115,7 +115,7 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
 
 std::unique_ptr<ui::StateBase> MessageHost::createState() const { return std::make_unique<MessageHostState>(); }
 
-Messenger& MessageHost::of(ui::BuildContext& context) {
+Messenger& MessageHost::of(ui::BuildPlace& context) {
   const MessengerLink* link = context.find<MessengerLink>();
   if (!link || !link->messenger) throw std::logic_error("no message host above this component");
   return *link->messenger;

@@ -37,7 +37,7 @@ class MessageHost final : public ui::StatefulComponent {
   std::unique_ptr<ui::StateBase> createState() const override;
 
   // The nearest host above this place; a logic error when there is none.
-  static Messenger& of(ui::BuildContext& context);
+  static Messenger& of(ui::BuildPlace& context);
 
   const ui::ComponentRef child;
 

@@ -68,7 +68,7 @@ std::unique_ptr<ui::Node> PageLayout::createNode() const { return std::make_uniq
 
 }  // namespace
 
-ui::ComponentRef Page::build(ui::BuildContext& context) const {
+ui::ComponentRef Page::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   return ui::make<PageLayout>(options.background.value_or(theme.pageBackground), options.appBar, options.body);
 }

@@ -23,7 +23,7 @@ class Page final : public ui::StatelessComponent {
  public:
   explicit Page(PageOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   const PageOptions options;
 };

@@ -69,7 +69,7 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
   }
   void dispose() override { float_.reset(); }
 
-  ui::ComponentRef build(ui::BuildContext&) override {
+  ui::ComponentRef build(ui::BuildPlace&) override {
     const FieldLook& look = *component().look;
     const ui::FieldStatus& status = component().status;
     const ColorScheme& c = look.colors;
@@ -139,7 +139,7 @@ std::unique_ptr<ui::StateBase> FieldDecoration::createState() const { return std
 
 }  // namespace
 
-ui::ComponentRef TextField::build(ui::BuildContext& context) const {
+ui::ComponentRef TextField::build(ui::BuildPlace& context) const {
   const Theme& theme = Theme::of(context);
   const ColorScheme& c = theme.colors;
   ui::TextStyle input = theme.type.bodyLarge;

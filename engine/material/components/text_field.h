@@ -41,7 +41,7 @@ class TextField final : public ui::StatelessComponent {
   // The controller is not owned; it must outlive the field's place in the tree.
   TextField(ui::TextEditingController& controller, TextFieldOptions options, ui::Key key = {})
       : StatelessComponent(std::move(key)), controller(controller), options(std::move(options)) {}
-  ui::ComponentRef build(ui::BuildContext& context) const override;
+  ui::ComponentRef build(ui::BuildPlace& context) const override;
 
   ui::TextEditingController& controller;
   const TextFieldOptions options;

@@ -30,7 +30,7 @@ class Owner final : public ui::StatefulComponent {
 
 class OwnerState final : public ui::State<Owner> {
  public:
-  ui::ComponentRef build(ui::BuildContext&) override {
+  ui::ComponentRef build(ui::BuildPlace&) override {
     auto onChanged = [this](bool v) {
       component().heard->push_back(v);
       setState([&] { value_ = v; });

@@ -30,7 +30,7 @@ class MessageHostTest : public MaterialFixture {
 
   // A page that hands out the messenger it finds, as a screen's state would keep its context.
   void startPage(int width = 500, int height = 300) {
-    start(ui::builder([this](ui::BuildContext& context) {
+    start(ui::builder([this](ui::BuildPlace& context) {
             messenger = &MessageHost::of(context);
             return ui::align(ui::Alignment::topLeft(), ui::text("page"));
           }),
@@ -106,7 +106,7 @@ TEST_F(MessageHostTest, FadesInAndOutAroundItsDisplayTime) {
 TEST_F(MessageHostTest, FloatsNearTheBottomCentredAndLeavesThePageBesideItClickable) {
   int presses = 0;
   // A button at the bottom left, level with where the message will float.
-  start(ui::builder([&](ui::BuildContext& context) {
+  start(ui::builder([&](ui::BuildPlace& context) {
           messenger = &MessageHost::of(context);
           return ui::align(
               ui::Alignment::bottomLeft(),
@@ -131,7 +131,7 @@ TEST_F(MessageHostTest, FloatsNearTheBottomCentredAndLeavesThePageBesideItClicka
 TEST(MessageHostLookup, WithoutAFrameAboveIsAnError) {
   headless::HeadlessLoop headless;
   bool threw = false;
-  ui::App app(headless.loop, ui::builder([&](ui::BuildContext& context) {
+  ui::App app(headless.loop, ui::builder([&](ui::BuildPlace& context) {
                 try {
                   MessageHost::of(context);
                 } catch (const std::logic_error&) {

@@ -97,7 +97,7 @@ class SwitcherState final : public ui::State<Switcher> {
   void initState() override {
     *component().flip = [this] { setState([&] { second_ = true; }); };
   }
-  ui::ComponentRef build(ui::BuildContext&) override {
+  ui::ComponentRef build(ui::BuildPlace&) override {
     return appFrame({.theme = second_ ? Theme::fromSeed(gfx::Color(0xFFB3261E)) : testTheme(), .home = home_});
   }
 

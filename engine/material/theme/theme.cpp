@@ -18,7 +18,7 @@ const Theme& Theme::fallback() {
   return theme;
 }
 
-const Theme& Theme::of(ui::BuildContext& context) {
+const Theme& Theme::of(ui::BuildPlace& context) {
   const Theme* theme = context.find<Theme>();
   return theme ? *theme : fallback();
 }

@@ -12,7 +12,7 @@
 #include "theme/state_layer.h"
 #include "theme/type_scale.h"
 
-#include <build_context.h>
+#include <build_place.h>
 #include <color.h>
 
 #include <string>
@@ -39,7 +39,7 @@ struct Theme {
   static Theme fromSeed(gfx::Color seed);
   // The theme in force at this place: the nearest frame's, else the default theme (from
   // Material's baseline seed colour).
-  static const Theme& of(ui::BuildContext& context);
+  static const Theme& of(ui::BuildPlace& context);
   static const Theme& fallback();
 
   friend bool operator==(const Theme& a, const Theme& b);

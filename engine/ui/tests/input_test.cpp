@@ -135,7 +135,7 @@ class ToggleState final : public State<Toggle> {
   void initState() override {
     *component().disable = [this] { setState([&] { enabled_ = false; }); };
   }
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     int* activations = component().activations;
     return button("Go", enabled_ ? std::function<void()>([activations] { ++*activations; }) : nullptr);
   }

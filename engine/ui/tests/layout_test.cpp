@@ -3,7 +3,7 @@
 #include "align.h"
 #include "constrained_box.h"
 #include "flex.h"
-#include "layout_builder.h"
+#include "constraints_builder.h"
 #include "padding.h"
 #include "stack.h"
 #include "text.h"
@@ -109,9 +109,9 @@ TEST_F(LayoutTest, PrimitivesPlaceTheirChildren) {
   }
 }
 
-TEST_F(LayoutTest, LayoutBuilderFollowsTheWidthWhenTheWindowResizes) {
+TEST_F(LayoutTest, ConstraintsBuilderFollowsTheWidthWhenTheWindowResizes) {
   std::vector<float> widthsSeen;
-  start(layoutBuilder([&widthsSeen](BuildContext&, const Constraints& c) {
+  start(constraintsBuilder([&widthsSeen](BuildPlace&, const Constraints& c) {
           widthsSeen.push_back(c.maxWidth);
           Children panels{box("left", {}, 20), box("right", {}, 20)};
           if (c.maxWidth > 150) {

@@ -35,7 +35,7 @@ class CounterState final : public State<Counter> {
   void initState() override {
     component().probe->add = [this](int n) { setState([&] { count_ += n; }); };
   }
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     ++component().probe->builds;
     return text(component().name + ": " + std::to_string(count_));
   }
@@ -71,7 +71,7 @@ class HostState final : public State<Host> {
       setState([&] { names_ = std::move(names); });
     };
   }
-  ComponentRef build(BuildContext&) override {
+  ComponentRef build(BuildPlace&) override {
     Children children;
     for (const std::string& name : names_) {
       auto& probe = component().control->probes[name];
@@ -187,7 +187,7 @@ class Reader final : public StatefulComponent {
 
 class ReaderState final : public State<Reader> {
  public:
-  ComponentRef build(BuildContext& context) override {
+  ComponentRef build(BuildPlace& context) override {
     ++component().probe->builds;
     const int* value = context.find<int>();
     return text("value " + (value ? std::to_string(*value) : std::string("none")));
@@ -209,7 +209,7 @@ class ProviderState final : public State<Provider> {
   void initState() override {
     component().own->add = [this](int n) { setState([&] { value_ = n; }); };
   }
-  ComponentRef build(BuildContext&) override { return provide(value_, component().reader); }
+  ComponentRef build(BuildPlace&) override { return provide(value_, component().reader); }
 
  private:
   int value_ = 1;

@@ -1,4 +1,4 @@
-#include "layout_builder.h"
+#include "constraints_builder.h"
 
 #include "node.h"
 
@@ -8,7 +8,7 @@ namespace engine::ui {
 
 namespace {
 
-class LayoutBuilderNode final : public NodeFor<LayoutBuilder> {
+class ConstraintsBuilderNode final : public NodeFor<ConstraintsBuilder> {
  protected:
   // Nothing to build until the constraints are known; layout does it.
   void performRebuild() override { stale_ = true; }
@@ -30,6 +30,6 @@ class LayoutBuilderNode final : public NodeFor<LayoutBuilder> {
 
 }  // namespace
 
-std::unique_ptr<Node> LayoutBuilder::createNode() const { return std::make_unique<LayoutBuilderNode>(); }
+std::unique_ptr<Node> ConstraintsBuilder::createNode() const { return std::make_unique<ConstraintsBuilderNode>(); }
 
 }  // namespace engine::ui

@@ -1,4 +1,4 @@
-// BuildContext: where a component is being built, as its build function sees it.
+// BuildPlace: where a component is being built, as its build function sees it.
 //
 // Through it a build reaches the data its ancestors provide (the theme, the default text
 // style, the message host: see ambient.h) and the services of the running UI. Reading
@@ -13,7 +13,7 @@ namespace engine::ui {
 
 class UiServices;
 
-class BuildContext {
+class BuildPlace {
  public:
   // The nearest ancestor's value of type T, or null when no ancestor provides one.
   template <class T>
@@ -28,7 +28,7 @@ class BuildContext {
   virtual UiServices& services() const = 0;
 
  protected:
-  ~BuildContext() = default;
+  ~BuildPlace() = default;
   virtual const void* findAmbient(const std::type_info& type) = 0;
 };
 
