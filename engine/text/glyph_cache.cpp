@@ -85,6 +85,10 @@ void GlyphCache::forgetFace(const FontFace& face) {
   }
 }
 
+void GlyphCache::clear() {
+  while (oldest_ != kNone) evict(oldest_);
+}
+
 void GlyphCache::unlink(std::uint32_t index) {
   Slot& slot = slots_[index];
   if (slot.newer != kNone)

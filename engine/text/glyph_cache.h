@@ -48,6 +48,8 @@ class GlyphCache {
   // (faces live as long as their FontCollection; call forgetFace before dropping one earlier).
   const CachedGlyph& glyph(const FontFace& face, GlyphId id, float devicePixelSize, int subpixelStep);
   void forgetFace(const FontFace& face);
+  // Drops every glyph, for when the faces themselves are replaced.
+  void clear();
 
   std::size_t entryCount() const { return map_.size(); }
   // Coverage bytes plus a fixed charge per entry for its bookkeeping.

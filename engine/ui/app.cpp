@@ -85,7 +85,10 @@ void App::onText(const char* utf8) {
 
 void App::onFocus(bool focused) { tree_.focus().windowFocusChanged(focused); }
 
-void App::onFontsChanged() { services_.requestFrame(); }
+void App::onFontsChanged() {
+  services_.reloadFonts();
+  services_.requestFrame();
+}
 
 void runApp(ComponentRef root, UiOptions options) {
   EventLoop& loop = EventLoop::current();

@@ -40,9 +40,10 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     const TextStyle resolved = config().style.over(defaultTextStyleOf(*this));
     color_ = resolved.colorOrBlack();
     const text::TextStyle style = resolved.forLayout();
-    if (!g.laidOut || g.laidText != config().shown || !sameLayoutStyle(g.laidStyle, style)) {
+    if (!g.laidOut || g.laidGeneration != services().fontGeneration() || g.laidText != config().shown || !sameLayoutStyle(g.laidStyle, style)) {
       g.paragraph.layout(services().fonts(), config().shown, style);
       g.laidOut = true;
+      g.laidGeneration = services().fontGeneration();
       g.laidText = config().shown;
       g.laidStyle = style;
     }

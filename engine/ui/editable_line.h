@@ -29,6 +29,7 @@ struct LineGeometry {
 
   // What the paragraph was laid out from, so that a steady frame lays out nothing.
   bool laidOut = false;
+  std::uint64_t laidGeneration = 0;
   std::string laidText;
   text::TextStyle laidStyle;
 };

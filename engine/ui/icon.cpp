@@ -28,12 +28,13 @@ class IconNode final : public NodeFor<Icon> {
     const IconOptions& o = config().options;
     size_ = o.size.value_or(theme ? theme->size : 24.f);
     color_ = o.color.value_or(theme ? theme->color : Color(0xFF000000));
-    if (!resolved_) {
+    if (!resolved_ || resolvedGeneration_ != services().fontGeneration()) {
       // Names resolve once per component, not per frame: the map lookup copies the name.
       codePoint_ = config().codePoint;
       if (!config().name.empty()) codePoint_ = services().icons().find(config().name).value_or(0);
       face_ = services().fonts().face(iconFamily(o.style), 400);
       resolved_ = true;
+      resolvedGeneration_ = services().fontGeneration();
     }
     return c.constrain({size_, size_});
   }
@@ -61,6 +62,7 @@ class IconNode final : public NodeFor<Icon> {
   bool resolved_ = false;
   char32_t codePoint_ = 0;
   const text::FontFace* face_ = nullptr;
+  std::uint64_t resolvedGeneration_ = 0;
   float size_ = 24;
   Color color_;
 };

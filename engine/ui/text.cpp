@@ -23,10 +23,11 @@ class TextNode final : public NodeFor<Text> {
     const text::TextStyle style = resolved.forLayout();
     const float width = config().options.wrap ? c.maxWidth : text::ParagraphLayout::kUnbounded;
     const TextAlign align = config().options.align;
-    if (!laidOut_ || laidText_ != config().text || !sameLayoutStyle(laidStyle_, style) || laidWidth_ != width ||
+    if (!laidOut_ || laidGeneration_ != services().fontGeneration() || laidText_ != config().text || !sameLayoutStyle(laidStyle_, style) || laidWidth_ != width ||
         laidAlign_ != align) {
       paragraph_.layout(services().fonts(), config().text, style, width, align);
       laidOut_ = true;
+      laidGeneration_ = services().fontGeneration();
       laidText_ = config().text;
       laidStyle_ = style;
       laidWidth_ = width;
@@ -55,6 +56,7 @@ class TextNode final : public NodeFor<Text> {
  private:
   text::ParagraphLayout paragraph_;
   bool laidOut_ = false;
+  std::uint64_t laidGeneration_ = 0;
   std::string laidText_;
   text::TextStyle laidStyle_;
   float laidWidth_ = 0;

@@ -10,9 +10,17 @@ UiServices::UiServices(EventLoop& loop, UiOptions options)
     : loop_(loop),
       options_(std::move(options)),
       fontSource_(loop.services()),
-      fonts_(fontSource_, options_.fallbackFamilies),
+      fonts_(std::make_unique<text::FontCollection>(fontSource_, options_.fallbackFamilies)),
       painter_(glyphs_),
       icons_(loop.services()) {}
+
+void UiServices::reloadFonts() {
+  // The cache is keyed by face address: emptied first, so that no glyph of a freed face can be
+  // taken for one of a new face that lands at the same address.
+  glyphs_.clear();
+  fonts_ = std::make_unique<text::FontCollection>(fontSource_, options_.fallbackFamilies);
+  ++fontGeneration_;
+}
 
 void UiServices::removeAnimation(AnimationController* animation) {
   std::erase(animations_, animation);

@@ -13,6 +13,8 @@
 #include <services_font_source.h>
 #include <text_painter.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +37,12 @@ class UiServices {
 
   EventLoop& loop() { return loop_; }
   const UiOptions& options() const { return options_; }
-  text::FontCollection& fonts() { return fonts_; }
+  text::FontCollection& fonts() { return *fonts_; }
+  // Counts reloads of the fonts: what was laid out or resolved under an older generation holds
+  // faces that are gone and must be made again.
+  std::uint64_t fontGeneration() const { return fontGeneration_; }
+  // The platform's fonts changed: faces are loaded anew on next use, cached glyphs dropped.
+  void reloadFonts();
   text::GlyphCache& glyphs() { return glyphs_; }
   text::TextPainter& textPainter() { return painter_; }
   IconCodepoints& icons() { return icons_; }
@@ -55,7 +62,8 @@ class UiServices {
   EventLoop& loop_;
   UiOptions options_;
   text::ServicesFontSource fontSource_;
-  text::FontCollection fonts_;
+  std::unique_ptr<text::FontCollection> fonts_;
+  std::uint64_t fontGeneration_ = 0;
   text::GlyphCache glyphs_;
   text::TextPainter painter_;
   IconCodepoints icons_;

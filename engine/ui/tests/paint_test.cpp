@@ -93,6 +93,28 @@ TEST_F(PaintTest, TextAndIconsDrawTheirGlyphs) {
   EXPECT_EQ(countInside({10, iconBox.bottom(), 32, 32}, greenish), 0) << "an unknown name draws nothing";
 }
 
+// A font installed or removed while the program runs: the faces are loaded again, text is
+// measured again with them, and icons and text still draw (under ASan: nothing reaches a
+// face that was freed with the old collection).
+TEST_F(PaintTest, ChangedSystemFontsAreLoadedAgainAndTextMeasuredAgain) {
+  start(at(10, 10,
+           column({text("Contrôles locaux", {.size = 20.f, .color = Color(kBlue)}),
+                   icon("check_circle", {.size = 32.f, .color = Color(kGreen)})})),
+        300, 200, 1.0);
+  const float narrowWidth = node("Contrôles locaux").rect.width;
+
+  embedder().addFontFile("Arial", 400, testing::testFont("dejavu/DejaVuSans.ttf"));
+  embedder().fontsChanged();
+  ASSERT_TRUE(frame()) << "a change of fonts asks for a frame";
+
+  const Rect textBox = node("Contrôles locaux").rect;
+  EXPECT_GT(textBox.width, narrowWidth + 10) << "measured again with the wider face now behind \"Arial\"";
+  const auto bluish = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 100; };
+  const auto greenish = [](std::uint32_t p) { return ((p >> 8) & 0xFF) > 100 && ((p >> 16) & 0xFF) < 100; };
+  EXPECT_GT(countInside(textBox, bluish), 50);
+  EXPECT_GT(countInside({10, textBox.bottom(), 32, 32}, greenish), 50);
+}
+
 TEST_F(PaintTest, ScrolledContentIsClippedToTheView) {
   start(at(0, 0, sizedBox(100, 50, scrollView(sizedBox({}, 200, coloredBox(Color(kRed), nullptr))))), 200, 100);
   EXPECT_EQ(pixel(20, 25), kRed);
