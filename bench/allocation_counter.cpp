@@ -10,6 +10,11 @@ std::atomic<std::size_t> allocations{0};
 
 std::size_t bench::allocationCount() noexcept { return allocations.load(std::memory_order_relaxed); }
 
+void bench::reportAllocationsSince(benchmark::State& state, std::size_t before, const char* counter) {
+  state.counters[counter] =
+      benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
 // GCC sees free() of a pointer that came from operator new and warns, not knowing that this
 // operator new is malloc underneath.
 #pragma GCC diagnostic push

@@ -3,10 +3,15 @@
 // operators for the whole benchmark program.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 
 namespace bench {
 
 std::size_t allocationCount() noexcept;
+
+// Sets a counter (allocations per iteration) from the count taken before the timed loop.
+void reportAllocationsSince(benchmark::State& state, std::size_t before, const char* counter = "allocs/iter");
 
 }  // namespace bench

@@ -20,8 +20,7 @@ using engine::gfx::Surface;
 void setFrameCounters(benchmark::State& state, const Surface& surface, std::size_t allocationsBefore) {
   const double bytes = static_cast<double>(surface.strideBytes()) * surface.height();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+  bench::reportAllocationsSince(state, allocationsBefore, "allocs/frame");
 }
 
 // The machine is shared: with --benchmark_repetitions the fastest run is the steadiest figure.

@@ -6,6 +6,8 @@
 #include "app.h"
 #include "headless_loop.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,21 @@ struct HeadlessAppBench {
     o.scale = 1.5;
     o.assetsPath = BENCH_ASSETS_DIR;
     return o;
+  }
+
+  // Each iteration types a character or, every other time, erases it again (so the text keeps
+  // its length), until the frame that shows it has been presented.
+  void typeAndPresentEachIteration(benchmark::State& state) {
+    bool type = true;
+    for (auto _ : state) {
+      if (type) {
+        headless.embedder.typeText("é");
+      } else {
+        headless.embedder.pressKey(0x08);  // backspace
+      }
+      type = !type;
+      if (!headless.embedder.pumpFrame()) state.SkipWithError("the keystroke asked for no frame");
+    }
   }
 
   engine::headless::HeadlessLoop headless;

@@ -35,10 +35,6 @@ namespace engine::material {
 namespace {
 
 
-void reportAllocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
-}
 
 Theme benchTheme() {
   Theme theme = Theme::fromSeed(gfx::Color(0xFF0CA6C7));
@@ -121,19 +117,9 @@ struct BenchUi : bench::HeadlessAppBench {
 void BM_MaterialKeystrokeToFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  auto& embedder = ui.headless.embedder;
-  bool type = true;
   const std::size_t before = bench::allocationCount();
-  for (auto _ : state) {
-    if (type) {
-      embedder.typeText("é");
-    } else {
-      embedder.pressKey(0x08);
-    }
-    type = !type;
-    if (!embedder.pumpFrame()) state.SkipWithError("the keystroke asked for no frame");
-  }
-  reportAllocations(state, before);
+  ui.typeAndPresentEachIteration(state);
+  bench::reportAllocationsSince(state, before);
   if (form.url.text().rfind("https://app.tarvik.example", 0) != 0) state.SkipWithError("the keys missed the field");
 }
 BENCHMARK(BM_MaterialKeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
@@ -144,7 +130,7 @@ void BM_MaterialSteadyFrame1080p(benchmark::State& state) {
   BenchUi ui(form);
   const std::size_t before = bench::allocationCount();
   for (auto _ : state) ui.headless.embedder.pumpFrame(true);
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_MaterialSteadyFrame1080p)->Unit(benchmark::kMillisecond);
 

@@ -51,8 +51,7 @@ void BM_RepresentativeScene(benchmark::State& state, Frame frame) {
     scene.paint(canvas, logical);
     benchmark::DoNotOptimize(surface.data());
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations()));
+  bench::reportAllocationsSince(state, before, "allocs/frame");
 }
 
 constexpr Frame k720{1280, 720, 1.0f};

@@ -43,9 +43,6 @@ struct BenchFonts {
   FontCollection fonts{source, {"DejaVu Sans"}};
 };
 
-void reportAllocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/iter"] = benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
-}
 
 // A kept layout laid out again, as when the toolkit lays out the tree every frame.
 void BM_LayoutParagraph(benchmark::State& state) {
@@ -59,7 +56,7 @@ void BM_LayoutParagraph(benchmark::State& state) {
     paragraph.layout(f.fonts, kParagraph, style, width);
     benchmark::DoNotOptimize(paragraph.height());
   }
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
   state.counters["lines"] = double(paragraph.lines().size());
   state.SetItemsProcessed(state.iterations() * std::int64_t(paragraph.glyphs().size()));
 }
@@ -92,7 +89,7 @@ void BM_DrawCachedGlyphs(benchmark::State& state) {
     painter.drawParagraph(canvas, paragraph, {20, 0}, gfx::Color(0xFF1C1B1Fu));
     benchmark::ClobberMemory();
   }
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
   state.counters["misses"] = double(cache.misses() - missesBefore);
   state.counters["cache KiB"] = double(cache.bytesUsed()) / 1024;
   state.SetItemsProcessed(state.iterations() * std::int64_t(drawn));

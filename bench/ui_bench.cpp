@@ -25,10 +25,6 @@ namespace engine::ui {
 namespace {
 
 
-void reportAllocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
-}
 
 // Eight components a row, 25 rows: the 200 of a busy screen, with the text field on top when
 // one is given.
@@ -84,7 +80,7 @@ void BM_RebuildAndLayout200(benchmark::State& state) {
     tree.rebuildDirty();
     tree.layout(window);
   }
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_RebuildAndLayout200)->Unit(benchmark::kMicrosecond);
 
@@ -94,7 +90,7 @@ void BM_Layout200Steady(benchmark::State& state) {
   Tree& tree = ui.app->tree();
   const std::size_t before = bench::allocationCount();
   for (auto _ : state) tree.layout({1280, 720});
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_Layout200Steady)->Unit(benchmark::kMicrosecond);
 
@@ -103,7 +99,7 @@ void BM_SteadyFrame1080p(benchmark::State& state) {
   BenchUi ui(make<Screen>(nullptr, nullptr));
   const std::size_t before = bench::allocationCount();
   for (auto _ : state) ui.headless.embedder.pumpFrame(true);
-  reportAllocations(state, before);
+  bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
 
@@ -112,19 +108,9 @@ BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
 void BM_KeystrokeToFrame1080p(benchmark::State& state) {
   TextEditingController field("Un texte déjà saisi dans le champ");
   BenchUi ui(make<Screen>(nullptr, &field));
-  auto& embedder = ui.headless.embedder;
-  bool type = true;
   const std::size_t before = bench::allocationCount();
-  for (auto _ : state) {
-    if (type) {
-      embedder.typeText("é");
-    } else {
-      embedder.pressKey(0x08);
-    }
-    type = !type;
-    embedder.pumpFrame();
-  }
-  reportAllocations(state, before);
+  ui.typeAndPresentEachIteration(state);
+  bench::reportAllocationsSince(state, before);
   if (field.text().empty()) state.SkipWithError("the field lost its text");
 }
 BENCHMARK(BM_KeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
