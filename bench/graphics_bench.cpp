@@ -95,14 +95,16 @@ BENCHMARK(BM_ShadowedPanels)
     ->ComputeStatistics("min", fastest);
 
 // The panels' parts separately at 1920 × 1080 scale 1.5: shadows only, then cards only.
+// Panel i of the ten, five to a row, in logical pixels.
+Rect panelAt(int i) { return {24 + (i % 5) * 251.2f, 24 + (i / 5) * 348.f, 227.2f, 324}; }
+
 void BM_PanelShadowsOnly(benchmark::State& state) {
   Surface surface(1920, 1080);
   Canvas canvas(surface, 1.5f);
   canvas.clear(Color(0xFFF4F1F8u));
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {
-      float x = 24 + (i % 5) * 251.2f, y = 24 + (i / 5) * 348.f;
-      canvas.drawShadow({x, y, 227.2f, 324}, 12, 8, {0, 2}, Color(0x40000000u));
+      canvas.drawShadow(panelAt(i), 12, 8, {0, 2}, Color(0x40000000u));
     }
     benchmark::DoNotOptimize(surface.data());
     benchmark::ClobberMemory();
@@ -116,8 +118,7 @@ void BM_PanelCardsOnly(benchmark::State& state) {
   canvas.clear(Color(0xFFF4F1F8u));
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {
-      float x = 24 + (i % 5) * 251.2f, y = 24 + (i / 5) * 348.f;
-      canvas.fillRoundedRect({x, y, 227.2f, 324}, 12, Color(0xFFFFFFFFu));
+      canvas.fillRoundedRect(panelAt(i), 12, Color(0xFFFFFFFFu));
     }
     benchmark::DoNotOptimize(surface.data());
     benchmark::ClobberMemory();
