@@ -1,0 +1,244 @@
+// The per-user MSI under Wine, in a Wine prefix of the test's own: silent install, the installed
+// program, upgrade, refusal of a same or older version, silent removal. Every test starts and
+// ends with nothing of the agent installed.
+#include "folder_contents.h"
+#include "installed_products.h"
+#include "installer_fixture_paths.h"
+#include "msiexec_run.h"
+#include "program_run.h"
+#include "shell_link.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <windows.h>
+// msi.h needs the types above.
+#include <msi.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace installer_tests {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr wchar_t kReportFile[] = L"reports\\job-report.json";
+constexpr char kReportText[] = "{\"job\": \"kept\"}";
+
+std::wstring withoutTrailingSeparator(std::filesystem::path path) {
+  std::wstring text = path.make_preferred().wstring();
+  while (text.size() > 3 && text.back() == L'\\') text.pop_back();
+  return text;
+}
+
+// Windows paths compare without regard to case.
+::testing::AssertionResult samePath(const std::filesystem::path& actual, const std::filesystem::path& expected) {
+  if (_wcsicmp(withoutTrailingSeparator(actual).c_str(), withoutTrailingSeparator(expected).c_str()) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << actual << " is not " << expected;
+}
+
+bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// The program: the one executable at the top of the package, as make_msi.cmake finds it.
+std::filesystem::path packagedProgram(const std::filesystem::path& package) {
+  for (const auto& entry : std::filesystem::directory_iterator(package)) {
+    if (entry.path().extension() == L".exe") return entry.path().filename();
+  }
+  return {};
+}
+
+void writeReport(const std::filesystem::path& installed) {
+  std::filesystem::create_directories((installed / kReportFile).parent_path());
+  std::ofstream(installed / kReportFile) << kReportText;
+}
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(built_.logs);
+    upgradeCode_ = packageProperty(built_.current, L"UpgradeCode");
+    ASSERT_FALSE(upgradeCode_.empty()) << "cannot read " << built_.current;
+    program_ = packagedProgram(built_.package);
+    ASSERT_FALSE(program_.empty()) << "no program in " << built_.package;
+    removeEverything();
+  }
+  void TearDown() override { removeEverything(); }
+
+  MsiexecResult install(const std::filesystem::path& package, const std::wstring& logName) {
+    return installSilently(package, built_.logs / (logName + L".log"));
+  }
+
+  // The one installation of the agent; fails the test when there is none or more than one.
+  std::wstring onlyProduct() {
+    const std::vector<std::wstring> products = relatedProducts(upgradeCode_);
+    EXPECT_EQ(products.size(), 1u);
+    return products.empty() ? std::wstring() : products.front();
+  }
+
+  void expectPackageInstalled() {
+    const std::filesystem::path installed = installFolder();
+    const auto packaged = filesUnder(built_.package);
+    ASSERT_FALSE(packaged.empty());
+    auto present = filesUnder(installed);
+    present.erase(kReportFile);
+    EXPECT_EQ(present, packaged);
+    for (const auto& file : packaged) {
+      if (present.contains(file)) EXPECT_TRUE(sameBytes(built_.package / file, installed / file)) << file;
+    }
+  }
+
+  void removeEverything() {
+    for (const std::wstring& product : relatedProducts(upgradeCode_)) {
+      uninstallSilently(product, built_.logs / L"cleanup.log");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(installFolder(), ignored);
+  }
+
+  const BuiltInstallers built_ = builtInstallers();
+  std::wstring upgradeCode_;
+  std::filesystem::path program_;
+};
+
+TEST_F(InstallerTest, SilentInstallPutsThePackageInPlaceWithShortcutAndListEntry) {
+  const MsiexecResult result = install(built_.current, L"install");
+  ASSERT_EQ(result.exitCode, 0u) << result.log;
+  std::cout << "silent install under Wine: " << result.duration.count() << " ms\n";
+  RecordProperty("silent_install_ms", std::to_string(result.duration.count()));
+
+  expectPackageInstalled();
+
+  const std::wstring product = onlyProduct();
+  const struct {
+    const wchar_t* property;
+    std::wstring expected;
+  } listEntry[] = {
+      {INSTALLPROPERTY_INSTALLEDPRODUCTNAME, L"Tarvik Agent"},
+      {INSTALLPROPERTY_PUBLISHER, L"Tarvik"},
+      {INSTALLPROPERTY_VERSIONSTRING, built_.version},
+  };
+  for (const auto& [property, expected] : listEntry) {
+    EXPECT_EQ(productInfo(product, property), expected) << testing::PrintToString(property);
+  }
+  EXPECT_TRUE(samePath(productInfo(product, INSTALLPROPERTY_INSTALLLOCATION), installFolder()));
+  const struct {
+    const wchar_t* name;
+    std::wstring expected;
+  } uninstallEntry[] = {
+      {L"DisplayName", L"Tarvik Agent"},
+      {L"Publisher", L"Tarvik"},
+      {L"DisplayVersion", built_.version},
+  };
+  for (const auto& [name, expected] : uninstallEntry) {
+    EXPECT_EQ(uninstallEntryValue(product, name), expected) << testing::PrintToString(name);
+  }
+
+  const ShellLink shortcut = readShellLink(startMenuShortcut());
+  EXPECT_TRUE(samePath(shortcut.target, installFolder() / program_));
+  EXPECT_TRUE(samePath(shortcut.workingDirectory, installFolder()));
+  // The shortcut and the list show the program's own icon, kept by the installer beside its
+  // cached data; a program without an icon leaves both to the system's default.
+  const std::filesystem::path productIcon = productInfo(product, INSTALLPROPERTY_PRODUCTICON);
+  const bool programHasIcon = ExtractIconExW((installFolder() / program_).c_str(), -1, nullptr, nullptr, 0) > 0;
+  if (programHasIcon) {
+    EXPECT_TRUE(std::filesystem::exists(productIcon)) << productIcon;
+    EXPECT_TRUE(samePath(shortcut.icon, productIcon));
+  } else {
+    EXPECT_TRUE(productIcon.empty()) << productIcon;
+    EXPECT_TRUE(shortcut.icon.empty()) << shortcut.icon;
+  }
+}
+
+TEST_F(InstallerTest, InstalledProgramStartsFromItsShortcutShowsItsWindowAndExitsZeroOnClose) {
+  ASSERT_EQ(install(built_.current, L"install-to-run").exitCode, 0u);
+  const ShellLink shortcut = readShellLink(startMenuShortcut());
+
+  ProgramRun run(shortcut.target, shortcut.workingDirectory);
+  const HWND window = run.waitForShownWindow(60s);
+  ASSERT_NE(window, nullptr) << "no window from " << shortcut.target;
+  EXPECT_EQ(windowTitle(window), L"tarvik_agent");
+  const std::optional<DWORD> exitCode = run.closeAndWaitForExit(window, 30s);
+  ASSERT_TRUE(exitCode.has_value()) << "the program did not end after its window was closed";
+  EXPECT_EQ(*exitCode, 0u);
+}
+
+TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
+  const struct {
+    const char* name;
+    bool reportsWritten;
+  } cases[] = {{"after a worker run", true}, {"before any worker run", false}};
+  for (const auto& [name, reportsWritten] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(install(built_.current, L"install-to-remove").exitCode, 0u);
+    const std::wstring product = onlyProduct();
+    // What the agent's worker leaves beside the program.
+    if (reportsWritten) writeReport(installFolder());
+
+    const MsiexecResult result = uninstallSilently(product, built_.logs / L"uninstall.log");
+    ASSERT_EQ(result.exitCode, 0u) << result.log;
+
+    EXPECT_TRUE(relatedProducts(upgradeCode_).empty());
+    EXPECT_FALSE(std::filesystem::exists(startMenuShortcut()));
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvik\\Tarvik Agent", 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key) RegCloseKey(key);
+    const std::wstring keptNote = L"le dossier des rapports " + (installFolder() / L"reports").wstring() + L" est conservé";
+    if (reportsWritten) {
+      EXPECT_EQ(filesUnder(installFolder()), std::set<std::filesystem::path>{kReportFile});
+      std::ifstream report(installFolder() / kReportFile);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()), kReportText);
+      EXPECT_TRUE(contains(result.log, keptNote)) << result.log;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(installFolder()));
+      EXPECT_FALSE(contains(result.log, L"le dossier des rapports"));
+    }
+    removeEverything();
+  }
+}
+
+TEST_F(InstallerTest, SilentUpgradeFromALowerVersionLeavesOneInstallationAtTheNewVersion) {
+  ASSERT_EQ(install(built_.older, L"install-older").exitCode, 0u);
+  const std::wstring older = onlyProduct();
+  EXPECT_EQ(productInfo(older, INSTALLPROPERTY_VERSIONSTRING), packageProperty(built_.older, L"ProductVersion"));
+  writeReport(installFolder());
+
+  const MsiexecResult result = install(built_.current, L"upgrade");
+  ASSERT_EQ(result.exitCode, 0u) << result.log;
+
+  const std::wstring current = onlyProduct();
+  EXPECT_NE(current, older);
+  EXPECT_EQ(productInfo(current, INSTALLPROPERTY_VERSIONSTRING), built_.version);
+  expectPackageInstalled();
+  EXPECT_TRUE(std::filesystem::exists(installFolder() / kReportFile));
+  EXPECT_TRUE(samePath(readShellLink(startMenuShortcut()).target, installFolder() / program_));
+}
+
+TEST_F(InstallerTest, SameOrOlderVersionIsRefusedWithAClearMessage) {
+  ASSERT_EQ(install(built_.current, L"install-current").exitCode, 0u);
+  const std::wstring current = onlyProduct();
+  const struct {
+    const char* name;
+    std::filesystem::path package;
+    std::wstring message;
+  } cases[] = {
+      {"older", built_.older, L"Une version plus récente de Tarvik Agent est déjà installée : installation refusée."},
+      {"same version, built again", built_.sameVersion,
+       L"Cette version de Tarvik Agent est déjà installée : installation refusée."},
+  };
+  for (const auto& [name, package, message] : cases) {
+    SCOPED_TRACE(name);
+    const MsiexecResult result = install(package, L"refused");
+    EXPECT_EQ(result.exitCode, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+    EXPECT_TRUE(contains(result.log, message)) << result.log;
+    EXPECT_EQ(relatedProducts(upgradeCode_), std::vector<std::wstring>{current});
+    EXPECT_EQ(productInfo(current, INSTALLPROPERTY_VERSIONSTRING), built_.version);
+  }
+  expectPackageInstalled();
+}
+
+}  // namespace
+}  // namespace installer_tests
