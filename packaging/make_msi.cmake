@@ -193,9 +193,18 @@ ${refs_xml}      <ComponentRef Id=\"StartMenuShortcut\"/>
 # includes sit together in WORK and every path handed to it is made relative to WORK.
 file(COPY_FILE "${SOURCE}" "${WORK}/tarvik_agent.wxs")
 relative_to_work("${ACTIONS}" actions)
+# The first version that Windows Installer counts as later than this one: it compares the first
+# three fields only, so the third one up.
+string(REPLACE "." ";" fields "${VERSION}")
+list(GET fields 0 major)
+list(GET fields 1 minor)
+list(GET fields 2 build)
+math(EXPR build "${build} + 1")
+set(later_version "${major}.${minor}.${build}")
+
 file(REMOVE "${OUTPUT}")
 execute_process(
-  COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "Actions=${actions}" -o "${OUTPUT}" tarvik_agent.wxs
+  COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "LaterVersion=${later_version}" -D "Actions=${actions}" -o "${OUTPUT}" tarvik_agent.wxs
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE failed)
 if(failed OR NOT EXISTS "${OUTPUT}")

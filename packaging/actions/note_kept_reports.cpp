@@ -1,15 +1,11 @@
-// installer_actions.dll: the installer's one custom action, NoteKeptReports. It runs when the
-// agent is removed and writes into the installer's log that the reports folder stays: the agent
-// creates it beside its executable on its first worker run, so it is the user's data and no file
-// of the installer. Windows Installer leaves it alone anyway, since no component owns it; this
-// only says so where an administrator looks.
+// NoteKeptReports runs when the agent is removed and writes into the installer's log that the
+// reports folder stays: the agent creates it beside its executable on its first worker run, so it
+// is the user's data and no file of the installer. Windows Installer leaves it alone anyway, since
+// no component owns it; this only says so where an administrator looks.
 //
 // The DLL travels inside the MSI, uncompressed, so it keeps to plain buffers: the string classes
 // would bring most of the C++ runtime with them.
-#include <windows.h>
-// msi.h needs the types above.
-#include <msi.h>
-#include <msiquery.h>
+#include "installer_log.h"
 
 #include <cwchar>
 #include <iterator>
@@ -22,31 +18,9 @@ constexpr wchar_t kReportsFolder[] = L"reports";
 constexpr wchar_t kBefore[] = L"Tarvik Agent : le dossier des rapports ";
 constexpr wchar_t kAfter[] = L" est conservé. Il contient les données de l’utilisateur et n’est pas supprimé.";
 
-class Record {
- public:
-  explicit Record(unsigned fields) : handle_(MsiCreateRecord(fields)) {}
-  ~Record() {
-    if (handle_) MsiCloseHandle(handle_);
-  }
-  Record(const Record&) = delete;
-  Record& operator=(const Record&) = delete;
-  MSIHANDLE get() const { return handle_; }
-
- private:
-  MSIHANDLE handle_;
-};
-
 bool isDirectory(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void logInfo(MSIHANDLE install, const wchar_t* text) {
-  Record record(0);
-  if (!record.get()) return;
-  // Field 0 is the message's template; with no fields to insert it is the text itself.
-  MsiRecordSetStringW(record.get(), 0, text);
-  MsiProcessMessage(install, INSTALLMESSAGE_INFO, record.get());
 }
 
 }  // namespace
@@ -65,7 +39,7 @@ extern "C" __declspec(dllexport) UINT __stdcall NoteKeptReports(MSIHANDLE instal
     wcscpy(message, kBefore);
     wcscat(message, reports);
     wcscat(message, kAfter);
-    logInfo(install, message);
+    installer_actions::logLine(install, message);
   }
   return ERROR_SUCCESS;
 }

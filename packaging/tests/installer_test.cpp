@@ -87,7 +87,9 @@ class InstallerTest : public ::testing::Test {
     present.erase(kReportFile);
     EXPECT_EQ(present, packaged);
     for (const auto& file : packaged) {
-      if (present.contains(file)) EXPECT_TRUE(sameBytes(built_.package / file, installed / file)) << file;
+      if (present.contains(file)) {
+        EXPECT_TRUE(sameBytes(built_.package / file, installed / file)) << file;
+      }
     }
   }
 
@@ -186,7 +188,8 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvik\\Tarvik Agent", 0, KEY_READ, &key), ERROR_SUCCESS);
     if (key) RegCloseKey(key);
-    const std::wstring keptNote = L"le dossier des rapports " + (installFolder() / L"reports").wstring() + L" est conservé";
+    const std::wstring keptNote =
+        L"le dossier des rapports " + (installFolder() / L"reports").wstring() + L" est conservé";
     if (reportsWritten) {
       EXPECT_EQ(filesUnder(installFolder()), std::set<std::filesystem::path>{kReportFile});
       std::ifstream report(installFolder() / kReportFile);

@@ -27,14 +27,15 @@ std::wstring readLog(const std::filesystem::path& log) {
 
 MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& target, const std::filesystem::path& log) {
   std::filesystem::remove(log);
-  std::wstring commandLine = L"msiexec.exe " + operation + L" " + quoted(target) + L" /qn /l*v " + quoted(log.wstring());
+  std::wstring commandLine =
+      L"msiexec.exe " + operation + L" " + quoted(target) + L" /qn /l*v " + quoted(log.wstring());
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
   const auto start = std::chrono::steady_clock::now();
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-    ADD_FAILURE() << "msiexec did not start";
-    return {.exitCode = GetLastError()};
+    ADD_FAILURE() << "msiexec did not start: error " << GetLastError();
+    return {};
   }
   const engine::io::WindowsHandle process(started.hProcess);
   const engine::io::WindowsHandle thread(started.hThread);
