@@ -118,7 +118,7 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         if len(shown) > SHOWN_BODY_CHARACTERS:
             shown = shown[: SHOWN_BODY_CHARACTERS - 1] + "…"
         moment = time.strftime("%H:%M:%S")
-        print("[%s] %s %s -> %s %s" % (moment, self.command, self.path, getattr(self, "status_sent", "?"), shown), flush=True)
+        self.server.log("[%s] %s %s -> %s %s" % (moment, self.command, self.path, getattr(self, "status_sent", "?"), shown))
 
     # -- the routes: each gives (status, answer)
 
@@ -157,12 +157,14 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
 class LocalWorkspace:
     """The server on a loopback port of its own, served from a background thread."""
 
-    def __init__(self, state, port=0):
+    def __init__(self, state, port=0, log=print):
         self.state = state
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), WorkspaceHandler)
         self.server.daemon_threads = True
         self.server.state = state
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.server.log = log
+        # A short poll keeps stop() quick: shutdown() waits for the loop's next look at its flag.
+        self.thread = threading.Thread(target=self.server.serve_forever, args=(0.05,), daemon=True)
 
     @property
     def url(self):
@@ -210,7 +212,7 @@ def main(argv=None):
     for fault in options.fault:
         state.queue_job(options.kind, options.region, fault)
     try:
-        workspace = LocalWorkspace(state, options.port)
+        workspace = LocalWorkspace(state, options.port, log=lambda line: print(line, flush=True))
     except OSError as error:
         print("Port %d indisponible : %s" % (options.port, error.strerror), file=sys.stderr)
         return 1
