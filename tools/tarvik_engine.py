@@ -310,8 +310,15 @@ def parse_time(text):
 JOB_TEXT_MEMBERS = ("id", "kind", "region", "deviceId", "issuedAt", "expiresAt", "keyId", "signature")
 
 
+NOTHING_RAN = " : rien n’a été exécuté."
+
+
+def rejected(code, reason, text):
+    return JobRejected(code, reason, text + NOTHING_RAN)
+
+
 def malformed(detail):
-    return JobRejected(ExitCode.REJECTED, "malformed", "Job reçu mal formé (" + detail + ") : rien n’a été exécuté.")
+    return rejected(ExitCode.REJECTED, "malformed", "Job reçu mal formé (" + detail + ")")
 
 
 def check_job_shape(job):
@@ -343,26 +350,22 @@ def check_job_shape(job):
 def verify_job(job, secret, region, device_id, now):
     """Raises JobRejected at the first check that fails, in the protocol's order."""
     expires = check_job_shape(job)
-    name = shown(job["id"])
-    nothing_ran = " : rien n’a été exécuté."
+    job_name = "Job " + shown(job["id"])
     if not same_text(job["keyId"], key_id(secret)):
-        raise JobRejected(ExitCode.REFUSED, "key", "Job " + name + " signé avec une autre clé que la vôtre" + nothing_ran)
+        raise rejected(ExitCode.REFUSED, "key", job_name + " signé avec une autre clé que la vôtre")
     if not same_text(job["signature"], job_signature(secret, job)):
-        raise JobRejected(ExitCode.REFUSED, "signature", "Signature du job " + name + " invalide" + nothing_ran)
+        raise rejected(ExitCode.REFUSED, "signature", "Signature du job " + shown(job["id"]) + " invalide")
     if now >= expires:
-        raise JobRejected(ExitCode.REJECTED, "expired", "Job " + name + " expiré depuis " + job["expiresAt"] + nothing_ran)
+        raise rejected(ExitCode.REJECTED, "expired", job_name + " expiré depuis " + job["expiresAt"])
     if job["region"] != region:
-        raise JobRejected(
-            ExitCode.REJECTED,
-            "region",
-            "Job " + name + " destiné à la région " + shown(job["region"], 40) + ", pas à " + shown(region, 40) + nothing_ran,
-        )
+        elsewhere = " destiné à la région " + shown(job["region"], 40) + ", pas à " + shown(region, 40)
+        raise rejected(ExitCode.REJECTED, "region", job_name + elsewhere)
     if job["deviceId"] != device_id:
-        raise JobRejected(ExitCode.REJECTED, "device", "Job " + name + " destiné à un autre appareil" + nothing_ran)
+        raise rejected(ExitCode.REJECTED, "device", job_name + " destiné à un autre appareil")
     if job["kind"] not in COLLECTIONS:
-        raise JobRejected(ExitCode.REJECTED, "kind", "Type de job non autorisé : " + shown(job["kind"], 40) + nothing_ran)
+        raise rejected(ExitCode.REJECTED, "kind", "Type de job non autorisé : " + shown(job["kind"], 40))
     if job["params"]:
-        raise JobRejected(ExitCode.REJECTED, "params", "Paramètres refusés pour " + job["kind"] + nothing_ran)
+        raise rejected(ExitCode.REJECTED, "params", "Paramètres refusés pour " + job["kind"])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -628,7 +631,8 @@ def report_rejection(workspace, arguments, report, rejection, clock):
 
 
 def run(arguments, secret, clock):
-    say("Moteur Tarvik " + ENGINE_VERSION + " : appareil " + shown(arguments.device_id) + ", région " + shown(arguments.region) + ".")
+    where = "appareil " + shown(arguments.device_id) + ", région " + shown(arguments.region)
+    say("Moteur Tarvik " + ENGINE_VERSION + " : " + where + ".")
     workspace = Workspace(arguments.token)
     say("Vérification du secret de scope…")
     check_secret(workspace, arguments, secret)
@@ -643,7 +647,8 @@ def run(arguments, secret, clock):
         say("Aucun job en attente pour la région " + shown(arguments.region) + ".")
         return ExitCode.OK
     report = new_report(arguments, secret, job, started)
-    say("Job reçu : " + shown(report["jobId"] or "sans identifiant") + " (" + shown(report["kind"] or "type inconnu") + ").")
+    received = shown(report["jobId"] or "sans identifiant") + " (" + shown(report["kind"] or "type inconnu") + ")"
+    say("Job reçu : " + received + ".")
     try:
         verify_job(job, secret, arguments.region, arguments.device_id, clock())
     except JobRejected as rejection:

@@ -118,7 +118,8 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         if len(shown) > SHOWN_BODY_CHARACTERS:
             shown = shown[: SHOWN_BODY_CHARACTERS - 1] + "…"
         moment = time.strftime("%H:%M:%S")
-        self.server.log("[%s] %s %s -> %s %s" % (moment, self.command, self.path, getattr(self, "status_sent", "?"), shown))
+        status = getattr(self, "status_sent", "?")
+        self.server.log("[%s] %s %s -> %s %s" % (moment, self.command, self.path, status, shown))
 
     # -- the routes: each gives (status, answer)
 

@@ -7,7 +7,8 @@ import os
 import tempfile
 import unittest
 
-from engine_fixtures import DEVICE, NOW, REGION, SCRIPT, SECRET, agent_command_line, run_engine, signed_job, tarvik_engine
+from engine_fixtures import DEVICE, NOW, REGION, SCRIPT, SECRET, agent_command_line, run_engine, signed_job
+from engine_fixtures import tarvik_engine
 
 ExitCode = tarvik_engine.ExitCode
 
@@ -197,7 +198,7 @@ class Reports(unittest.TestCase):
             second, content = tarvik_engine.write_report(target, report, NOW)
             self.assertEqual(os.path.basename(first), "20261215T120000Z-job-1.json")
             self.assertEqual(os.path.basename(second), "20261215T120000Z-job-1-2.json")
-            self.assertEqual(sorted(os.listdir(target)), ["20261215T120000Z-job-1-2.json", "20261215T120000Z-job-1.json"])
+            self.assertEqual(sorted(os.listdir(target)), sorted(os.path.basename(path) for path in (first, second)))
             self.assertEqual(json.loads(content.decode("utf-8")), report)
 
     def test_a_job_without_a_usable_id_is_reported_under_a_fixed_name(self):

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.error
 import urllib.request
 
 from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine
@@ -92,7 +93,9 @@ class EngineAgainstWorkspace(unittest.TestCase):
         self.state.queue_job("inventory.system")
         run = self.run_engine(secret="un autre secret")
         self.assertEqual(run.code, 4)
-        self.assertEqual(run.last_line, "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail.")
+        self.assertEqual(
+            run.last_line, "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail."
+        )
         snapshot = self.state.snapshot()
         self.assertEqual((snapshot["claimed"], len(snapshot["queued"])), ([], 1))
         self.assertEqual(os.listdir(self.output), [])
@@ -110,7 +113,9 @@ class EngineAgainstWorkspace(unittest.TestCase):
         self.assertEqual(run.code, 6)
         [report] = self.reports_on_disk()
         self.assertEqual(report["status"], "completed")
-        self.assertRegex(run.last_line, r"^Envoi du rapport impossible \(HTTP 503\) ; rapport conservé : .*job-1\.json$")
+        self.assertRegex(
+            run.last_line, r"^Envoi du rapport impossible \(HTTP 503\) ; rapport conservé : .*job-1\.json$"
+        )
 
     def test_a_report_directory_that_cannot_be_made_is_a_local_failure(self):
         self.state.queue_job("inventory.disk")
@@ -124,7 +129,9 @@ class EngineAgainstWorkspace(unittest.TestCase):
         self.state.token = "autre jeton"
         run = self.run_engine()
         self.assertEqual(run.code, 3)
-        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (HTTP 401 : jeton agent refusé).")
+        self.assertEqual(
+            run.last_line, "Échange avec l’espace de travail impossible (HTTP 401 : jeton agent refusé)."
+        )
 
     def test_an_unreachable_workspace_is_a_network_failure(self):
         with socket.socket() as unused:
@@ -133,6 +140,45 @@ class EngineAgainstWorkspace(unittest.TestCase):
         run = run_engine(agent_command_line("http://127.0.0.1:%d" % port, self.output))
         self.assertEqual(run.code, 3)
         self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (connexion refusée).")
+
+
+class Registration(unittest.TestCase):
+    """The agent's registration request, as its sync button sends it."""
+
+    def post(self, workspace, token, body):
+        request = urllib.request.Request(
+            workspace.url + "/api/agent/register",
+            data=body.encode("utf-8"),
+            headers={"content-type": "application/json", "authorization": "Bearer " + token},
+            method="POST",
+        )
+        direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        try:
+            with direct.open(request, timeout=10) as answer:
+                return answer.status
+        except urllib.error.HTTPError as refused:
+            return refused.code
+
+    def test_answers(self):
+        registration = {
+            "deviceId": DEVICE,
+            "platform": "Windows",
+            "region": REGION,
+            "authorized": True,
+            "checks": [{"name": "Système", "value": "Windows 11", "ok": True, "detail": "é"}],
+        }
+        cases = [
+            ("registered", TOKEN, json.dumps(registration, ensure_ascii=False), 200),
+            ("wrong token", "autre", json.dumps(registration), 401),
+            ("not JSON", TOKEN, "{", 400),
+            ("member missing", TOKEN, json.dumps(dict(registration, authorized="oui")), 400),
+        ]
+        state = WorkspaceState(SECRET, TOKEN)
+        with LocalWorkspace(state, log=lambda line: None) as workspace:
+            for name, token, body, status in cases:
+                with self.subTest(name):
+                    self.assertEqual(self.post(workspace, token, body), status)
+        self.assertEqual(state.snapshot()["devices"], [registration])
 
 
 class LocalWorkspaceCommand(unittest.TestCase):
