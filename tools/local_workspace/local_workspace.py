@@ -75,6 +75,8 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
                 return self.send(401, {"error": "jeton agent refusé"})
             body = self.read_body() if self.command == "POST" else None
             status, answer = route(body)
+            # Before the answer: a client that has its answer finds the file up to date.
+            self.server.save_state()
             self.send(status, answer)
         except BadRequest as problem:
             self.send(400, {"error": str(problem)})
@@ -156,20 +158,39 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
 
 
 class LocalWorkspace:
-    """The server on a loopback port of its own, served from a background thread."""
+    """The server on a loopback port of its own, served from a background thread.
 
-    def __init__(self, state, port=0, log=print):
+    With a state file, everything held (and the URL) is written there at start and after each
+    request, for a test in another language to read without speaking HTTP."""
+
+    def __init__(self, state, port=0, log=print, state_file=None):
         self.state = state
+        self.state_file = state_file
+        self.state_file_lock = threading.Lock()
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), WorkspaceHandler)
         self.server.daemon_threads = True
         self.server.state = state
         self.server.log = log
+        self.server.save_state = self.save_state
+        self.save_state()
         # A short poll keeps stop() quick: shutdown() waits for the loop's next look at its flag.
         self.thread = threading.Thread(target=self.server.serve_forever, args=(0.05,), daemon=True)
 
     @property
     def url(self):
         return "http://127.0.0.1:%d" % self.server.server_address[1]
+
+    def save_state(self):
+        if self.state_file is None:
+            return
+        partial = self.state_file + ".partiel"
+        # One writer at a time, each with the latest state; written aside and renamed, so that a
+        # reader never finds half of it.
+        with self.state_file_lock:
+            content = json.dumps(dict(self.state.snapshot(), url=self.url), ensure_ascii=False, indent=1)
+            with open(partial, "w", encoding="utf-8") as stream:
+                stream.write(content)
+            os.replace(partial, self.state_file)
 
     def start(self):
         self.thread.start()
@@ -198,6 +219,7 @@ def parse_command_line(argv):
         "--fault", action="append", default=[], choices=sorted(FAULTS), help="met en file un job à refuser"
     )
     parser.add_argument("--refuse-uploads", action="store_true", help="répond 503 aux envois de rapports")
+    parser.add_argument("--state-file", help="fichier JSON tenu à jour de tout ce que l’espace reçoit (pour les tests)")
     return parser.parse_args(argv)
 
 
@@ -213,7 +235,8 @@ def main(argv=None):
     for fault in options.fault:
         state.queue_job(options.kind, options.region, fault)
     try:
-        workspace = LocalWorkspace(state, options.port, log=lambda line: print(line, flush=True))
+        log = lambda line: print(line, flush=True)  # noqa: E731
+        workspace = LocalWorkspace(state, options.port, log, options.state_file)
     except OSError as error:
         print("Port %d indisponible : %s" % (options.port, error.strerror), file=sys.stderr)
         return 1

@@ -187,8 +187,14 @@ class LocalWorkspaceCommand(unittest.TestCase):
     def test_the_printed_url_token_and_secret_let_the_script_process_the_queued_job(self):
         environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1", PYTHONUNBUFFERED="1")
         environment.pop("TARVIK_SCOPE_SECRET", None)
+        output = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, output)
+        state_file = os.path.join(output, "état.json")
         server = subprocess.Popen(
-            [sys.executable, LOCAL_WORKSPACE, "--port", "0"], stdout=subprocess.PIPE, env=environment, text=True
+            [sys.executable, LOCAL_WORKSPACE, "--port", "0", "--state-file", state_file],
+            stdout=subprocess.PIPE,
+            env=environment,
+            text=True,
         )
         self.addCleanup(server.stdout.close)
         self.addCleanup(server.wait)
@@ -200,9 +206,7 @@ class LocalWorkspaceCommand(unittest.TestCase):
                 printed[match.group(1)] = match.group(2)
             if line.startswith("Ctrl+C"):
                 break
-        output = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, output)
-        arguments = agent_command_line(printed["URL Tarvik"], output)
+        arguments = agent_command_line(printed["URL Tarvik"], os.path.join(output, "rapports"))
         arguments[arguments.index("--agent-token") + 1] = printed["Jeton agent"]
         run = run_engine(arguments, secret=printed["Secret de scope"])
         self.assertEqual(run.code, 0, run.combined)
@@ -213,6 +217,8 @@ class LocalWorkspaceCommand(unittest.TestCase):
         direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
         with direct.open(request, timeout=10) as answer:
             self.assertEqual(len(json.load(answer)["reports"]), 1)
+        saved = json.loads(read_text(state_file))
+        self.assertEqual((saved["url"], len(saved["reports"]), saved["queued"]), (printed["URL Tarvik"], 1, []))
 
 
 if __name__ == "__main__":
