@@ -71,8 +71,9 @@ class EngineRun:
         return self.combined.strip().split("\n")[-1]
 
 
-def run_engine(arguments, secret=SECRET):
+def run_engine(arguments, secret=SECRET, extra_environment=None):
     environment = {name: value for name, value in os.environ.items() if name != "TARVIK_SCOPE_SECRET"}
+    environment.update(extra_environment or {})
     if secret is not None:
         environment["TARVIK_SCOPE_SECRET"] = secret
     environment["PYTHONDONTWRITEBYTECODE"] = "1"

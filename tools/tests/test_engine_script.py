@@ -78,6 +78,11 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(run.stdout, "")
         self.assertEqual(run.last_line, "Arguments invalides : option répétée : --execute.")
 
+    def test_output_is_utf8_with_line_feeds_whatever_the_streams_encoding(self):
+        # What a Windows pipe gets from an interpreter left to its defaults.
+        run = run_engine([SCRIPT, "--région"], extra_environment={"PYTHONIOENCODING": "cp1252"})
+        self.assertEqual(run.stderr, "Arguments invalides : option inconnue : --région.\n")
+
     def test_without_a_secret_the_process_refuses_to_run(self):
         run = run_engine(agent_command_line("http://127.0.0.1:9", tempfile.gettempdir()), secret=None)
         self.assertEqual(run.code, 2)
