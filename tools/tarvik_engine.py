@@ -35,6 +35,7 @@ MAX_ANSWER_BYTES = 1024 * 1024
 TIME_FORMAT = "%Y-%m-%dT%H:%M:%SZ"
 JOB_ID_PATTERN = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,63}")
 SIGNATURE_PATTERN = re.compile(r"[0-9a-f]{64}")
+TOKEN_PATTERN = re.compile(r"[\x21-\x7e]+")
 LARGEST_CANONICAL_INTEGER = 2**53 - 1
 
 KEY_ID_MESSAGE = b"tarvik-key-id-v1"
@@ -179,6 +180,9 @@ def parse_arguments(argv):
             raise argument_error("option requise absente : " + option)
     for option in URL_OPTIONS:
         check_url(option, values[VALUE_OPTIONS[option]])
+    if not TOKEN_PATTERN.fullmatch(values["token"]):
+        # It goes into a header, where a line break or a non-ASCII character has no place.
+        raise argument_error("jeton agent invalide (caractères ASCII visibles seulement)")
     return Arguments(values, execute)
 
 

@@ -44,6 +44,9 @@ class CommandLine(unittest.TestCase):
             ("no host", self.arguments(upload_url="https:///api"), "URL invalide pour --upload-url"),
             ("bad port", self.arguments(upload_url="https://h:port/api"), "URL invalide pour --upload-url"),
             ("http off loopback", self.arguments(claim_url="http://10.1.2.3/c"), "http sans chiffrement refusé"),
+            ("token with a line break", self.arguments(agent_token="a\r\nX-Autre: 1"), "jeton agent invalide"),
+            ("token with a blank", self.arguments(agent_token="tv agent"), "jeton agent invalide"),
+            ("token not ASCII", self.arguments(agent_token="jéton"), "jeton agent invalide"),
         ]
         for name, argv, expected in cases:
             with self.subTest(name):

@@ -1,6 +1,7 @@
 """The real engine script, as a child process with the agent's command line, against the local
 workspace on loopback."""
 
+import http.server
 import json
 import os
 import re
@@ -9,6 +10,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.error
 import urllib.request
@@ -140,6 +142,39 @@ class EngineAgainstWorkspace(unittest.TestCase):
         run = run_engine(agent_command_line("http://127.0.0.1:%d" % port, self.output))
         self.assertEqual(run.code, 3)
         self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (connexion refusée).")
+
+
+class RedirectingServer(http.server.BaseHTTPRequestHandler):
+    """Answers every request with a redirect to the local workspace."""
+
+    def do_POST(self):
+        self.send_response(307)
+        self.send_header("location", self.server.target + self.path)
+        self.send_header("content-length", "0")
+        self.end_headers()
+
+    def log_message(self, format, *args):
+        pass
+
+
+class Redirects(unittest.TestCase):
+    def test_a_redirect_is_refused_and_the_token_goes_nowhere_else(self):
+        state = WorkspaceState(SECRET, TOKEN)
+        state.queue_job()
+        redirecting = http.server.HTTPServer(("127.0.0.1", 0), RedirectingServer)
+        thread = threading.Thread(target=redirecting.serve_forever, args=(0.05,), daemon=True)
+        thread.start()
+        output = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, output)
+        received = []
+        with LocalWorkspace(state, log=received.append) as workspace:
+            redirecting.target = workspace.url
+            run = run_engine(agent_command_line("http://127.0.0.1:%d" % redirecting.server_address[1], output))
+        redirecting.shutdown()
+        redirecting.server_close()
+        self.assertEqual(run.code, 3)
+        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (HTTP 307).")
+        self.assertEqual(received, [])
 
 
 class Registration(unittest.TestCase):
