@@ -148,7 +148,7 @@ class RedirectingServer(http.server.BaseHTTPRequestHandler):
     """Answers every request with a redirect to the local workspace."""
 
     def do_POST(self):
-        self.send_response(307)
+        self.send_response(302)
         self.send_header("location", self.server.target + self.path)
         self.send_header("content-length", "0")
         self.end_headers()
@@ -173,7 +173,7 @@ class Redirects(unittest.TestCase):
         redirecting.shutdown()
         redirecting.server_close()
         self.assertEqual(run.code, 3)
-        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (HTTP 307).")
+        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (HTTP 302).")
         self.assertEqual(received, [])
 
 
