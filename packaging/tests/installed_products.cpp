@@ -1,5 +1,7 @@
 #include "installed_products.h"
 
+#include "msi_handle.h"
+
 #include <windows.h>
 // msi.h needs the types above.
 #include <msi.h>
@@ -10,20 +12,7 @@
 namespace installer_tests {
 namespace {
 
-class MsiHandle {
- public:
-  MsiHandle() = default;
-  MsiHandle(const MsiHandle&) = delete;
-  MsiHandle& operator=(const MsiHandle&) = delete;
-  ~MsiHandle() {
-    if (handle_) MsiCloseHandle(handle_);
-  }
-  MSIHANDLE* out() { return &handle_; }
-  MSIHANDLE get() const { return handle_; }
-
- private:
-  MSIHANDLE handle_ = 0;
-};
+using installer_actions::MsiHandle;
 
 // The MSI API's two-call pattern: the first call says how long the text is (less its terminator).
 template <typename Read>

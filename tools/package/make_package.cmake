@@ -11,6 +11,7 @@
 # symbols are most of their size), checked to import nothing but system DLLs and each other,
 # zipped, and every piece's size is printed.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/size_line.cmake)
 
 set(root "${OUTPUT}/tarvik_agent")
 set(zip "${OUTPUT}/tarvik_agent.zip")
@@ -82,14 +83,7 @@ message(STATUS "build/package/tarvik_agent:")
 foreach(piece ${pieces})
   file(SIZE "${root}/${piece}" size)
   math(EXPR total "${total} + ${size}")
-  kilobytes(${size} shown)
-  string(LENGTH "${piece}" length)
-  math(EXPR padding "48 - ${length}")
-  if(padding LESS 1)
-    set(padding 1)
-  endif()
-  string(REPEAT " " ${padding} spaces)
-  message(STATUS "  ${piece}${spaces}${shown}")
+  print_size_line("${piece}" ${size} "")
 endforeach()
 file(SIZE "${zip}" zipped)
 kilobytes(${total} total_shown)
