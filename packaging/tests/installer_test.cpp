@@ -177,6 +177,8 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
     SCOPED_TRACE(name);
     ASSERT_EQ(install(built_.current, L"install-to-remove").exitCode, 0u);
     const std::wstring product = onlyProduct();
+    // The installer's copy of the program's icon, for the shortcut and the list entry.
+    const std::filesystem::path productIcon = productInfo(product, INSTALLPROPERTY_PRODUCTICON);
     // What the agent's worker leaves beside the program.
     if (reportsWritten) writeReport(installFolder());
 
@@ -185,6 +187,9 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
 
     EXPECT_TRUE(relatedProducts(upgradeCode_).empty());
     EXPECT_FALSE(std::filesystem::exists(startMenuShortcut()));
+    if (!productIcon.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(productIcon)) << productIcon;
+    }
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarvik\\Tarvik Agent", 0, KEY_READ, &key), ERROR_SUCCESS);
     if (key) RegCloseKey(key);

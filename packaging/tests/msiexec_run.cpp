@@ -34,8 +34,10 @@ MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& targ
   PROCESS_INFORMATION started{};
   const auto start = std::chrono::steady_clock::now();
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-    ADD_FAILURE() << "msiexec did not start: error " << GetLastError();
-    return {};
+    MsiexecResult notStarted;
+    notStarted.exitCode = GetLastError();
+    ADD_FAILURE() << "msiexec did not start: error " << notStarted.exitCode;
+    return notStarted;
   }
   const engine::io::WindowsHandle process(started.hProcess);
   const engine::io::WindowsHandle thread(started.hThread);
