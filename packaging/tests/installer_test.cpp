@@ -168,6 +168,48 @@ TEST_F(InstallerTest, InstalledProgramStartsFromItsShortcutShowsItsWindowAndExit
   EXPECT_EQ(*exitCode, 0u);
 }
 
+// The agent's screen is in the package once its application library carries the worker button.
+bool packageHoldsTheAgentScreen(const std::filesystem::path& package) {
+  std::ifstream library(package / L"data" / L"app.so", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(library), std::istreambuf_iterator<char>()};
+  return bytes.find("Traiter le prochain job sign\xc3\xa9") != std::string::npos;
+}
+
+TEST_F(InstallerTest, WorkerRunFromTheInstalledProgramCreatesReportsBesideIt) {
+  if (program_ != L"tarvik_agent.exe" || !std::filesystem::exists(built_.package / L"tools" / L"tarvik_engine.py") ||
+      !packageHoldsTheAgentScreen(built_.package)) {
+    GTEST_SKIP() << "the package does not hold the agent yet (tarvik_agent.exe, the agent's screen in data\\app.so "
+                    "and tools\\tarvik_engine.py); it holds "
+                 << program_;
+  }
+  ASSERT_EQ(install(built_.current, L"install-to-work").exitCode, 0u);
+  const ShellLink shortcut = readShellLink(startMenuShortcut());
+  ProgramRun run(shortcut.target, shortcut.workingDirectory);
+  const HWND window = run.waitForShownWindow(60s);
+  ASSERT_NE(window, nullptr);
+
+  // The worker refuses to start without the authorisation, a token and a secret. The keyboard
+  // walks the screen in its order: URL, token, secret, region, authorisation row, then the
+  // checks, sync and worker buttons.
+  postKey(window, VK_TAB);  // URL
+  postKey(window, VK_TAB);  // token
+  postText(window, L"ta_agent_installer");
+  postKey(window, VK_TAB);  // secret
+  postText(window, L"scope-secret");
+  postKey(window, VK_TAB);  // region
+  postKey(window, VK_TAB);  // authorisation row
+  postKey(window, VK_SPACE);
+  for (int button = 0; button < 3; ++button) postKey(window, VK_TAB);
+  postKey(window, VK_RETURN);
+
+  // The run creates the folder before it starts an interpreter, whether or not one can be found.
+  const std::filesystem::path reports = installFolder() / L"reports";
+  EXPECT_TRUE(run.waitWhileRunning([&] { return std::filesystem::is_directory(reports); }, 60s)) << reports;
+  const std::optional<DWORD> exitCode = run.closeAndWaitForExit(window, 30s);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0u);
+}
+
 TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
   const struct {
     const char* name;

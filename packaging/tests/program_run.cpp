@@ -19,6 +19,14 @@ BOOL CALLBACK considerWindow(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
+// Keys go where the program's own focus is: the engine's view, a child of the top-level window.
+HWND focusedWindow(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) return info.hwndFocus;
+  return window;
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun(const std::filesystem::path& program, const std::filesystem::path& workingDirectory) {
@@ -44,18 +52,28 @@ ProgramRun::~ProgramRun() {
 }
 
 HWND ProgramRun::waitForShownWindow(std::chrono::milliseconds limit) {
-  if (!process_) return nullptr;
+  HWND shown = nullptr;
+  waitWhileRunning(
+      [&] {
+        WindowSearch search{processId_};
+        EnumWindows(considerWindow, reinterpret_cast<LPARAM>(&search));
+        shown = search.found;
+        return shown != nullptr;
+      },
+      limit);
+  return shown;
+}
+
+bool ProgramRun::waitWhileRunning(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  if (!process_) return false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  // The window appears on the program's first frame; between looks, wait on the process, so
-  // that one which ends instead is noticed at once.
+  // Between looks, wait on the process, so that one which ends instead is noticed at once.
   constexpr DWORD kLookEvery = 50;
   while (std::chrono::steady_clock::now() < deadline) {
-    WindowSearch search{processId_};
-    EnumWindows(considerWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    if (WaitForSingleObject(process_.get(), kLookEvery) == WAIT_OBJECT_0) return nullptr;
+    if (done()) return true;
+    if (WaitForSingleObject(process_.get(), kLookEvery) == WAIT_OBJECT_0) return done();
   }
-  return nullptr;
+  return done();
 }
 
 std::optional<DWORD> ProgramRun::closeAndWaitForExit(HWND window, std::chrono::milliseconds limit) {
@@ -65,6 +83,19 @@ std::optional<DWORD> ProgramRun::closeAndWaitForExit(HWND window, std::chrono::m
   DWORD exitCode = 0;
   GetExitCodeProcess(process_.get(), &exitCode);
   return exitCode;
+}
+
+void postKey(HWND window, UINT virtualKey) {
+  const HWND target = focusedWindow(window);
+  const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scanCode);
+  // Bits 30 and 31 of a key-up: the key was down and is being released.
+  PostMessageW(target, WM_KEYUP, virtualKey, 1 | scanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+}
+
+void postText(HWND window, const std::wstring& text) {
+  const HWND target = focusedWindow(window);
+  for (wchar_t character : text) PostMessageW(target, WM_CHAR, character, 1);
 }
 
 std::wstring windowTitle(HWND window) {

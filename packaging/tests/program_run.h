@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ class ProgramRun {
   HWND waitForShownWindow(std::chrono::milliseconds limit);
   // Asks the window to close, as its close button does, and waits for the process to end.
   std::optional<DWORD> closeAndWaitForExit(HWND window, std::chrono::milliseconds limit);
+  // Waits, while the process runs, until `done` holds; false when the process ended first or the
+  // time ran out.
+  bool waitWhileRunning(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
  private:
   engine::io::WindowsHandle process_;
@@ -34,5 +38,10 @@ class ProgramRun {
 };
 
 std::wstring windowTitle(HWND window);
+
+// Keyboard input for the window's focused child, queued behind what the window already has to do:
+// a key pressed and released, and text typed character by character.
+void postKey(HWND window, UINT virtualKey);
+void postText(HWND window, const std::wstring& text);
 
 }  // namespace installer_tests
