@@ -4,10 +4,10 @@
 #         -DWORK=<scratch folder> -DOUTPUT=<file.msi> -P make_msi.cmake
 #
 # tarvik_agent.wxs holds what the installer does; what it installs is read from the package folder
-# here and written into package_files.wxi and package_components.wxi, which the source includes: every file under its folder, the
-# program (the one executable at the top of the folder) behind the Start-menu shortcut, and the
-# program's own icon for the shortcut and the installed-programs entry. A file added to the package
-# is installed, upgraded and removed without a change here.
+# here and written into package_files.wxi and package_components.wxi, which the source includes:
+# every file under its folder, the program (the one executable at the top of the folder) behind the
+# Start-menu shortcut, and the program's own icon for the shortcut and the installed-programs
+# entry. A file added to the package is installed, upgraded and removed without a change here.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/package/size_line.cmake)
 
@@ -68,12 +68,14 @@ if(NOT program_count EQUAL 1)
 endif()
 set(program "${programs}")
 
-# Its icon group, as an .ico file; a program without one gets the system's default icon.
+# Its icon group, as an .ico file; a program without one gets the system's default icon. wrestool
+# complains about a program with no resources at all, which is no error here: what it extracted
+# is what counts.
 set(icon_folder "${WORK}/icon")
 file(REMOVE_RECURSE "${icon_folder}")
 file(MAKE_DIRECTORY "${icon_folder}")
 execute_process(COMMAND "${WRESTOOL}" --extract --type=14 --output=${icon_folder} "${PACKAGE}/${program}"
-                RESULT_VARIABLE failed ERROR_QUIET)
+                OUTPUT_QUIET ERROR_QUIET)
 file(GLOB icons "${icon_folder}/*.ico")
 list(SORT icons)
 set(icon "")
@@ -208,7 +210,8 @@ set(later_version "${major}.${minor}.${build}")
 
 file(REMOVE "${OUTPUT}")
 execute_process(
-  COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "LaterVersion=${later_version}" -D "Actions=${actions}" -o "${OUTPUT}" tarvik_agent.wxs
+  COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "LaterVersion=${later_version}" -D "Actions=${actions}"
+          -o "${OUTPUT}" tarvik_agent.wxs
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE failed)
 if(failed OR NOT EXISTS "${OUTPUT}")
