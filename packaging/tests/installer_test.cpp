@@ -228,6 +228,7 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
     ASSERT_EQ(result.exitCode, 0u) << result.log;
 
     EXPECT_TRUE(relatedProducts(upgradeCode_).empty());
+    EXPECT_EQ(uninstallEntryValue(product, L"DisplayName"), L"");
     EXPECT_FALSE(std::filesystem::exists(startMenuShortcut()));
     if (!productIcon.empty()) {
       EXPECT_FALSE(std::filesystem::exists(productIcon)) << productIcon;
