@@ -7,7 +7,12 @@
 
 #include <winhttp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace engine::io {
 
@@ -22,6 +27,8 @@ using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
   DWORD code = GetLastError();
   std::string message = std::string(step) + ": " + windowsErrorText(code);
   switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+      throw HttpTimeoutFailure(message);
     case ERROR_WINHTTP_INVALID_URL:
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
       throw HttpArgumentFailure(message);
@@ -63,13 +70,52 @@ void setOption(HINTERNET handle, DWORD option, DWORD value, const char* step) {
   if (!WinHttpSetOption(handle, option, &value, sizeof value)) fail(step);
 }
 
+// Each step's limit, never beyond what is left of the total. The whole head of the response
+// gets what is left, since a head that trickles in never lets one read stall for long.
+void setLimits(HINTERNET request, const HttpLimits& limits, std::chrono::milliseconds remaining) {
+  auto within = [&](std::chrono::milliseconds limit) { return static_cast<int>(std::min(limit, remaining).count()); };
+  if (!WinHttpSetTimeouts(request, within(limits.resolve), within(limits.connect), within(limits.send),
+                          within(limits.receive))) {
+    fail("setting the time limits");
+  }
+  setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(remaining.count()),
+            "setting the time limit of the response head");
+}
+
+// WinHTTP hands header values over as UTF-16, having widened each byte as Latin-1 or through
+// the ANSI code page (Windows-1252 on the systems in question). Turned back into those bytes,
+// a Location is what came on the wire, as curl reports it. Nothing when a character has no
+// byte in either (another code page): the Location cannot be used then.
+std::optional<std::string> headerBytes(std::wstring_view widened) {
+  // Windows-1252's characters for the bytes 0x80..0x9F (0 where it has none).
+  static constexpr char16_t kWindows1252[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string bytes;
+  bytes.reserve(widened.size());
+  for (wchar_t c : widened) {
+    if (c <= 0xFF) {
+      bytes.push_back(static_cast<char>(c));
+      continue;
+    }
+    const char16_t* found = std::find(std::begin(kWindows1252), std::end(kWindows1252), static_cast<char16_t>(c));
+    if (found == std::end(kWindows1252)) return std::nullopt;
+    bytes.push_back(static_cast<char>(0x80 + (found - std::begin(kWindows1252))));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 struct HttpTransport::Impl {
   InternetHandle session;
+  HttpLimits limits;
+  ExchangeDeadline deadline;
 };
 
-HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+HttpTransport::HttpTransport(const HttpLimits& limits)
+    : impl_(std::make_unique<Impl>(Impl{nullptr, limits, ExchangeDeadline(limits.total)})) {
   // No user agent: like the curl transport, the client adds no header the caller did not ask
   // for beyond what HTTP/1.1 needs. The system's proxy settings apply.
   impl_->session.reset(
@@ -99,6 +145,7 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   DWORD disabled = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS;
   if (runningUnderWine()) disabled |= WINHTTP_DISABLE_KEEP_ALIVE;
   setOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, disabled, "disable features");
+  setLimits(handle.get(), impl_->limits, impl_->deadline.remaining());
 
   std::wstring headers;
   for (const auto& [name, value] : request.headers) headers += toWide(name) + L": " + toWide(value) + L"\r\n";
@@ -131,11 +178,8 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
     if (WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, location.data(),
                             &locationSize, WINHTTP_NO_HEADER_INDEX)) {
       location.resize(locationSize / sizeof(wchar_t));
-      try {
-        response.location = fromWide(location);
-      } catch (const std::exception&) {
-        // A Location that is not text cannot be followed; the redirect is then the result.
-      }
+      // A Location that cannot be had as bytes cannot be followed; the redirect is the result.
+      response.location = headerBytes(location);
     }
   }
 
@@ -143,6 +187,8 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   char buffer[16 * 1024];
   DWORD read = 0;
   do {
+    // A body that trickles in never lets one read stall for long: the total ends it.
+    impl_->deadline.remaining();
     if (!WinHttpReadData(handle.get(), buffer, sizeof buffer, &read)) fail("WinHttpReadData");
   } while (read > 0);
   return response;
