@@ -28,6 +28,7 @@ class ExchangeDeadline {
     if (left.count() <= 0) throw HttpTimeoutFailure("the exchange's total time limit passed");
     return left;
   }
+  std::chrono::steady_clock::time_point end() const { return end_; }
 
  private:
   std::chrono::steady_clock::time_point end_;

@@ -253,19 +253,21 @@ std::string readRequestHead(int connection) {
   return head;
 }
 
-// True once the client has closed its end (or the cap of a minute has passed).
+// Waits up to `milliseconds` for the client to close its end, dropping whatever else it sends
+// (the rest of a request body). True once it has closed.
 bool waitForClose(int connection, int milliseconds) {
-  pollfd fd{connection, POLLIN, 0};
-  if (::poll(&fd, 1, milliseconds) <= 0) return false;
-  char probe;
-  return ::recv(connection, &probe, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd fd{connection, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buffer[4096];
+    if (::recv(connection, buffer, sizeof buffer, 0) <= 0) return true;
+  }
 }
 
 void answerSilently(int connection) {
-  if (!readRequestHead(connection).empty()) {
-    for (int waited = 0; waited < 60000 && !waitForClose(connection, 100); waited += 100) {
-    }
-  }
+  if (!readRequestHead(connection).empty()) (void)waitForClose(connection, 60000);
   ::close(connection);
 }
 
@@ -275,6 +277,7 @@ void answerByTrickle(int connection) {
   const bool trickleHead = request.find(" /head") != std::string::npos;
   std::string pending = trickleHead ? head : std::string(100000, 'x');
   if (!request.empty() && (trickleHead || ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0)) {
+    // 300 bytes at most: a minute.
     for (std::size_t at = 0; at < pending.size() && at < 300; ++at) {
       if (::send(connection, &pending[at], 1, MSG_NOSIGNAL) <= 0 || waitForClose(connection, 200)) break;
     }

@@ -171,6 +171,7 @@ TEST_F(ChildProcessTest, ANulThatWouldCutAnArgumentShortIsRefusedWithItsOwnKind)
     auto outcome = runToEnd(h_, runChild(c.program, c.arguments, c.environment));
     EXPECT_EQ(outcome.kind(), "ProcessArgumentException") << c.what;
     EXPECT_FALSE(recorded()) << c.what << ": the child ran";
+    if (!outcome.error) continue;
     try {
       std::rethrow_exception(outcome.error);
     } catch (const engine::io::ProcessStartFailure&) {
@@ -340,7 +341,9 @@ TEST_F(ChildProcessTest, TheCurrentDirectoryIsNeverSearchedForTheProgram) {
     ScopedVariable searched(L"PATH", c.path);
     auto outcome = runToEnd(h_, runChild(c.program, {}, {{"FAKE_INTERPRETER_EXIT", "7"}}));
     EXPECT_EQ(outcome.kind(), c.kind) << c.what << ": " << outcome.message();
-    if (c.kind.empty() && outcome.value) EXPECT_EQ(outcome.value->exitCode, 7) << c.what;
+    if (c.kind.empty() && outcome.value) {
+      EXPECT_EQ(outcome.value->exitCode, 7) << c.what;
+    }
   }
 }
 

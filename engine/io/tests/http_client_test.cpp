@@ -246,9 +246,12 @@ TEST_F(HttpClientTest, EveryExchangeEndsWithinItsLimitsWhateverTheServerDoes) {
   };
   for (const Case& c : cases) {
     // Past the limit below, the exchange would be holding its thread and connection for ever.
+    auto started = std::chrono::steady_clock::now();
     auto outcome = runToEnd(h_, sendHttpRequest({"POST", c.url, {}, "x"}, limits), 30s);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_TRUE(outcome.done) << c.what << ": the exchange outlived its limits";
-    EXPECT_EQ(outcome.kind(), "TimeoutException") << c.what << ": " << outcome.message();
+    ASSERT_TRUE(outcome.error) << c.what << ": succeeded";
+    EXPECT_EQ(outcome.kind(), "TimeoutException") << c.what << " (" << took.count() << " ms): " << outcome.message();
     try {
       std::rethrow_exception(outcome.error);
     } catch (const engine::io::HttpConnectionFailure&) {
