@@ -29,10 +29,11 @@
 //   ended; the exit code as soon as the child has ended, whoever still holds its streams (a
 //   grandchild that inherits them and outlives the child holds back the outputs only).
 // - kill() ends the child and every process it started: on Windows the child runs in a job
-//   object, whose processes are all terminated (exit code 1) and which also ends them when this
-//   process goes (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE); on POSIX the child leads a process group
-//   of its own, which gets SIGTERM. It never reaches another process once the child has been
-//   reaped and its streams have ended.
+//   object, whose processes are all terminated (exit code 1); on POSIX the child leads a process
+//   group of its own, which gets SIGTERM. It never reaches another process once the child has
+//   been reaped and its streams have ended. Windows also ends whatever is left in the job when
+//   the job's handle closes (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE): when this process goes, or
+//   once the child has ended, its streams have closed and this object is gone.
 // - When the system cannot tell how the child ended (POSIX, with SIGCHLD ignored in this
 //   process), exitCode() fails with ProcessWaitFailure rather than invent a code.
 // - Windows: the child gets no console window (CREATE_NO_WINDOW) and inherits only its own

@@ -7,9 +7,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,9 +123,9 @@ void set(CURL* handle, CURLoption option, Value value) {
 
 // The exchange's limits as curl has them (see http_limits.h for how they map).
 void setLimits(CURL* handle, const HttpLimits& limits, std::chrono::milliseconds remaining) {
-  using std::chrono::milliseconds;
   set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-  set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(limits.resolve + limits.connect, remaining).count()));
+  set(handle, CURLOPT_CONNECTTIMEOUT_MS,
+      static_cast<long>(std::min(limits.resolve + limits.connect, remaining).count()));
   auto stall = std::chrono::ceil<std::chrono::seconds>(std::max(limits.send, limits.receive));
   set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(stall.count(), 1)));

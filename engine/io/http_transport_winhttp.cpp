@@ -227,10 +227,10 @@ void readBodyToEnd(HINTERNET request, std::optional<std::uint64_t> announced, co
 // byte in either (another code page): the Location cannot be used then.
 std::optional<std::string> headerBytes(std::wstring_view widened) {
   // Windows-1252's characters for the bytes 0x80..0x9F (0 where it has none).
-  static constexpr char16_t kWindows1252[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  static constexpr char16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string bytes;
   bytes.reserve(widened.size());
   for (wchar_t c : widened) {

@@ -161,8 +161,8 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   PROCESS_INFORMATION info{};
   DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
   // CreateProcessW may write into the command line, so it gets a buffer of its own.
-  if (!CreateProcessW(applicationName.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(),
-                      nullptr, &startup.StartupInfo, &info)) {
+  if (!CreateProcessW(applicationName.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
+                      &startup.StartupInfo, &info)) {
     throw ProcessStartFailure("cannot start " + program + ": " + windowsErrorText(GetLastError()));
   }
   WindowsHandle thread(info.hThread);

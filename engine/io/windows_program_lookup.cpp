@@ -47,7 +47,8 @@ std::vector<std::wstring> searchDirectories() {
   std::wstring windows = queryText([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); });
   directories.push_back(windows + L"\\System");
   directories.push_back(windows);
-  std::wstring path = queryText([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
+  std::wstring path =
+      queryText([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
   for (std::size_t start = 0; start <= path.size();) {
     std::size_t end = path.find(L';', start);
     if (end == std::wstring::npos) end = path.size();
@@ -64,9 +65,8 @@ bool isFile(const std::wstring& path) {
 }
 
 std::wstring fullPath(const std::wstring& path) {
-  std::wstring full = queryText([&](wchar_t* buffer, DWORD size) {
-    return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
-  });
+  std::wstring full =
+      queryText([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
   return full.empty() ? path : full;
 }
 

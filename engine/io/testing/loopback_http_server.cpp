@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
   serveRaw(trickle, answerByTrickle);
 
   // Written under another name and renamed, so that a reader never sees half of it.
-  nlohmann::json ports{{"http", httpPort},       {"other", otherPort},     {"https", httpsPort},
+  nlohmann::json ports{{"http", httpPort},       {"other", otherPort},   {"https", httpsPort},
                        {"garbage", garbagePort}, {"silent", silentPort}, {"trickle", tricklePort}};
   std::ofstream(directory / "ports.json.tmp") << ports.dump();
   std::filesystem::rename(directory / "ports.json.tmp", directory / "ports.json");

@@ -234,7 +234,8 @@ TEST_F(ChildProcessTest, KillEndsWhatTheChildStartedAndTheExitCodeDoesNotWaitFor
        {{"FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS", "60000"}, {"FAKE_INTERPRETER_SLEEP_MS", "60000"}},
        true,
        kKilledExitCode},
-      {"ended by itself, then killed", {{"FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS", "60000"}, {"FAKE_INTERPRETER_EXIT", "4"}},
+      {"ended by itself, then killed",
+       {{"FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS", "60000"}, {"FAKE_INTERPRETER_EXIT", "4"}},
        false,
        4},
   };
@@ -379,8 +380,8 @@ TEST_F(ChildProcessTest, AnExitStatusTheSystemDiscardedIsAFailureNotACode) {
   IgnoredChildSignal ignored;
   for (const char* code : {"0", "3"}) {
     auto outcome = runToEnd(h_, runChild(fakeInterpreterPath(), {}, {{"FAKE_INTERPRETER_EXIT", code}}));
-    EXPECT_EQ(outcome.kind(), "ProcessWaitException") << "exit " << code << " was reported as "
-                                                      << (outcome.value ? outcome.value->exitCode : -1);
+    EXPECT_EQ(outcome.kind(), "ProcessWaitException")
+        << "exit " << code << " was reported as " << (outcome.value ? outcome.value->exitCode : -1);
   }
 }
 

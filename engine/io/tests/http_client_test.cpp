@@ -1,8 +1,8 @@
 // The HTTP client against a real server on loopback (testing/loopback_http_server.cpp), which
 // records each request as it arrived on the wire.
 #include "http_client.h"
-#include "http_failure.h"
 #include "headless_loop.h"
+#include "http_failure.h"
 #include "loopback_server.h"
 #include "run_to_end.h"
 #include "with_timeout.h"

@@ -12,10 +12,22 @@ TEST(WindowsProgramName, BatchFilesAreRecognisedHoweverWritten) {
     bool batch;
   };
   const Case cases[] = {
-      {"evil.bat", true},         {"EVIL.BAT", true},          {"evil.cmd", true},      {"evil.bat.", true},
-      {"evil.cmd ", true},        {"evil.Cmd. . ", true},      {"C:\\x\\run.bat", true}, {"dir/run.CMD", true},
-      {"python", false},          {"python.exe", false},       {"evil.bat.exe", false}, {"batch", false},
-      {"C:\\x.bat\\run", false},  {".bat", true},              {"", false},             {"...", false},
+      {"evil.bat", true},
+      {"EVIL.BAT", true},
+      {"evil.cmd", true},
+      {"evil.bat.", true},
+      {"evil.cmd ", true},
+      {"evil.Cmd. . ", true},
+      {"C:\\x\\run.bat", true},
+      {"dir/run.CMD", true},
+      {"python", false},
+      {"python.exe", false},
+      {"evil.bat.exe", false},
+      {"batch", false},
+      {"C:\\x.bat\\run", false},
+      {".bat", true},
+      {"", false},
+      {"...", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isBatchFileName(c.name), c.batch) << '"' << c.name << '"';
 }
