@@ -1,14 +1,34 @@
 #include "utf8_stream_validator.h"
 
+#include <cstring>
+
 namespace engine::io {
+
+namespace {
+
+// The end of the ASCII run that starts at `at`, eight bytes at a time while it lasts: a child's
+// output is mostly ASCII, and this is what keeps checking it close to the cost of copying it.
+std::size_t endOfAscii(std::string_view bytes, std::size_t at) noexcept {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (at + 8 <= bytes.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if (word & kHighBits) break;
+    at += 8;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
 
 void Utf8StreamValidator::feed(std::string_view bytes) noexcept {
   std::size_t at = 0;
   while (at < bytes.size() && !firstInvalid_) {
-    // ASCII runs dominate real output: between sequences they need no state.
+    // Between sequences, ASCII needs no state.
     if (continuationsDue_ == 0) {
       std::size_t start = at;
-      while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+      at = endOfAscii(bytes, at);
       offset_ += at - start;
       if (at == bytes.size()) break;
     }
