@@ -176,11 +176,9 @@ bool packageHoldsTheAgentScreen(const std::filesystem::path& package) {
 }
 
 TEST_F(InstallerTest, WorkerRunFromTheInstalledProgramCreatesReportsBesideIt) {
-  if (program_ != L"tarvik_agent.exe" || !std::filesystem::exists(built_.package / L"tools" / L"tarvik_engine.py") ||
+  if (!std::filesystem::exists(built_.package / L"tools" / L"tarvik_engine.py") ||
       !packageHoldsTheAgentScreen(built_.package)) {
-    GTEST_SKIP() << "the package does not hold the agent yet (tarvik_agent.exe, the agent's screen in data\\app.so "
-                    "and tools\\tarvik_engine.py); it holds "
-                 << program_;
+    GTEST_SKIP() << "the package does not hold the agent yet (its screen in data\\app.so and tools\\tarvik_engine.py)";
   }
   ASSERT_EQ(install(built_.current, L"install-to-work").exitCode, 0u);
   const ShellLink shortcut = readShellLink(startMenuShortcut());
