@@ -95,7 +95,8 @@ TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   EXPECT_EQ(program.waitForVisibleWindow(), nullptr);
   ASSERT_TRUE(program.waitForExit());
   EXPECT_EQ(program.exitCode(), 1u);
-  EXPECT_NE(program.standardError().find("Failed to create view controller.\n"), std::string::npos)
+  // One line: the C runtime writes its end as "\r\n".
+  EXPECT_NE(program.standardError().find("Failed to create view controller.\r\n"), std::string::npos)
       << program.standardError();
   EXPECT_TRUE(record.lines().empty());
 }

@@ -116,7 +116,9 @@ TEST(ResourcesTest, IconGroupHoldsTenImagesThatTheSystemDecodes) {
     found.insert({side, entry.bitCount});
     const std::string bytes = resourceBytes(image.module, MAKEINTRESOURCEW(entry.id), RT_ICON);
     ASSERT_EQ(bytes.size(), entry.bytesInResource);
-    if (side == 256) EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    if (side == 256) {
+      EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    }
     HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                           static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, side, side, 0);
     EXPECT_NE(icon, nullptr) << side << " at " << entry.bitCount << " bits";
