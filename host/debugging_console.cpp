@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <iostream>
-
 namespace host {
 
 void OpenConsoleForDebugging() {
@@ -17,7 +15,9 @@ void OpenConsoleForDebugging() {
     SetStdHandle(STD_OUTPUT_HANDLE, output);
     SetStdHandle(STD_ERROR_HANDLE, output);
   }
-  std::ios::sync_with_stdio(true);
+  // The C++ streams stay synchronised with C's standard I/O, as they start: nothing here ever
+  // unties them. Saying so with sync_with_stdio(true) would link the whole C++ stream library
+  // into the program (three quarters of a megabyte) for a call that changes nothing.
   // The engine library bound its streams when it was loaded, before this console existed.
   UiEngineResyncOutputStreams();
 }
