@@ -1,0 +1,23 @@
+#!/bin/sh
+# The packaged tarvik_agent.exe against a bare Win32 window that paints a solid colour, under
+# Wine and Xvfb: the time from process start to the window shown and the working set then, as
+# medians, and the ratios.
+#   host/bench/run_startup_bench.sh [RUNS]
+# Needs `./x package` and the host_startup_bench target built in build/windows.
+set -eu
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+runs="${1:-9}"
+build="$root/build/windows"
+bench="$build/host/startup_bench.exe"
+bare="$build/host/bare_window.exe"
+program="$root/build/package/tarvik_agent/tarvik_agent.exe"
+for file in "$bench" "$bare" "$program"; do
+  [ -f "$file" ] || { echo "missing $file: run ./x package and build host_startup_bench" >&2; exit 1; }
+done
+export TARVIK_WINEPREFIX="${TARVIK_WINEPREFIX:-$build/wineprefix}"
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+xvfb-run -a -s "-screen 0 1920x1080x24" "$root/tools/wine-run" "$bench" "$runs" \
+  "$(winepath -w "$program" 2>/dev/null || echo "Z:$program")" "Z:$bare" | tr -d '\r' | tee "$out"
+awk 'NR == 2 { ht = $(NF-3); hk = $(NF-1) } NR == 3 { bt = $(NF-3); bk = $(NF-1) }
+  END { printf "ratios (tarvik_agent / bare window): time %.2f, working set %.2f\n", ht / bt, hk / bk }' "$out"
