@@ -1,5 +1,7 @@
 #include "host_process.h"
 
+#include "temporary_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,15 +43,7 @@ std::wstring stageDirectory() {
   return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-EventRecordFile::EventRecordFile() {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  // Wine reuses process ids after a server restart, so the clock makes the name unique too.
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  path_ = std::wstring(base) + L"host-record-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(now.QuadPart) + L".txt";
-}
+EventRecordFile::EventRecordFile() : path_(uniqueTemporaryPath(L"host-record-") + L".txt") {}
 
 EventRecordFile::~EventRecordFile() { DeleteFileW(path_.c_str()); }
 

@@ -2,6 +2,7 @@
 // recording application as data/app.so: the arguments as the application's entry receives
 // them, the window at the monitor's scale, and the exit codes.
 #include "host_process.h"
+#include "temporary_folder.h"
 #include "test_window.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ class HostArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(HostArgumentsTest, EntryReceivesTheArgumentsAfterTheProgramPath) {
   const ArgumentsCase& c = GetParam();
   EventRecordFile record;
-  embedder_test::TemporaryFolder elsewhere;
+  TemporaryFolder elsewhere;
   HostProcess program(stagedProgram(), c.commandLineTail, record, elsewhere.path());
   ASSERT_TRUE(program.started());
   const HWND window = program.waitForVisibleWindow();
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, HostArgumentsTest, ::testing::ValuesIn(kA
 
 TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero) {
   EventRecordFile record;
-  embedder_test::TemporaryFolder elsewhere;
+  TemporaryFolder elsewhere;
   HostProcess program(stagedProgram(), L"", record, elsewhere.path());
   const HWND window = program.waitForVisibleWindow();
   ASSERT_NE(window, nullptr);
@@ -83,13 +84,13 @@ TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero)
 
 TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   // A copy of the program folder without data\app.so.
-  embedder_test::TemporaryFolder copy;
+  TemporaryFolder copy;
   for (const wchar_t* name : {L"tarvik_agent.exe", L"ui_engine.dll"}) {
     std::filesystem::copy_file(stageDirectory() + L"\\" + name, copy.path() + L"\\" + name);
   }
   std::filesystem::create_directories(copy.path() + L"\\data\\assets");
   EventRecordFile record;
-  embedder_test::TemporaryFolder elsewhere;
+  TemporaryFolder elsewhere;
   HostProcess program(copy.path() + L"\\tarvik_agent.exe", L"", record, elsewhere.path());
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.waitForVisibleWindow(), nullptr);
@@ -129,7 +130,7 @@ TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtL
   ASSERT_NE(expected, nullptr) << dpi;
 
   EventRecordFile record;
-  embedder_test::TemporaryFolder elsewhere;
+  TemporaryFolder elsewhere;
   HostProcess program(stagedProgram(), L"", record, elsewhere.path());
   const HWND window = program.waitForVisibleWindow();
   ASSERT_NE(window, nullptr);
