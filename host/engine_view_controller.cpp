@@ -23,7 +23,8 @@ UiEngine* CreateEngine(const EngineProject& project) {
   description.entryPointName = project.entryPointName.c_str();
   description.entryPointArgumentCount = static_cast<int32_t>(arguments.size());
   description.entryPointArguments = arguments.empty() ? nullptr : arguments.data();
-  for (std::size_t i = 0; i < project.engineOptions.size(); ++i) description.engineOptions[i] = project.engineOptions[i];
+  for (std::size_t i = 0; i < project.engineOptions.size(); ++i)
+    description.engineOptions[i] = project.engineOptions[i];
   return UiEngineCreate(&description);
 }
 

@@ -33,9 +33,10 @@ bool Win32Window::Open(const std::wstring& title, WindowOrigin origin, WindowExt
   const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
   const double scaleFactor = UiEngineGetDpiForMonitor(monitor) / 96.0;
 
-  const HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scaleFactor),
-                                      Scale(origin.y, scaleFactor), Scale(size.width, scaleFactor),
-                                      Scale(size.height, scaleFactor), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  const HWND window =
+      CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scaleFactor),
+                      Scale(origin.y, scaleFactor), Scale(size.width, scaleFactor), Scale(size.height, scaleFactor),
+                      nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) return false;
   ApplyTitleBarTheme(window);
   return AfterOpen();

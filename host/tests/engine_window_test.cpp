@@ -95,8 +95,8 @@ TEST_F(EngineWindowTest, ViewFillsTheClientAreaAndHasTheFocus) {
   // The first frame came at the client size: the view was created at it.
   const auto frames = record_.linesStartingWith("frame ");
   ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(frames.front().rfind("frame " + std::to_string(client.right) + " " + std::to_string(client.bottom) + " ", 0),
-            0u)
+  EXPECT_EQ(
+      frames.front().rfind("frame " + std::to_string(client.right) + " " + std::to_string(client.bottom) + " ", 0), 0u)
       << frames.front();
 }
 

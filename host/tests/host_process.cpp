@@ -78,8 +78,8 @@ HostProcess::HostProcess(const std::wstring& program, const std::wstring& comman
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = errorWrite;
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     workingDirectory.c_str(), &startup, &info)) {
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, workingDirectory.c_str(),
+                     &startup, &info)) {
     process_ = info.hProcess;
     CloseHandle(info.hThread);
   }
@@ -105,7 +105,8 @@ HWND HostProcess::waitForVisibleWindow(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     if (HWND window = visibleHostWindow(processId)) return window;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) return nullptr;
     // Another process's window gives no signal to wait on, so look again after a short wait
     // that the process's end cuts short.

@@ -44,7 +44,8 @@ const ArgumentsCase kArgumentsCases[] = {
     {"QuotedSpaces", L" \"two words\" plain \"\"", {"two words", "plain", ""}},
     // 2n + 1 backslashes before a quote give n and a literal quote; 2n give n and end the quotes.
     {"BackslashesBeforeQuotes", L" a\\\\\\\"b \"c\\\\\" d\\e", {"a\\\"b", "c\\", "d\\e"}},
-    {"NonAscii", L" \u00e9t\u00e9 \"Lancer les contr\u00f4les\" \U0001F600",
+    {"NonAscii",
+     L" \u00e9t\u00e9 \"Lancer les contr\u00f4les\" \U0001F600",
      {"\xc3\xa9t\xc3\xa9", "Lancer les contr\xc3\xb4les", "\xf0\x9f\x98\x80"}},
     {"UnpairedSurrogate", L" before \xD800 after", {"before", "", "after"}},
 };

@@ -20,7 +20,8 @@ namespace {
 std::wstring program() { return stageDirectory() + L"\\tarvik_agent.exe"; }
 
 struct ResourceModule {
-  HMODULE module = LoadLibraryExW(program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module =
+      LoadLibraryExW(program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ~ResourceModule() {
     if (module) FreeLibrary(module);
   }
@@ -49,8 +50,8 @@ TEST(ResourcesTest, VersionBlockHoldsTheVersionsAndStrings) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
 
   WORD* translation = nullptr;
-  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0409);
   EXPECT_EQ(translation[1], 1252);
@@ -78,7 +79,8 @@ TEST(ResourcesTest, ManifestAsksForNoElevationAndPerMonitorAwareness) {
   ASSERT_NE(image.module, nullptr);
   int manifests = 0;
   EnumResourceNamesW(
-      image.module, RT_MANIFEST, [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
+      image.module, RT_MANIFEST,
+      [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
       reinterpret_cast<LONG_PTR>(&manifests));
   EXPECT_EQ(manifests, 1);
   const std::string manifest = resourceBytes(image.module, MAKEINTRESOURCEW(1), RT_MANIFEST);
@@ -124,8 +126,8 @@ TEST(ResourcesTest, IconGroupHoldsTenImagesThatTheSystemDecodes) {
     EXPECT_NE(icon, nullptr) << side << " at " << entry.bitCount << " bits";
     if (icon) DestroyIcon(icon);
   }
-  const std::multiset<std::tuple<int, int>> expected{{256, 32}, {48, 4}, {48, 8}, {48, 32}, {32, 4},
-                                                     {32, 8},   {32, 32}, {16, 4}, {16, 8}, {16, 32}};
+  const std::multiset<std::tuple<int, int>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 32}, {32, 4},
+                                                     {32, 8},   {32, 32}, {16, 4}, {16, 8},  {16, 32}};
   EXPECT_EQ(found, expected);
 }
 

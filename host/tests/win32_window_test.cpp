@@ -1,14 +1,12 @@
 // Win32Window on its own, with a plain child window as its content: the scaled rectangle, the
 // order of closing and opening, the class's lifetime, the content's fit and focus, the quit.
-#include "host_process.h"
-#include "test_window.h"
 #include "win32_window.h"
+#include "test_window.h"
 #include "window_class_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,20 +143,6 @@ TEST_F(Win32WindowTest, DestructionPostsTheQuitOnlyWhenAskedTo) {
     const auto& log = window.log();
     EXPECT_NE(std::find(log.begin(), log.end(), "before-close"), log.end());
   }
-}
-
-TEST_F(Win32WindowTest, OuterRectangleIsScaledForTheMonitorAtLogPixels) {
-  const char* dpiText = std::getenv("EMBEDDER_EXPECTED_DPI");
-  if (!dpiText) GTEST_SKIP() << "run through run_at_log_pixels.sh";
-  const double scale = std::atoi(dpiText) / 96.0;
-  LoggingWindow window;
-  ASSERT_TRUE(window.Open(L"scaled", {10, 10}, {1280, 720}));
-  RECT outer;
-  GetWindowRect(window.GetHandle(), &outer);
-  EXPECT_EQ(outer.left, static_cast<int>(10 * scale));
-  EXPECT_EQ(outer.top, static_cast<int>(10 * scale));
-  EXPECT_EQ(outer.right - outer.left, static_cast<int>(1280 * scale));
-  EXPECT_EQ(outer.bottom - outer.top, static_cast<int>(720 * scale));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ struct Box {
   int widestChannel() const {
     int best = 0, bestRange = -1;
     for (int channel = 0; channel < 3; ++channel) {
-      const auto [low, high] = std::minmax_element(colors.begin(), colors.end(),
-                                                   [channel](const Rgb& a, const Rgb& b) { return a[channel] < b[channel]; });
+      const auto [low, high] = std::minmax_element(
+          colors.begin(), colors.end(), [channel](const Rgb& a, const Rgb& b) { return a[channel] < b[channel]; });
       const int range = (*high)[channel] - (*low)[channel];
       if (range > bestRange) best = channel, bestRange = range;
     }
@@ -40,8 +40,8 @@ struct Box {
 
   int range() const {
     const int channel = widestChannel();
-    const auto [low, high] = std::minmax_element(colors.begin(), colors.end(),
-                                                 [channel](const Rgb& a, const Rgb& b) { return a[channel] < b[channel]; });
+    const auto [low, high] = std::minmax_element(
+        colors.begin(), colors.end(), [channel](const Rgb& a, const Rgb& b) { return a[channel] < b[channel]; });
     return (*high)[channel] - (*low)[channel];
   }
 
@@ -64,8 +64,8 @@ std::vector<Box> splitIntoBoxes(std::vector<Rgb> colors, int count) {
   if (colors.empty()) return boxes;
   boxes.push_back(Box{std::move(colors)});
   while (static_cast<int>(boxes.size()) < count) {
-    auto widest = std::max_element(boxes.begin(), boxes.end(),
-                                   [](const Box& a, const Box& b) { return a.range() < b.range(); });
+    auto widest =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.range() < b.range(); });
     if (widest->range() == 0) break;  // every box holds one colour: nothing left to split
     const int channel = widest->widestChannel();
     std::vector<Rgb>& inBox = widest->colors;

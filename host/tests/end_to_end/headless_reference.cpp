@@ -45,14 +45,13 @@ void addSystemFaces(engine::headless::HeadlessEmbedder& embedder, const std::wst
 }  // namespace
 
 HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std::wstring& assetsPath, int deviceWidth,
-                                     int deviceHeight, double scale, const std::vector<std::string>& arguments)
-{
+                                     int deviceHeight, double scale, const std::vector<std::string>& arguments) {
   const std::wstring copy = folder_.path() + L"\\reference.so";
   std::filesystem::copy_file(libraryPath, copy);
   library_ = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!library_) return;
-  auto bind =
-      reinterpret_cast<EngineAppBindFunction>(reinterpret_cast<void*>(GetProcAddress(library_, ENGINE_APP_BIND_SYMBOL)));
+  auto bind = reinterpret_cast<EngineAppBindFunction>(
+      reinterpret_cast<void*>(GetProcAddress(library_, ENGINE_APP_BIND_SYMBOL)));
   auto entry = reinterpret_cast<EngineAppEntryFunction>(
       reinterpret_cast<void*>(GetProcAddress(library_, ENGINE_APP_ENTRY_PREFIX "main")));
   if (!bind || !entry) return;

@@ -22,8 +22,8 @@ class HeadlessReference {
  public:
   // Starts the library's entry at a size in device pixels and a scale, and draws the first frame
   // with the keyboard focus in the view, as the host gives it.
-  HeadlessReference(const std::wstring& libraryPath, const std::wstring& assetsPath, int deviceWidth,
-                    int deviceHeight, double scale, const std::vector<std::string>& arguments);
+  HeadlessReference(const std::wstring& libraryPath, const std::wstring& assetsPath, int deviceWidth, int deviceHeight,
+                    double scale, const std::vector<std::string>& arguments);
   HeadlessReference(const HeadlessReference&) = delete;
   HeadlessReference& operator=(const HeadlessReference&) = delete;
   ~HeadlessReference();

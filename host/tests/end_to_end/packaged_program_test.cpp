@@ -7,8 +7,8 @@
 // the demonstration library, which gets only the generic checks.
 #include "headless_reference.h"
 #include "host_process.h"
-#include "temporary_folder.h"
 #include "screen_capture.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ class PackagedProgramTest : public ::testing::Test {
 
   // Waits for a capture of the window that matches the reference, the way a person looks again
   // until the screen has settled; false when none did within the limit.
-  bool screenShows(HostProcess& program, HWND window, const std::vector<std::uint32_t>& reference, std::string& mismatch) {
+  bool screenShows(HostProcess& program, HWND window, const std::vector<std::uint32_t>& reference,
+                   std::string& mismatch) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
       const ScreenCapture capture = captureClientOnScreen(window);

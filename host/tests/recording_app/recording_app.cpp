@@ -93,7 +93,8 @@ extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const c
   auto app = std::make_shared<RecordingApp>(loop);
   app->recordArguments(std::vector<std::string>(argv, argv + argc));
   loop.setInputSink(app.get());
-  loop.frames().setPainter([raw = app.get()](int width, int height, double scale) { raw->paint(width, height, scale); });
+  loop.frames().setPainter(
+      [raw = app.get()](int width, int height, double scale) { raw->paint(width, height, scale); });
   loop.addShutdownStep([&loop, app]() mutable {
     app->recordShutdown();
     loop.setInputSink(nullptr);
