@@ -8,6 +8,8 @@
 // set, closes the window and waits for the exit. The programs take turns, run by run, so that a
 // warmer system favours neither. Prints the median per program. Figures only: nothing is
 // asserted.
+#include "visible_window.h"
+
 #include <windows.h>
 // psapi.h needs the types that windows.h declares.
 #include <psapi.h>
@@ -25,30 +27,6 @@ struct Measurement {
   double workingSetKilobytes = 0;
 };
 
-struct Search {
-  DWORD processId;
-  HWND window;
-};
-
-HWND visibleWindowOf(DWORD processId) {
-  Search search{processId, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& wanted = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t title[32] = {};
-        GetWindowTextW(window, title, 32);
-        if (owner != wanted.processId || !IsWindowVisible(window) || std::wstring(title) != L"tarvik_agent") {
-          return TRUE;
-        }
-        wanted.window = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.window;
-}
-
 bool measureOnce(const std::wstring& program, Measurement& out) {
   const auto directory = program.substr(0, program.find_last_of(L"\\/"));
   std::wstring commandLine = L"\"" + program + L"\"";
@@ -65,7 +43,7 @@ bool measureOnce(const std::wstring& program, Measurement& out) {
   // Another process's window sends no signal to wait on: look every millisecond, for at most
   // a minute, and stop early if the process ends.
   while (!window && std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
-    window = visibleWindowOf(info.dwProcessId);
+    window = host_test::findVisibleWindow(info.dwProcessId, L"tarvik_agent");
     if (!window && WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0) break;
   }
   const auto shown = std::chrono::steady_clock::now();

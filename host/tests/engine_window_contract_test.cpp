@@ -1,8 +1,8 @@
 // EngineWindow against the fake ui_engine.dll that lies beside this program: what the host does
 // with each answer the engine library may give, including those the real engine never gives
 // (a message reported handled, a failed engine), and the monitor scale for each DPI.
-#include "engine_window.h"
 #include "fake_engine_control.h"
+#include "show_counting_window.h"
 #include "window_class_registry.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +30,6 @@ class FakeEngine {
   FakeEngineDrawFrameFunction drawFrame_ = nullptr;
 };
 
-// Counts how often the system showed the window.
-class CountingWindow : public host::EngineWindow {
- public:
-  CountingWindow() : EngineWindow(host::EngineProject(L"data")) {}
-  int timesShown() const { return timesShown_; }
-
- protected:
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message == WM_SHOWWINDOW && wparam) ++timesShown_;
-    return EngineWindow::HandleMessage(window, message, wparam, lparam);
-  }
-
- private:
-  int timesShown_ = 0;
-};
-
 class EngineWindowContractTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(fake_.state(), nullptr) << "the fake ui_engine.dll is not the one loaded"; }
@@ -56,13 +40,13 @@ class EngineWindowContractTest : public ::testing::Test {
   }
 
   bool open() {
-    window_ = std::make_unique<CountingWindow>();
+    window_ = std::make_unique<ShowCountingWindow>(host::EngineProject(L"data"));
     return window_->Open(L"contract", {10, 10}, {640, 360});
   }
   HWND view() const { return GetWindow(window_->GetHandle(), GW_CHILD); }
 
   FakeEngine fake_;
-  std::unique_ptr<CountingWindow> window_;
+  std::unique_ptr<ShowCountingWindow> window_;
 };
 
 TEST_F(EngineWindowContractTest, ShownByTheFirstFrameOnlyAndOnce) {
@@ -156,7 +140,7 @@ class MonitorScaleTest : public EngineWindowContractTest, public ::testing::With
 
 TEST_P(MonitorScaleTest, OuterRectangleIsEachValueScaledAndTruncated) {
   fake_.state()->monitorDpi = GetParam().dpi;
-  window_ = std::make_unique<CountingWindow>();
+  window_ = std::make_unique<ShowCountingWindow>(host::EngineProject(L"data"));
   ASSERT_TRUE(window_->Open(L"scaled", {10, 10}, {1280, 720}));
   RECT outer;
   GetWindowRect(window_->GetHandle(), &outer);

@@ -4,6 +4,7 @@
 // engine leaving no window.
 #include "engine_window.h"
 #include "host_process.h"
+#include "show_counting_window.h"
 #include "test_window.h"
 #include "window_class_registry.h"
 
@@ -16,22 +17,6 @@ namespace {
 
 using embedder_test::pumpUntil;
 using embedder_test::pumpUntilIdle;
-
-// Counts how often the system showed the window, as the window itself hears of it.
-class ObservedEngineWindow : public host::EngineWindow {
- public:
-  using EngineWindow::EngineWindow;
-  int timesShown() const { return timesShown_; }
-
- protected:
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message == WM_SHOWWINDOW && wparam) ++timesShown_;
-    return EngineWindow::HandleMessage(window, message, wparam, lparam);
-  }
-
- private:
-  int timesShown_ = 0;
-};
 
 // The recording application writes to the file this process names in its environment.
 class RecordScope {
@@ -54,7 +39,7 @@ class EngineWindowTest : public ::testing::Test {
   }
 
   void openAndWaitForFirstFrame() {
-    window_ = std::make_unique<ObservedEngineWindow>(host::EngineProject(L"data"));
+    window_ = std::make_unique<ShowCountingWindow>(host::EngineProject(L"data"));
     ASSERT_TRUE(window_->Open(L"engine window", {10, 10}, {640, 360}));
     visibleAfterOpen_ = IsWindowVisible(window_->GetHandle()) != 0;
     ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window_->GetHandle()) != 0; }));
@@ -62,7 +47,7 @@ class EngineWindowTest : public ::testing::Test {
 
   EventRecordFile record_;
   RecordScope recordScope_{record_};
-  std::unique_ptr<ObservedEngineWindow> window_;
+  std::unique_ptr<ShowCountingWindow> window_;
   bool visibleAfterOpen_ = true;
 };
 
@@ -119,7 +104,7 @@ TEST_F(EngineWindowTest, ClosingReleasesTheEngineInsideTheWindowsDestruction) {
 }
 
 TEST_F(EngineWindowTest, EngineThatCannotBeCreatedFailsTheOpenAndLeavesNoWindow) {
-  window_ = std::make_unique<ObservedEngineWindow>(host::EngineProject(L"no-such-data"));
+  window_ = std::make_unique<ShowCountingWindow>(host::EngineProject(L"no-such-data"));
   EXPECT_FALSE(window_->Open(L"engine window", {10, 10}, {640, 360}));
   window_.reset();
   EXPECT_EQ(FindWindowW(host::kWindowClassName, nullptr), nullptr);

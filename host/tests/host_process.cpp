@@ -1,40 +1,13 @@
 #include "host_process.h"
 
 #include "temporary_folder.h"
+#include "visible_window.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace host_test {
-
-namespace {
-
-struct FoundWindow {
-  DWORD processId;
-  HWND window;
-};
-
-HWND visibleHostWindow(DWORD processId) {
-  FoundWindow found{processId, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& wanted = *reinterpret_cast<FoundWindow*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t title[64] = {};
-        GetWindowTextW(window, title, 64);
-        if (owner == wanted.processId && IsWindowVisible(window) && std::wstring(title) == L"tarvik_agent") {
-          wanted.window = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.window;
-}
-
-}  // namespace
 
 std::wstring stageDirectory() {
   wchar_t buffer[MAX_PATH * 2];
@@ -104,7 +77,7 @@ HWND HostProcess::waitForVisibleWindow(std::chrono::milliseconds limit) {
   const DWORD processId = GetProcessId(process_);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    if (HWND window = visibleHostWindow(processId)) return window;
+    if (HWND window = findVisibleWindow(processId, L"tarvik_agent")) return window;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) return nullptr;

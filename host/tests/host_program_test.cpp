@@ -1,13 +1,13 @@
 // The real tarvik_agent.exe, started from another folder as a user may start it, with the
 // recording application as data/app.so: the arguments as the application's entry receives
 // them, the window at the monitor's scale, and the exit codes.
+#include "event_record.h"
 #include "host_process.h"
 #include "temporary_folder.h"
 #include "test_window.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,20 +16,9 @@ namespace {
 
 std::wstring stagedProgram() { return stageDirectory() + L"\\tarvik_agent.exe"; }
 
-std::string hex(const std::string& bytes) {
-  if (bytes.empty()) return "-";
-  std::string out;
-  char digits[3];
-  for (unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof(digits), "%02x", byte);
-    out += digits;
-  }
-  return out;
-}
-
 std::vector<std::string> expectedArgumentLines(const std::vector<std::string>& arguments) {
   std::vector<std::string> lines;
-  for (const std::string& argument : arguments) lines.push_back("argument " + hex(argument));
+  for (const std::string& argument : arguments) lines.push_back(recording_app::argumentLine(argument));
   return lines;
 }
 

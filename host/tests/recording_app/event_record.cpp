@@ -2,7 +2,21 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace recording_app {
+
+std::string argumentLine(const std::string& argument) {
+  // Hexadecimal, so that an empty argument or any byte shows as it is.
+  if (argument.empty()) return "argument -";
+  std::string line = "argument ";
+  char digits[3];
+  for (unsigned char byte : argument) {
+    std::snprintf(digits, sizeof(digits), "%02x", byte);
+    line += digits;
+  }
+  return line;
+}
 
 EventRecord::EventRecord() {
   wchar_t buffer[MAX_PATH * 2];

@@ -14,6 +14,9 @@
 
 namespace recording_app {
 
+// The line that records one entry argument.
+std::string argumentLine(const std::string& argument);
+
 class EventRecord {
  public:
   EventRecord();

@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,23 +33,12 @@ HWND hostWindow() {
   return found;
 }
 
-std::string hex(const std::string& bytes) {
-  if (bytes.empty()) return "-";
-  std::string out;
-  char digits[3];
-  for (unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof(digits), "%02x", byte);
-    out += digits;
-  }
-  return out;
-}
-
 class RecordingApp : public engine::InputSink {
  public:
   explicit RecordingApp(engine::EventLoop& loop) : loop_(loop) {}
 
   void recordArguments(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) record_.write("argument " + hex(argument));
+    for (const std::string& argument : arguments) record_.write(recording_app::argumentLine(argument));
   }
 
   void paint(int width, int height, double scale) {
