@@ -131,6 +131,24 @@ TEST_F(Win32WindowTest, ContentFillsTheClientAreaAndKeepsTheFocus) {
   }
 }
 
+TEST_F(Win32WindowTest, DpiChangeMovesToTheSuggestedRectangleAndRefitsTheContent) {
+  LoggingWindow window;
+  ASSERT_TRUE(window.Open(L"dpi", {10, 10}, {640, 360}));
+  const HWND content = makeContent(GetDesktopWindow());
+  window.AttachContent(content);
+  RECT suggested{30, 40, 30 + 960, 40 + 540};
+  EXPECT_EQ(SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)),
+            0);
+  RECT outer;
+  GetWindowRect(window.GetHandle(), &outer);
+  EXPECT_TRUE(EqualRect(&outer, &suggested))
+      << outer.left << ", " << outer.top << ", " << outer.right << ", " << outer.bottom;
+  RECT client = window.ClientArea(), placed;
+  GetWindowRect(content, &placed);
+  MapWindowPoints(HWND_DESKTOP, window.GetHandle(), reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_TRUE(EqualRect(&client, &placed));
+}
+
 TEST_F(Win32WindowTest, DestructionPostsTheQuitOnlyWhenAskedTo) {
   for (bool quit : {true, false}) {
     LoggingWindow window;
