@@ -3,7 +3,7 @@
 # Wine and Xvfb: the time from process start to the window shown and the working set then, as
 # medians, and the ratios.
 #   host/bench/run_startup_bench.sh [RUNS]
-# Needs `./x package` and the host_startup_bench target built in build/windows.
+# Builds what it needs in build/windows (configured by ./x build, test or package).
 set -eu
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-9}"
@@ -11,9 +11,8 @@ build="$root/build/windows"
 bench="$build/host/startup_bench.exe"
 bare="$build/host/bare_window.exe"
 program="$root/build/package/tarvik_agent/tarvik_agent.exe"
-for file in "$bench" "$bare" "$program"; do
-  [ -f "$file" ] || { echo "missing $file: run ./x package and build host_startup_bench" >&2; exit 1; }
-done
+[ -f "$build/build.ninja" ] || { echo "configure build/windows first: ./x package" >&2; exit 1; }
+cmake --build "$build" --target host_startup_bench package_folder >/dev/null
 export TARVIK_WINEPREFIX="${TARVIK_WINEPREFIX:-$build/wineprefix}"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
