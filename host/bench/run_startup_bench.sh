@@ -17,6 +17,6 @@ export TARVIK_WINEPREFIX="${TARVIK_WINEPREFIX:-$build/wineprefix}"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 xvfb-run -a -s "-screen 0 1920x1080x24" "$root/tools/wine-run" "$bench" "$runs" \
-  "$(winepath -w "$program" 2>/dev/null || echo "Z:$program")" "Z:$bare" | tr -d '\r' | tee "$out"
+  "Z:$program" "Z:$bare" | tr -d '\r' | tee "$out"
 awk 'NR == 2 { ht = $(NF-3); hk = $(NF-1) } NR == 3 { bt = $(NF-3); bk = $(NF-1) }
   END { printf "ratios (tarvik_agent / bare window): time %.2f, working set %.2f\n", ht / bt, hk / bk }' "$out"
