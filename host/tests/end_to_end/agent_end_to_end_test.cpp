@@ -8,6 +8,7 @@
 #include "real_input.h"
 
 #include <cmath>
+#include <vector>
 
 namespace host_test {
 namespace {
@@ -61,6 +62,33 @@ class AgentEndToEndTest : public PackagedProgramTest {
     agent_->tap(label, role);
   }
 
+  // Scrolls the page with the wheel, one notch at a time on all three, until the control is
+  // wholly in view.
+  void scrollIntoView(const char* label, SemanticsRole role) {
+    UINT linesPerNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0);
+    const double x = agent_->node(label, role).center().x, y = 300;
+    std::vector<engine::headless::HeadlessEmbedder*> headless{&reference_->embedder(), &agent_->embedder()};
+    for (int notch = 0; notch < 40 && !whollyInView(label, role); ++notch) {
+      wheelTowardsUserAt(window_, x, y, scale_);
+      for (auto* embedder : headless) embedder->wheel(x, y, linesPerNotch);
+      // Laid out at the new offset, so that the next event hits what is there now.
+      reference_->embedder().pumpFrame();
+      agent_->frame();
+    }
+    ASSERT_TRUE(whollyInView(label, role)) << label << " stays out of view";
+    // The system moves the pointer onto whatever has scrolled under it, as the real window
+    // hears from its synthetic mouse move.
+    for (auto* embedder : headless) embedder->pointerMove(x, y);
+    reference_->embedder().pumpFrame();
+    agent_->frame();
+  }
+
+  bool whollyInView(const char* label, SemanticsRole role) const {
+    const engine::ui::SemanticsNode node = agent_->node(label, role);
+    return node.visibleRect.height >= node.rect.height;
+  }
+
   std::unique_ptr<tarvik::testing::AgentHarness> agent_;
 };
 
@@ -82,6 +110,11 @@ TEST_F(AgentEndToEndTest, FrenchTextReplacesTheSelectedUrlAndTheChecksListFiveRo
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "after typing: " << mismatch;
 
   click(kAuthorisation, SemanticsRole::CheckBox);
+  ASSERT_NO_FATAL_FAILURE(scrollIntoView(kRunChecks, SemanticsRole::Button));
+  // The window has taken every notch before the click: a click on a page still scrolling would
+  // land elsewhere.
+  ASSERT_TRUE(screenShowsTheReference(10s, mismatch)) << "after scrolling: " << mismatch;
+  const std::vector<std::uint32_t> beforeTheChecks = reference_->lastFrame();
   click(kRunChecks, SemanticsRole::Button);
   EXPECT_EQ(checkRows(*agent_), 0u) << "rows before the pause";
   agent_->advance(1s);
@@ -89,6 +122,7 @@ TEST_F(AgentEndToEndTest, FrenchTextReplacesTheSelectedUrlAndTheChecksListFiveRo
   // The reference's clock moves past the pause and on until transient messages have faded.
   reference_->embedder().advance(10s);
   reference_->embedder().pumpFrame();
+  EXPECT_NE(reference_->lastFrame(), beforeTheChecks) << "the rows changed nothing on the screen";
   EXPECT_TRUE(screenShowsTheReference(30s, mismatch)) << "after the checks: " << mismatch;
 
   closeWithAltF4();

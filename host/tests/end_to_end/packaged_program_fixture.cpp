@@ -52,7 +52,9 @@ bool PackagedProgramTest::screenShowsTheReference(std::chrono::seconds limit, st
     if (differing == 0) return true;
     if (std::chrono::steady_clock::now() >= deadline) {
       mismatch = std::to_string(differing) + " pixels differ, " + mismatch;
-      saveCapture(capture, "packaged_program_mismatch.png");
+      // Both pictures beside the test, for a look at what differs.
+      saveCapture(capture, "packaged_program_screen.png");
+      saveCapture(ScreenCapture{capture.width, capture.height, expected}, "packaged_program_reference.png");
       return false;
     }
     // The window belongs to another process: nothing to wait on but the screen itself, or the

@@ -7,10 +7,11 @@ namespace host_test {
 
 namespace {
 
-void sendMouse(DWORD flags) {
+void sendMouse(DWORD flags, DWORD data = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = flags;
+  input.mi.mouseData = data;
   SendInput(1, &input, sizeof(input));
 }
 
@@ -22,14 +23,24 @@ void sendKey(WORD virtualKey, bool up) {
   SendInput(1, &input, sizeof(input));
 }
 
-}  // namespace
-
-void clickAt(HWND window, double logicalX, double logicalY, double scale) {
+void moveTo(HWND window, double logicalX, double logicalY, double scale) {
   POINT point{static_cast<LONG>(std::lround(logicalX * scale)), static_cast<LONG>(std::lround(logicalY * scale))};
   ClientToScreen(window, &point);
   SetCursorPos(point.x, point.y);
+}
+
+}  // namespace
+
+void clickAt(HWND window, double logicalX, double logicalY, double scale) {
+  moveTo(window, logicalX, logicalY, scale);
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void wheelTowardsUserAt(HWND window, double logicalX, double logicalY, double scale) {
+  moveTo(window, logicalX, logicalY, scale);
+  // A notch towards the user is a negative delta.
+  sendMouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA));
 }
 
 void pressChord(std::initializer_list<WORD> keys) {

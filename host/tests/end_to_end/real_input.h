@@ -11,6 +11,8 @@ namespace host_test {
 
 // A point in logical pixels of the window's client area, clicked with the primary button.
 void clickAt(HWND window, double logicalX, double logicalY, double scale);
+// One notch of the mouse wheel towards the user (scrolling the content down) over a point.
+void wheelTowardsUserAt(HWND window, double logicalX, double logicalY, double scale);
 void pressChord(std::initializer_list<WORD> keys);
 // One Unicode packet per UTF-16 unit, as input methods and on-screen keyboards deliver text.
 void typeUnicode(const std::wstring& text);
