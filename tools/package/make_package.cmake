@@ -3,7 +3,7 @@
 #   tarvik_agent/
 #     tarvik_agent.exe              the host program: the window and the message loop
 #     ui_engine.dll                 the engine's embedding library
-#     data/app.so                   the application library (the demonstration one for now)
+#     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
 #     tools/tarvik_engine.py        the engine script that the worker button runs
 #
