@@ -3,7 +3,7 @@
 #   tarvik_agent/
 #     demo_window.exe               the demonstration in a window, until the host program exists
 #     ui_engine.dll                 the engine's embedding library
-#     data/app.so                   the application library (the demonstration one for now)
+#     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
 #     tools/tarvik_engine.py        the engine script that the worker button runs
 #
