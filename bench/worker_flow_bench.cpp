@@ -55,10 +55,7 @@ void BM_WorkerRunAgainstTheLocalWorkspace(benchmark::State& state) {
     fill(agent, "Secret du scope signé", kSecret);
     for (auto _ : state) {
       agent.tap("Traiter le prochain job signé", SemanticsRole::Button);
-      const bool ended = agent.runUntil([&] {
-        agent.frame();
-        return agent.shown("Job traité ou file vide.");
-      });
+      const bool ended = agent.runUntil([&] { return agent.shown("Job traité ou file vide."); });
       state.PauseTiming();
       if (!ended) state.SkipWithError("the worker run did not end with success");
       agent.advance(5s);  // the message goes, so that the next one is seen

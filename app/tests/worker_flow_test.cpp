@@ -64,10 +64,8 @@ class WorkerFlowTest : public AgentFixture {
     return text;
   }
 
-  // Whether the status that ends a worker run is on the screen. The screen is what the last frame
-  // drew, so a frame is produced first: the waits below hand back no frame of their own.
+  // Whether the status that ends a worker run is on the screen.
   bool workerEnded() {
-    agent().frame();
     for (const auto& n : agent().semantics().nodes) {
       if (n.label.starts_with("Worker terminé") || n.label.starts_with("Worker arrêté")) return true;
     }
@@ -104,10 +102,7 @@ TEST_F(WorkerFlowTest, SyncGoesOnlineThenAQueuedJobIsClaimedVerifiedExecutedAndR
   prepare(workspace);
 
   agent().tap(kSyncButton, SemanticsRole::Button);
-  ASSERT_TRUE(agent().runUntil([&] {
-    agent().frame();
-    return agent().shown("Synchronisation terminée.");
-  })) << onScreen();
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown("Synchronisation terminée."); })) << onScreen();
   EXPECT_TRUE(agent().shown("En ligne"));
   const json devices = workspace.state()["devices"];
   ASSERT_EQ(devices.size(), 1u);
