@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace tarvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using engine::ui::SemanticsRole;
-using tarvik::testing::AgentHarness;
-using tarvik::testing::LocalWorkspaceProcess;
 
 constexpr const char* kToken = "tv_agent_bench";
 constexpr const char* kSecret = "secret-du-scope-bench";
@@ -42,7 +41,7 @@ void BM_WorkerRunAgainstTheLocalWorkspace(benchmark::State& state) {
   setenv("PATH", (directory / "interpreters").c_str(), 1);
   {
     LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", std::to_string(kRuns + 1)});
-    tarvik::AgentPlatform platform = tarvik::systemPlatform();
+    AgentPlatform platform = systemPlatform();
     platform.executableDirectory = [directory] { return directory.string(); };
     AgentHarness agent({.width = 1280,
                         .height = 1000,
@@ -69,3 +68,4 @@ void BM_WorkerRunAgainstTheLocalWorkspace(benchmark::State& state) {
 BENCHMARK(BM_WorkerRunAgainstTheLocalWorkspace)->Iterations(kRuns)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace tarvik::testing
