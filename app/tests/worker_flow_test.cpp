@@ -3,18 +3,10 @@
 // What the workspace received is read from its state file; what the agent showed, through the
 // screen's semantics.
 #include "agent_fixture.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "local_workspace_process.h"
 
 #include <cstdlib>
 #include <optional>
-#include <thread>
-
-extern char** environ;
 
 namespace tarvik::testing {
 namespace {
@@ -33,59 +25,6 @@ std::string readText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// The local workspace as a child of the test, with the test's token and secret; stopped by its
-// process id when the test ends.
-class LocalWorkspaceProcess {
- public:
-  explicit LocalWorkspaceProcess(const std::vector<std::string>& options)
-      : directory_(engine::io::testing::makeTemporaryDirectory()) {
-    std::vector<std::string> arguments{TARVIK_PYTHON3, TARVIK_LOCAL_WORKSPACE, "--port", "0", "--token", kToken};
-    arguments.insert(arguments.end(), {"--state-file", stateFile().string(), "--parent", std::to_string(getpid())});
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The secret reaches it through its environment, as the README says, never its command line.
-    std::vector<std::string> variables{std::string("TARVIK_SCOPE_SECRET=") + kSecret, "PYTHONDONTWRITEBYTECODE=1"};
-    for (char** v = environ; *v; ++v) {
-      if (std::string_view(*v).starts_with("TARVIK_SCOPE_SECRET=")) continue;
-      variables.emplace_back(*v);
-    }
-    std::vector<char*> envp;
-    for (std::string& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    // What it prints would mix with the test's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int status = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) throw std::runtime_error("cannot start the local workspace");
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; !std::filesystem::exists(stateFile());) {
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the local workspace did not start");
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  LocalWorkspaceProcess(const LocalWorkspaceProcess&) = delete;
-  LocalWorkspaceProcess& operator=(const LocalWorkspaceProcess&) = delete;
-  ~LocalWorkspaceProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
-  // Everything it holds, as of its last answer.
-  json state() const { return json::parse(readText(stateFile())); }
-  std::string url() const { return state()["url"]; }
-
- private:
-  std::filesystem::path stateFile() const { return std::filesystem::path(directory_) / "state.json"; }
-
-  std::string directory_;
-  pid_t pid_ = -1;
-};
 
 class WorkerFlowTest : public AgentFixture {
  protected:
@@ -125,10 +64,8 @@ class WorkerFlowTest : public AgentFixture {
     return text;
   }
 
-  // Whether the status that ends a worker run is on the screen. The screen is what the last frame
-  // drew, so a frame is produced first: the waits below hand back no frame of their own.
+  // Whether the status that ends a worker run is on the screen.
   bool workerEnded() {
-    agent().frame();
     for (const auto& n : agent().semantics().nodes) {
       if (n.label.starts_with("Worker terminé") || n.label.starts_with("Worker arrêté")) return true;
     }
@@ -161,14 +98,11 @@ class WorkerFlowTest : public AgentFixture {
 };
 
 TEST_F(WorkerFlowTest, SyncGoesOnlineThenAQueuedJobIsClaimedVerifiedExecutedAndReported) {
-  LocalWorkspaceProcess workspace({"--jobs", "1"});
+  LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", "1"});
   prepare(workspace);
 
   agent().tap(kSyncButton, SemanticsRole::Button);
-  ASSERT_TRUE(agent().runUntil([&] {
-    agent().frame();
-    return agent().shown("Synchronisation terminée.");
-  })) << onScreen();
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown("Synchronisation terminée."); })) << onScreen();
   EXPECT_TRUE(agent().shown("En ligne"));
   const json devices = workspace.state()["devices"];
   ASSERT_EQ(devices.size(), 1u);
@@ -202,7 +136,7 @@ class RefusedJobTest : public WorkerFlowTest, public ::testing::WithParamInterfa
 
 TEST_P(RefusedJobTest, EndsAsAFailedRunThatShowsTheScriptsLastLineAndRunsNothing) {
   const RefusedJob& c = GetParam();
-  LocalWorkspaceProcess workspace({"--jobs", "0", "--fault", c.fault});
+  LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", "0", "--fault", c.fault});
   prepare(workspace);
 
   const std::string message = runWorker();
@@ -236,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(WorkerFlowTest, AWrongSecretClaimsNothing) {
-  LocalWorkspaceProcess workspace({"--jobs", "1"});
+  LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", "1"});
   prepare(workspace, "un-autre-secret");
 
   EXPECT_EQ(runWorker(), std::string(kFailedPrefix) +
