@@ -45,7 +45,7 @@ void runChecksWithOneWarning(AgentHarness& agent) {
 
 // Down to the results, as a person scrolls to read them.
 void scrollToResults(AgentHarness& agent) {
-  agent.embedder().wheel(640, 400, 6);
+  agent.embedder().wheel(640, 400, 30);
   agent.advance(1s);
 }
 
@@ -63,7 +63,7 @@ std::vector<Shot> shots() {
            [](AgentHarness& agent) {
              authorize(agent);
              agent.tap("Lancer les contrôles", engine::ui::SemanticsRole::Button);
-             agent.embedder().wheel(640, 400, 6);
+             agent.embedder().wheel(640, 400, 30);
              agent.advance(300ms);
            }},
       {.name = "transient_message",
