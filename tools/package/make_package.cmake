@@ -1,10 +1,11 @@
 # Lays out the shipped program from the staged build folder (cmake -P, see CMakeLists.txt):
 #
 #   tarvik_agent/
-#     demo_window.exe               the demonstration in a window, until the host program exists
+#     tarvik_agent.exe              the host program: the window and the message loop
 #     ui_engine.dll                 the engine's embedding library
 #     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
+#     tools/tarvik_engine.py        the engine script that the worker button runs
 #
 # Binaries are stripped of their symbols (they carry their C++ runtime statically, so the
 # symbols are most of their size), checked to import nothing but system DLLs and each other,
@@ -17,7 +18,8 @@ file(REMOVE_RECURSE "${root}")
 file(REMOVE "${zip}")
 file(MAKE_DIRECTORY "${root}/data/assets/fonts")
 
-file(COPY "${STAGE}/demo_window.exe" "${STAGE}/ui_engine.dll" DESTINATION "${root}")
+file(COPY "${STAGE}/tarvik_agent.exe" "${STAGE}/ui_engine.dll" DESTINATION "${root}")
+file(COPY "${ENGINE_SCRIPT}" DESTINATION "${root}/tools")
 file(COPY "${STAGE}/data/app.so" DESTINATION "${root}/data")
 file(GLOB fonts "${STAGE}/data/assets/fonts/*")
 file(COPY ${fonts} DESTINATION "${root}/data/assets/fonts")
@@ -26,7 +28,7 @@ if(EXISTS "${ICON_LICENSE}")
   file(COPY_FILE "${ICON_LICENSE}" "${root}/data/assets/fonts/LICENSE-material-icons.txt")
 endif()
 
-set(binaries "${root}/demo_window.exe" "${root}/ui_engine.dll" "${root}/data/app.so")
+set(binaries "${root}/tarvik_agent.exe" "${root}/ui_engine.dll" "${root}/data/app.so")
 foreach(binary ${binaries})
   execute_process(COMMAND "${STRIP}" --strip-unneeded "${binary}" RESULT_VARIABLE failed)
   if(failed)
