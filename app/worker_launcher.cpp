@@ -96,13 +96,10 @@ engine::Task<void> AgentHomeState::runWorker() {
   bool reportsReady = true;
   try {
     // Made outside the co_await expression: GCC 12 destroys a temporary with a destructor
-    // inside one twice. A value comes back because MinGW's GCC 12 at -O3 takes the void
-    // outcome's storage for uninitialised.
-    engine::Task<bool> making = engine::runOnThread([path = run.reportsDirectory] {
-      engine::io::createDirectories(path);
-      return true;
-    });
-    reportsReady = co_await std::move(making);
+    // inside one twice.
+    engine::Task<void> making =
+        engine::runOnThread([path = run.reportsDirectory] { engine::io::createDirectories(path); });
+    co_await std::move(making);
   } catch (const engine::Failure&) {
     reportsReady = false;
   }
