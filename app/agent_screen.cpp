@@ -67,7 +67,9 @@ ui::ComponentRef verticalGap(float height) { return ui::sizedBox({}, height); }
 ui::ComponentRef brand() {
   ui::ComponentRef mark = ui::decoratedBox(
       {.color = kBrandMark, .radius = 9},
-      ui::sizedBox(32, 32, ui::center(ui::icon("verified_user", {.style = ui::IconStyle::Outlined, .size = 20.f, .color = kAccent}))));
+      ui::sizedBox(
+          32, 32,
+          ui::center(ui::icon("verified_user", {.style = ui::IconStyle::Outlined, .size = 20.f, .color = kAccent}))));
   ui::ComponentRef name = ui::column(
       {ui::text("Tarvik", {.weight = 800, .size = 18.f, .lineHeight = 20.f, .color = kDarkText}),
        ui::text("LOCAL AGENT",
@@ -84,7 +86,8 @@ ui::ComponentRef connectionChip(bool online) {
 ui::ComponentRef checkRow(const LocalCheck& check) {
   ui::ComponentRef leading =
       check.ok ? ui::icon("check_circle_outline", {.color = kPassed, .semanticLabel = "Réussi"})
-               : ui::icon("warning_amber", {.style = ui::IconStyle::Round, .color = kWarning, .semanticLabel = "Avertissement"});
+               : ui::icon("warning_amber",
+                          {.style = ui::IconStyle::Round, .color = kWarning, .semanticLabel = "Avertissement"});
   return material::listRow({.leading = std::move(leading),
                             .title = check.name,
                             .subtitle = check.value + " · " + check.detail,
@@ -134,9 +137,9 @@ ui::ComponentRef AgentHomeState::panel(ui::Children content) {
 ui::ComponentRef AgentHomeState::connectionPanel() {
   ui::ComponentRef secret = ui::column(
       {material::textField(*scopeSecretController_, {.label = "Secret du scope signé",
-                                                      .hint = "TARVIK_SCOPE_SECRET",
-                                                      .prefixIcon = "lock_outline",
-                                                      .obscured = true}),
+                                                     .hint = "TARVIK_SCOPE_SECRET",
+                                                     .prefixIcon = "lock_outline",
+                                                     .obscured = true}),
        ui::padding({4, 0, 4, 0}, greyText("Le secret reste en mémoire du worker et sert uniquement à vérifier la "
                                           "signature du job reçu.",
                                           12.5f))},
@@ -187,11 +190,12 @@ ui::ComponentRef AgentHomeState::checksPanel() {
       ui::row({ui::expanded(panelTitle("Contrôles locaux")),
                ui::icon("desktop_windows", {.style = ui::IconStyle::Outlined, .size = 22.f, .color = kAccent})}),
       results,
-      material::filledButton({.label = busy_ ? "Analyse…" : "Lancer les contrôles",
-                              .icon = "radar",
-                              .iconStyle = ui::IconStyle::Outlined,
-                              .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runChecks); },
-                              .width = material::ButtonWidth::Full}),
+      material::filledButton(
+          {.label = busy_ ? "Analyse…" : "Lancer les contrôles",
+           .icon = "radar",
+           .iconStyle = ui::IconStyle::Outlined,
+           .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runChecks); },
+           .width = material::ButtonWidth::Full}),
   });
 }
 
@@ -208,22 +212,22 @@ ui::ComponentRef AgentHomeState::statusPanel() {
                                 .iconStyle = ui::IconStyle::Outlined,
                                 .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::sync); },
                                 .width = material::ButtonWidth::Full}),
-      material::filledButton({.label = busy_ ? "Worker en cours…" : "Traiter le prochain job signé",
-                              .icon = "play_circle_outline",
-                              .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runWorker); },
-                              .width = material::ButtonWidth::Full}),
+      material::filledButton(
+          {.label = busy_ ? "Worker en cours…" : "Traiter le prochain job signé",
+           .icon = "play_circle_outline",
+           .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runWorker); },
+           .width = material::ButtonWidth::Full}),
       ui::text("Protection intégrée : aucune exploitation, aucun scan de ports, aucune modification du système.",
                {.size = 12.f, .lineHeight = 17.f, .color = kLightGreyText}),
   });
 }
 
 ui::ComponentRef AgentHomeState::statusLine(std::string label, std::string value) {
-  return ui::padding(
-      {0, 0, 0, 8},
-      ui::row({ui::text(std::move(label), {.size = 13.f, .color = kGreyText}),
-               ui::expanded(ui::text(std::move(value), {.weight = 700, .size = 13.f, .color = kDarkText},
-                                     {.align = ui::TextAlign::Right}))},
-              {.cross = ui::CrossAxisAlignment::Start, .gap = 16}));
+  return ui::padding({0, 0, 0, 8},
+                     ui::row({ui::text(std::move(label), {.size = 13.f, .color = kGreyText}),
+                              ui::expanded(ui::text(std::move(value), {.weight = 700, .size = 13.f, .color = kDarkText},
+                                                    {.align = ui::TextAlign::Right}))},
+                             {.cross = ui::CrossAxisAlignment::Start, .gap = 16}));
 }
 
 }  // namespace tarvik

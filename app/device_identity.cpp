@@ -46,7 +46,8 @@ std::string toLowerCase(std::string_view text) {
       ++i;
       continue;
     }
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
+        (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
       const char32_t c = (char32_t(lead & 0x1F) << 6) | (static_cast<std::uint8_t>(text[i + 1]) & 0x3F);
       appendUtf8(out, lowerCodePoint(c));
       i += 2;

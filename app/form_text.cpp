@@ -10,7 +10,12 @@ namespace {
 // or 0.
 std::size_t whiteSpaceLength(std::string_view text, bool atEnd) {
   static constexpr std::array<std::string_view, 11> kBlanks = {
-      " ", "\t", "\n", "\v", "\f", "\r",
+      " ",
+      "\t",
+      "\n",
+      "\v",
+      "\f",
+      "\r",
       "\xC2\xA0",      // no-break space
       "\xE2\x80\xAF",  // narrow no-break space
       "\xE2\x80\x89",  // thin space

@@ -13,7 +13,8 @@ engine::material::Theme agentTheme() {
   engine::material::Theme theme = engine::material::Theme::fromSeed(engine::gfx::Color(0xFF0CA6C7));
   theme.fontFamily = "Arial";
   theme.pageBackground = engine::gfx::Color(0xFFF7FAFE);
-  theme.appBar = {.background = engine::gfx::Color(0xFFFFFFFF), .foreground = engine::gfx::Color(0xFF102C50), .elevation = 0};
+  theme.appBar = {
+      .background = engine::gfx::Color(0xFFFFFFFF), .foreground = engine::gfx::Color(0xFF102C50), .elevation = 0};
   return theme;
 }
 

@@ -97,7 +97,8 @@ engine::Task<void> AgentHomeState::runWorker() {
   try {
     // Made outside the co_await expression: GCC 12 destroys a temporary with a destructor
     // inside one twice.
-    engine::Task<void> making = engine::runOnThread([path = run.reportsDirectory] { engine::io::createDirectories(path); });
+    engine::Task<void> making =
+        engine::runOnThread([path = run.reportsDirectory] { engine::io::createDirectories(path); });
     co_await std::move(making);
   } catch (const engine::Failure&) {
     reportsReady = false;
@@ -203,7 +204,8 @@ void AgentHomeState::finishWorker(const WorkerRun& run, int exitCode, const std:
   if (succeeded) {
     toast("Job traité ou file vide.");
   } else {
-    toast("Échec du worker : " + (combinedOutput.empty() ? std::string("voir les rapports locaux") : lastLine(combinedOutput)));
+    toast("Échec du worker : " +
+          (combinedOutput.empty() ? std::string("voir les rapports locaux") : lastLine(combinedOutput)));
   }
 }
 

@@ -37,7 +37,11 @@ using tarvik::testing::AgentHarnessOptions;
 constexpr const char* kAuthorisationRow = "Je confirme que cet appareil est autorisé pour ce projet.";
 
 AgentHarnessOptions at1080(tarvik::AgentPlatform platform = tarvik::systemPlatform()) {
-  return {.width = 1280, .height = 720, .scale = 1.5, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR,
+  return {.width = 1280,
+          .height = 720,
+          .scale = 1.5,
+          .assetsPath = BENCH_ASSETS_DIR,
+          .fontDirectory = BENCH_FONT_DIR,
           .platform = std::move(platform)};
 }
 
@@ -55,8 +59,8 @@ BENCHMARK(BM_ClearFrame1080)->Unit(benchmark::kMicrosecond);
 // From nothing to the first presented frame of the agent screen.
 void BM_AgentFirstFrameCold(benchmark::State& state) {
   for (auto _ : state) {
-    auto agent = std::make_unique<AgentHarness>(
-        AgentHarnessOptions{.width = 1280, .height = 720, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR});
+    auto agent = std::make_unique<AgentHarness>(AgentHarnessOptions{
+        .width = 1280, .height = 720, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR});
     benchmark::DoNotOptimize(agent->embedder().lastFrame().data());
     state.PauseTiming();  // the teardown is not part of the start
     agent.reset();
@@ -102,7 +106,8 @@ void BM_AgentFullScreenFrame1080(benchmark::State& state) {
     canvas.clear(engine::gfx::Color(0xFFF7FAFE));
     benchmark::DoNotOptimize(surface.data());
   }
-  const double clearSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clearStart).count() / kClears;
+  const double clearSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - clearStart).count() / kClears;
 
   const std::size_t before = bench::allocationCount();
   const auto start = std::chrono::steady_clock::now();
@@ -110,8 +115,8 @@ void BM_AgentFullScreenFrame1080(benchmark::State& state) {
     agent.embedder().pressKey(engine::ui::keys::Space);
     if (!agent.embedder().pumpFrame()) state.SkipWithError("the update step asked for no frame");
   }
-  const double frameSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+  const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                              static_cast<double>(state.iterations());
   bench::reportAllocationsSince(state, before);
   state.counters["clear_ms"] = clearSeconds * 1e3;
   state.counters["frame/clear"] = frameSeconds / clearSeconds;
@@ -132,7 +137,10 @@ void BM_AgentWholeFlow(benchmark::State& state) {
   platform.executableDirectory = [folder] { return folder.string(); };
 
   for (auto _ : state) {
-    AgentHarness agent({.width = 1280, .height = 1000, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR,
+    AgentHarness agent({.width = 1280,
+                        .height = 1000,
+                        .assetsPath = BENCH_ASSETS_DIR,
+                        .fontDirectory = BENCH_FONT_DIR,
                         .platform = platform});
     auto replace = [&](const char* field, const std::string& text) {
       agent.tap(field, SemanticsRole::TextField);

@@ -19,8 +19,8 @@ AgentHarness::AgentHarness(AgentHarnessOptions options) {
   embedder().addFontFile("DejaVu Sans", 400, fonts + "/dejavu/DejaVuSans.ttf");
   engine::ui::UiOptions ui;
   ui.fallbackFamilies = {"DejaVu Sans"};
-  app_ = std::make_unique<engine::ui::App>(
-      headless_->loop, engine::ui::make<TarvikAgentApp>(std::move(options.platform)), ui);
+  app_ = std::make_unique<engine::ui::App>(headless_->loop,
+                                           engine::ui::make<TarvikAgentApp>(std::move(options.platform)), ui);
   frame();
 }
 

@@ -11,11 +11,11 @@ TEST(DeviceIdentity, LowerCasesTheHostName) {
     const char* host;
     const char* id;
   };
-  for (const Case& c : {Case{"DESK-42", "windows-desk-42"}, Case{"desk-42", "windows-desk-42"},
-                        Case{"POSTE-ÉLODIE", "windows-poste-élodie"}, Case{"İSTANBUL", "windows-istanbul"},
-                        Case{"ΓΡΑΦΕΙΟ", "windows-γραφειο"}, Case{"ОФИС-7", "windows-офис-7"},
-                        Case{"ŁÓDŹ-Ÿ", "windows-łódź-ÿ"}, Case{"机器-A", "windows-机器-a"},
-                        Case{"bad\xC3", "windows-bad\xC3"}, Case{"", "windows-"}}) {
+  for (const Case& c :
+       {Case{"DESK-42", "windows-desk-42"}, Case{"desk-42", "windows-desk-42"},
+        Case{"POSTE-ÉLODIE", "windows-poste-élodie"}, Case{"İSTANBUL", "windows-istanbul"},
+        Case{"ΓΡΑΦΕΙΟ", "windows-γραφειο"}, Case{"ОФИС-7", "windows-офис-7"}, Case{"ŁÓDŹ-Ÿ", "windows-łódź-ÿ"},
+        Case{"机器-A", "windows-机器-a"}, Case{"bad\xC3", "windows-bad\xC3"}, Case{"", "windows-"}}) {
     EXPECT_EQ(deviceIdFor(c.host), c.id) << c.host;
   }
 }

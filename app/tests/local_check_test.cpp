@@ -8,8 +8,9 @@ namespace {
 
 TEST(LocalCheck, JsonHasItsFourMembersInOrderWithOkAsABoolean) {
   const LocalCheck check{"Connexion TLS", "HTTPS vérifié", false, "Endpoint configuré pour la synchronisation"};
-  EXPECT_EQ(check.toJson().dump(),
-            R"({"name":"Connexion TLS","value":"HTTPS vérifié","ok":false,"detail":"Endpoint configuré pour la synchronisation"})");
+  EXPECT_EQ(
+      check.toJson().dump(),
+      R"({"name":"Connexion TLS","value":"HTTPS vérifié","ok":false,"detail":"Endpoint configuré pour la synchronisation"})");
 }
 
 TEST(LocalCheck, TlsCheckLooksAtTheUrlAsTyped) {
@@ -17,9 +18,10 @@ TEST(LocalCheck, TlsCheckLooksAtTheUrlAsTyped) {
     const char* url;
     bool ok;
   };
-  for (const Case& c : {Case{"https://workspace.tarvik.example", true}, Case{"https://", true},
-                        Case{" https://workspace.tarvik.example", false}, Case{"HTTPS://workspace.tarvik.example", false},
-                        Case{"http://workspace.tarvik.example", false}, Case{"", false}}) {
+  for (const Case& c :
+       {Case{"https://workspace.tarvik.example", true}, Case{"https://", true},
+        Case{" https://workspace.tarvik.example", false}, Case{"HTTPS://workspace.tarvik.example", false},
+        Case{"http://workspace.tarvik.example", false}, Case{"", false}}) {
     const auto checks = buildLocalChecks({.osVersionText = "Windows 11", .workspaceUrl = c.url, .authorized = true});
     ASSERT_EQ(checks.size(), 5u);
     EXPECT_EQ(checks[1].ok, c.ok) << "'" << c.url << "'";
@@ -28,9 +30,8 @@ TEST(LocalCheck, TlsCheckLooksAtTheUrlAsTyped) {
 }
 
 TEST(LocalCheck, FiveChecksInOrderWithTheFactsGiven) {
-  const auto checks = buildLocalChecks({.osVersionText = "\"Windows 10 Pro\" 10.0 (Build 19045)",
-                                        .workspaceUrl = "https://x",
-                                        .authorized = false});
+  const auto checks = buildLocalChecks(
+      {.osVersionText = "\"Windows 10 Pro\" 10.0 (Build 19045)", .workspaceUrl = "https://x", .authorized = false});
   const std::vector<LocalCheck> expected{
       {"Identité de la plateforme", "Windows", true, "Agent Tarvik \"Windows 10 Pro\" 10.0 (Build 19045)"},
       {"Connexion TLS", "HTTPS vérifié", true, "Endpoint configuré pour la synchronisation"},

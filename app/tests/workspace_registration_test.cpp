@@ -23,7 +23,10 @@ class RegistrationTest : public AgentFixture {
     delete server_;
     server_ = nullptr;
   }
-  void SetUp() override { seen_ = server_->requests().size(); }
+  void SetUp() override {
+    seen_ = server_->requests().size();
+    logSeen_ = server_->log().size();
+  }
 
   // Authorised, checks run, the form filled in; ready to press the sync button.
   void prepare(const std::string& url, const std::string& token = "tv_agent_42", bool runChecks = true) {
@@ -46,8 +49,15 @@ class RegistrationTest : public AgentFixture {
     return {all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end()};
   }
 
+  // Whether the client closed a connection since the test began: the exchange has ended.
+  bool clientClosedSinceStart(const std::vector<json>& log) const {
+    return std::any_of(log.begin() + static_cast<std::ptrdiff_t>(std::min(logSeen_, log.size())), log.end(),
+                       [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; });
+  }
+
   static LoopbackServer* server_;
   std::size_t seen_ = 0;
+  std::size_t logSeen_ = 0;
 };
 LoopbackServer* RegistrationTest::server_ = nullptr;
 
@@ -71,13 +81,14 @@ TEST_F(RegistrationTest, RequestIsBuiltExactlyFromTheTrimmedForm) {
   EXPECT_NE(head.find("\r\nauthorization: Bearer tv_agent_42\r\n"), std::string::npos) << head;
   const std::string body = r["body"];
   EXPECT_NE(head.find("Content-Length: " + std::to_string(body.size())), std::string::npos) << head;
-  EXPECT_EQ(body,
-            R"j({"deviceId":"windows-desk-42","platform":"Windows","region":"default","authorized":true,"checks":[)j"
-            R"j({"name":"Identité de la plateforme","value":"Windows","ok":true,"detail":"Agent Tarvik Windows 10 Pro 10.0 (Build 19045)"},)j"
-            R"j({"name":"Connexion TLS","value":"HTTPS vérifié","ok":true,"detail":"Endpoint configuré pour la synchronisation"},)j"
-            R"j({"name":"Mode d’exécution","value":"Lecture seule","ok":true,"detail":"Aucune commande offensive ni modification système"},)j"
-            R"j({"name":"Inventaire local","value":"Préparé","ok":true,"detail":"Processus et version Windows prêts à remonter"},)j"
-            R"j({"name":"Autorisation de périmètre","value":"Confirmée","ok":true,"detail":"Validation utilisateur requise avant chaque synchronisation"}]})j");
+  EXPECT_EQ(
+      body,
+      R"j({"deviceId":"windows-desk-42","platform":"Windows","region":"default","authorized":true,"checks":[)j"
+      R"j({"name":"Identité de la plateforme","value":"Windows","ok":true,"detail":"Agent Tarvik Windows 10 Pro 10.0 (Build 19045)"},)j"
+      R"j({"name":"Connexion TLS","value":"HTTPS vérifié","ok":true,"detail":"Endpoint configuré pour la synchronisation"},)j"
+      R"j({"name":"Mode d’exécution","value":"Lecture seule","ok":true,"detail":"Aucune commande offensive ni modification système"},)j"
+      R"j({"name":"Inventaire local","value":"Préparé","ok":true,"detail":"Processus et version Windows prêts à remonter"},)j"
+      R"j({"name":"Autorisation de périmètre","value":"Confirmée","ok":true,"detail":"Validation utilisateur requise avant chaque synchronisation"}]})j");
 
   EXPECT_TRUE(agent().shown("En ligne"));
   EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
@@ -165,11 +176,7 @@ TEST_F(RegistrationTest, TheLimitEndsTheWaitAtTwelveSecondsAndNotTheExchange) {
   EXPECT_TRUE(buttonEnabled(kSyncButton));
   // The request still arrives and is answered; the client closes its connection afterwards.
   EXPECT_TRUE(server_->waitForLog(
-      [&](const std::vector<json>& log) {
-        return std::any_of(log.begin(), log.end(), [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; }) &&
-               newRequests().size() == 1;
-      },
-      10s));
+      [&](const std::vector<json>& log) { return clientClosedSinceStart(log) && newRequests().size() == 1; }, 10s));
   agent().runUntil([] { return false; }, 200ms);  // the late outcome arrives and is dropped
   EXPECT_TRUE(agent().shown("Hors ligne"));
   EXPECT_TRUE(agent().shown("Jamais"));
@@ -201,11 +208,7 @@ TEST_F(RegistrationTest, ClosingTheScreenDuringTheExchangeDropsItsOutcome) {
   agent().tap(kSyncButton, SemanticsRole::Button);
   agent().closeScreen();
   EXPECT_TRUE(server_->waitForLog(
-      [&](const std::vector<json>& log) {
-        return std::any_of(log.begin(), log.end(), [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; }) &&
-               newRequests().size() == 1;
-      },
-      10s));
+      [&](const std::vector<json>& log) { return clientClosedSinceStart(log) && newRequests().size() == 1; }, 10s));
   agent().embedder().runUntil([] { return false; }, 200ms);
   agent().embedder().advance(20s);
   SUCCEED() << "nothing touched the closed screen";

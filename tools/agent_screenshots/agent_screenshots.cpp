@@ -41,18 +41,29 @@ void runChecksWithOneWarning(AgentHarness& agent) {
   agent.type("http://workspace.tarvik.example");
   agent.tap("Lancer les contrôles", engine::ui::SemanticsRole::Button);
   agent.advance(700ms);
-  agent.advance(1s);  // the caret blinks; the field keeps its focus ring
+}
+
+// Down to the results, as a person scrolls to read them.
+void scrollToResults(AgentHarness& agent) {
+  agent.embedder().wheel(640, 400, 30);
+  agent.advance(1s);
 }
 
 std::vector<Shot> shots() {
   return {
       {.name = "start"},
-      {.name = "checks_with_warning", .steps = runChecksWithOneWarning},
+      {.name = "checks_with_warning",
+       .steps =
+           [](AgentHarness& agent) {
+             runChecksWithOneWarning(agent);
+             scrollToResults(agent);
+           }},
       {.name = "busy",
        .steps =
            [](AgentHarness& agent) {
              authorize(agent);
              agent.tap("Lancer les contrôles", engine::ui::SemanticsRole::Button);
+             agent.embedder().wheel(640, 400, 30);
              agent.advance(300ms);
            }},
       {.name = "transient_message",
@@ -62,12 +73,19 @@ std::vector<Shot> shots() {
              agent.advance(1s);
            }},
       {.name = "stacked_764", .width = 764, .height = 1100, .steps = runChecksWithOneWarning},
-      {.name = "wide_1920x1080_scale1_5", .scale = 1.5, .steps = runChecksWithOneWarning},
+      {.name = "wide_1920x1080_scale1_5",
+       .scale = 1.5,
+       .steps =
+           [](AgentHarness& agent) {
+             runChecksWithOneWarning(agent);
+             scrollToResults(agent);
+           }},
   };
 }
 
 bool render(const Shot& shot, const std::string& path) {
-  AgentHarness agent({.width = shot.width, .height = shot.height, .scale = shot.scale, .assetsPath = TARVIK_ASSETS_DIR});
+  AgentHarness agent(
+      {.width = shot.width, .height = shot.height, .scale = shot.scale, .assetsPath = TARVIK_ASSETS_DIR});
   if (shot.steps) shot.steps(agent);
   agent.embedder().pumpFrame(true);
   if (!agent.embedder().writeLastFramePng(path)) {
