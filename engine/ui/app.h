@@ -33,6 +33,11 @@ class App final : public InputSink {
   SemanticsSnapshot semantics() const { return tree_.semantics(); }
   // Device pixels per logical pixel of the last frame.
   double scale() const { return scale_; }
+  // Paints and presents the whole of the next frame, as the first one is.
+  void repaintWhole() {
+    painter_.invalidate();
+    services_.requestFrame();
+  }
   // The frame as last painted, before it was presented.
   const gfx::Surface& surface() const { return painter_.surface(); }
 
