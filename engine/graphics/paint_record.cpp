@@ -17,10 +17,12 @@ OpHash& OpHash::addBytes(std::span<const std::uint8_t> bytes) {
   return *this;
 }
 
-PixelRect PaintRecord::boundsSince(std::size_t from) const {
-  PixelRect r;
-  for (std::size_t i = from; i < ops_.size(); ++i) r = r.united(ops_[i].bounds);
-  return r;
+PixelRect PaintRecord::closeGroup() {
+  if (groups_.empty()) return {};
+  const PixelRect group = groups_.back();
+  groups_.pop_back();
+  if (!groups_.empty()) groups_.back() = groups_.back().united(group);
+  return group;
 }
 
 }  // namespace engine::gfx

@@ -49,16 +49,28 @@ class PaintRecord {
     friend bool operator==(const Op&, const Op&) = default;
   };
 
-  void clear() { ops_.clear(); }
-  void add(std::uint64_t hash, const PixelRect& bounds) { ops_.push_back({hash, bounds}); }
-  std::size_t size() const { return ops_.size(); }
+  void clear() {
+    ops_.clear();
+    groups_.clear();
+  }
+  void add(std::uint64_t hash, const PixelRect& bounds) {
+    ops_.push_back({hash, bounds});
+    if (!groups_.empty()) groups_.back() = groups_.back().united(bounds);
+  }
   std::span<const Op> ops() const { return ops_; }
-  // The union of the bounds of the calls [from, size()): what one component painted.
-  PixelRect boundsSince(std::size_t from) const;
-  void swap(PaintRecord& other) noexcept { ops_.swap(other.ops_); }
+  void swap(PaintRecord& other) noexcept {
+    ops_.swap(other.ops_);
+    groups_.swap(other.groups_);
+  }
+
+  // Groups nest: the calls between openGroup and its closeGroup are one component's, and
+  // closeGroup returns the pixels they may touch (which also count for the enclosing group).
+  void openGroup() { groups_.emplace_back(); }
+  PixelRect closeGroup();
 
  private:
   std::vector<Op> ops_;
+  std::vector<PixelRect> groups_;
 };
 
 }  // namespace engine::gfx

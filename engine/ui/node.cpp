@@ -102,9 +102,9 @@ void Node::paintChild(PaintContext& context, Node& c) {
     c.paint(context);
     return;
   }
-  const std::size_t first = context.record->size();
+  context.record->openGroup();
   c.paint(context);
-  c.paintedPixels_ = context.record->boundsSince(first);
+  c.paintedPixels_ = context.record->closeGroup();
 }
 
 bool Node::hitTest(std::vector<Node*>& path, Point position) {

@@ -52,7 +52,7 @@ struct PaintContext {
   UiServices& services;
   PaintPass pass = PaintPass::kWhole;
   // The canvas's record, while the pass is kRecording.
-  const gfx::PaintRecord* record = nullptr;
+  gfx::PaintRecord* record = nullptr;
 };
 
 class Node : public BuildPlace {

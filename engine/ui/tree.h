@@ -45,7 +45,7 @@ class Tree {
   void layout(Size windowSize);
   Size windowSize() const { return windowSize_; }
   // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass).
-  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, const gfx::PaintRecord* record = nullptr);
+  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr);
   SemanticsSnapshot semantics() const;
 
   void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }

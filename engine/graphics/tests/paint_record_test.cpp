@@ -67,9 +67,10 @@ TEST(PaintRecord, RecordedPixelsHoldEveryPixelTheCallChanges) {
       PaintRecord record;
       canvas.setRecord(&record);
       canvas.translate(p.translation.x, p.translation.y);
+      record.openGroup();
       draw(canvas);
+      const PixelRect bounds = record.closeGroup();
       ASSERT_FALSE(record.ops().empty()) << name;
-      const PixelRect bounds = record.boundsSince(0);
       for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
           if (surface.pixel(x, y) == kBase) continue;
