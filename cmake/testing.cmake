@@ -19,3 +19,10 @@ function(tarvik_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS native)
   endif()
 endfunction()
+
+# Debian's interpreter for the tests that run the engine script and the local workspace: a
+# python3 earlier on PATH (a version manager's, say) may be another one.
+find_program(TARVIK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TARVIK_PYTHON3)
+  find_program(TARVIK_PYTHON3 python3)
+endif()

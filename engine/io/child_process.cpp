@@ -2,14 +2,16 @@
 
 #include "event_loop.h"
 #include "one_shot.h"
+#include "process_arguments_check.h"
 #include "process_start_failure.h"
+#include "process_wait_failure.h"
 #include "spawned_process.h"
 
 #include <thread>
 
 namespace engine::io {
 
-// Shared by the ChildProcess object and the supervising thread's posts; its fields are only
+// Shared by the ChildProcess object and the supervising threads' posts; its fields are only
 // touched on the loop thread.
 struct ChildProcess::State {
   std::shared_ptr<SpawnedProcess> process;
@@ -24,29 +26,48 @@ struct ChildProcess::State {
 namespace {
 
 CapturedOutput capture(const OutputTail& tail) {
-  return CapturedOutput{tail.bytes(), tail.totalBytes(), tail.truncated()};
+  return CapturedOutput{tail.bytes(), tail.totalBytes(), tail.truncated(), tail.firstMalformedByte()};
 }
 
 }  // namespace
 
+std::string CapturedOutput::text() const {
+  if (firstMalformedByte) {
+    throw Utf8Failure("malformed UTF-8 at byte " + std::to_string(*firstMalformedByte) + " of the stream",
+                      static_cast<std::size_t>(*firstMalformedByte));
+  }
+  return decodeUtf8(bytes);
+}
+
 Task<ChildProcess> ChildProcess::start(std::string program, std::vector<std::string> arguments,
                                        Environment environment) {
+  checkProcessArguments(program, arguments, environment);
   auto state = std::make_shared<State>();
   state->process = SpawnedProcess::start(program, arguments, environment);
   std::shared_ptr<LoopPoster> poster = EventLoop::current().poster();
-  try {
-    std::thread([process = state->process, poster, state] {
-      OutputTail output;
-      OutputTail error;
-      process->drain(output, error);
-      poster->post([state, output = capture(output), error = capture(error)]() mutable {
-        state->output = std::move(output);
-        state->error = std::move(error);
-        state->outputsDone.complete(true);
-      });
+  // The streams and the child's end are watched apart: a grandchild may hold the streams open
+  // long after the child has ended, and that end must still be reported.
+  auto superviseOutputs = [process = state->process, poster, state] {
+    OutputTail output;
+    OutputTail error;
+    process->drain(output, error);
+    poster->post([state, output = capture(output), error = capture(error)]() mutable {
+      state->output = std::move(output);
+      state->error = std::move(error);
+      state->outputsDone.complete(true);
+    });
+  };
+  auto superviseEnd = [process = state->process, poster, state] {
+    try {
       int code = process->wait();
       poster->post([state, code] { state->exited.complete(code); });
-    }).detach();
+    } catch (const ProcessWaitFailure&) {
+      poster->post([state, failure = std::current_exception()] { state->exited.fail(failure); });
+    }
+  };
+  try {
+    std::thread(std::move(superviseOutputs)).detach();
+    std::thread(std::move(superviseEnd)).detach();
   } catch (const std::system_error& e) {
     // Unsupervised, nobody would read its output or reap it.
     state->process->terminate();

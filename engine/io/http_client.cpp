@@ -4,6 +4,7 @@
 #include "http_transport.h"
 #include "redirect_policy.h"
 #include "run_on_thread.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,7 @@ PreparedRequest prepare(const HttpRequest& request) {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
       throw HttpArgumentFailure("a header value cannot hold CR, LF or NUL: " + name);
     }
+    if (findInvalidUtf8(value)) throw HttpArgumentFailure("a header value must be UTF-8 text: " + name);
     for (std::string_view owned : {"host", "content-length", "transfer-encoding"}) {
       if (equalsIgnoringCase(name, owned)) throw HttpArgumentFailure("the client sets this header itself: " + name);
     }
@@ -42,8 +44,8 @@ PreparedRequest prepare(const HttpRequest& request) {
   return PreparedRequest{request.method, parseUrl(request.url), request.headers, request.body};
 }
 
-HttpResponse exchange(const PreparedRequest& first) {
-  HttpTransport transport;
+HttpResponse exchange(const PreparedRequest& first, const HttpLimits& limits) {
+  HttpTransport transport(limits);
   RedirectPolicy policy;
   PreparedRequest current = first;
   while (true) {
@@ -56,13 +58,15 @@ HttpResponse exchange(const PreparedRequest& first) {
 
 }  // namespace
 
-HttpResponse sendHttpRequestBlocking(const HttpRequest& request) { return exchange(prepare(request)); }
+HttpResponse sendHttpRequestBlocking(const HttpRequest& request, const HttpLimits& limits) {
+  return exchange(prepare(request), limits);
+}
 
-Task<HttpResponse> sendHttpRequest(HttpRequest request) {
+Task<HttpResponse> sendHttpRequest(HttpRequest request, HttpLimits limits) {
   // The work is built as a named local and not inside the co_await expression: GCC 12
   // mishandles a temporary lambda with non-trivial captures there (it frees it twice).
   auto prepared = std::make_shared<const PreparedRequest>(prepare(request));
-  Task<HttpResponse> exchanged = runOnThread([prepared] { return exchange(*prepared); });
+  Task<HttpResponse> exchanged = runOnThread([prepared, limits] { return exchange(*prepared, limits); });
   co_return co_await std::move(exchanged);
 }
 

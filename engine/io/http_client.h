@@ -16,13 +16,17 @@
 //   with its connections, as soon as the exchange ends, successful or not;
 // - failures are the types of http_failure.h.
 //
+// - a header value must be UTF-8 text (WinHTTP takes UTF-16), or the request is refused on
+//   both platforms; a Location is taken as the bytes that came, so that a raw UTF-8 one is
+//   followed to the same percent-encoded target on both;
+// - every exchange ends within its limits (http_limits.h), whatever the server does.
+//
 // The exchange blocks a thread of its own (runOnThread). A waiter that stops waiting (a time
 // limit, a destroyed task) does not abort it: the thread runs the exchange to its end, closes
-// everything and the result is dropped. The platform's own limits bound that: a connection
-// that is not made within 60 s, or a transfer that stalls for 30 s, fails (WinHTTP's default
-// limits; the curl transport sets the same).
+// everything and the result is dropped. The exchange's limits bound that.
 #pragma once
 
+#include "http_limits.h"
 #include "http_request.h"
 #include "task.h"
 
@@ -30,9 +34,9 @@ namespace engine::io {
 
 // On the loop thread. The request is checked before anything is sent: a URL, method or header
 // that cannot be used fails the task with HttpArgumentFailure without touching the network.
-Task<HttpResponse> sendHttpRequest(HttpRequest request);
+Task<HttpResponse> sendHttpRequest(HttpRequest request, HttpLimits limits = {});
 
 // The same exchange, blocking the calling thread; for tools, tests and benchmarks.
-HttpResponse sendHttpRequestBlocking(const HttpRequest& request);
+HttpResponse sendHttpRequestBlocking(const HttpRequest& request, const HttpLimits& limits = {});
 
 }  // namespace engine::io

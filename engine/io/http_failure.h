@@ -6,7 +6,10 @@
 //                                               bad port), or a method or header that cannot
 //                                               be sent as given
 //   HttpConnectionFailure "SocketException"     name resolution, connecting, the connection
-//                                               dropped or stalled
+//                                               dropped
+//   HttpTimeoutFailure    "TimeoutException"    one of the exchange's limits (http_limits.h)
+//                                               passed: a stall or the total; a kind of
+//                                               HttpConnectionFailure
 //   HttpTlsFailure        "HandshakeException"  the TLS handshake or the certificate check failed
 //   HttpProtocolFailure   "HttpException"       the server's answer is not valid HTTP
 #pragma once
@@ -23,6 +26,14 @@ class HttpArgumentFailure : public Failure {
 class HttpConnectionFailure : public Failure {
  public:
   explicit HttpConnectionFailure(const std::string& message) : Failure("SocketException", message) {}
+
+ protected:
+  HttpConnectionFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+};
+
+class HttpTimeoutFailure : public HttpConnectionFailure {
+ public:
+  explicit HttpTimeoutFailure(const std::string& message) : HttpConnectionFailure("TimeoutException", message) {}
 };
 
 class HttpTlsFailure : public Failure {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,8 @@ std::size_t onBodyData(char*, std::size_t size, std::size_t count, void*) { retu
 [[noreturn]] void fail(CURLcode code, const char* detail) {
   std::string message = std::string(curl_easy_strerror(code)) + (detail[0] ? std::string(": ") + detail : "");
   switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      throw HttpTimeoutFailure(message);
     case CURLE_URL_MALFORMAT:
       throw HttpArgumentFailure(message);
     case CURLE_SSL_CONNECT_ERROR:
@@ -117,13 +121,26 @@ void set(CURL* handle, CURLoption option, Value value) {
   if (CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK) fail(code, "setting an option");
 }
 
+// The exchange's limits as curl has them (see http_limits.h for how they map).
+void setLimits(CURL* handle, const HttpLimits& limits, std::chrono::milliseconds remaining) {
+  set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  set(handle, CURLOPT_CONNECTTIMEOUT_MS,
+      static_cast<long>(std::min(limits.resolve + limits.connect, remaining).count()));
+  auto stall = std::chrono::ceil<std::chrono::seconds>(std::max(limits.send, limits.receive));
+  set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(stall.count(), 1)));
+}
+
 }  // namespace
 
 struct HttpTransport::Impl {
   std::unique_ptr<CURL, EasyHandleDeleter> handle;
+  HttpLimits limits;
+  ExchangeDeadline deadline;
 };
 
-HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+HttpTransport::HttpTransport(const HttpLimits& limits)
+    : impl_(std::make_unique<Impl>(Impl{nullptr, limits, ExchangeDeadline(limits.total)})) {
   initialiseCurlOnce();
   impl_->handle.reset(curl_easy_init());
   if (!impl_->handle) throw HttpConnectionFailure("curl_easy_init failed");
@@ -144,10 +161,7 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   set(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // Timeouts through signals would hit whatever thread the signal lands on.
   set(handle, CURLOPT_NOSIGNAL, 1L);
-  // WinHTTP's default limits (connect 60 s, receive 30 s), so both platforms give up alike.
-  set(handle, CURLOPT_CONNECTTIMEOUT, 60L);
-  set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  set(handle, CURLOPT_LOW_SPEED_TIME, 30L);
+  setLimits(handle, impl_->limits, impl_->deadline.remaining());
   // Proxies from the environment apply (as the system's do for WinHTTP), but never to this
   // machine's own addresses.
   set(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");

@@ -7,7 +7,17 @@
 
 #include <winhttp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace engine::io {
 
@@ -22,6 +32,8 @@ using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
   DWORD code = GetLastError();
   std::string message = std::string(step) + ": " + windowsErrorText(code);
   switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+      throw HttpTimeoutFailure(message);
     case ERROR_WINHTTP_INVALID_URL:
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
       throw HttpArgumentFailure(message);
@@ -63,13 +75,186 @@ void setOption(HINTERNET handle, DWORD option, DWORD value, const char* step) {
   if (!WinHttpSetOption(handle, option, &value, sizeof value)) fail(step);
 }
 
+// Each step's limit, never beyond what is left of the total. The whole head of the response
+// gets what is left, since a head that trickles in never lets one read stall for long.
+void setLimits(HINTERNET request, const HttpLimits& limits, std::chrono::milliseconds remaining) {
+  auto within = [&](std::chrono::milliseconds limit) { return static_cast<int>(std::min(limit, remaining).count()); };
+  if (!WinHttpSetTimeouts(request, within(limits.resolve), within(limits.connect), within(limits.send),
+                          within(limits.receive))) {
+    fail("setting the time limits");
+  }
+  setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(remaining.count()),
+            "setting the time limit of the response head");
+}
+
+// A blocking step and the limit it ran under. Wine reports a read that ran out of time as an
+// invalid response (ERROR_WINHTTP_INVALID_SERVER_RESPONSE) rather than ERROR_WINHTTP_TIMEOUT,
+// so a step that failed once its limit had run out (within the timers' slack) counts as out of
+// time, whatever the code says.
+class TimedStep {
+ public:
+  TimedStep(const char* name, std::chrono::milliseconds limit)
+      : name_(name), limit_(limit), started_(std::chrono::steady_clock::now()) {}
+
+  [[noreturn]] void fail() const {
+    DWORD code = GetLastError();
+    if (code == ERROR_WINHTTP_TIMEOUT || ranOut()) {
+      throw HttpTimeoutFailure(std::string(name_) + ": time limit passed (" + windowsErrorText(code) + ")");
+    }
+    SetLastError(code);
+    engine::io::fail(name_);
+  }
+  bool ranOut() const { return std::chrono::steady_clock::now() - started_ >= limit_ * 9 / 10; }
+
+ private:
+  const char* name_;
+  std::chrono::milliseconds limit_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// Holds the exchange's total over the blocking calls on one request handle. The head's limit
+// (WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT) covers the whole head on Windows, but the send and
+// the reads of the body have limits per operation only. At the deadline this closes the request
+// handle, which on Windows ends a synchronous call in progress, and the call then fails as out
+// of time. It closes the handle only while a call is running, so that nothing uses the handle
+// after that. (Wine applies the head's limit to each read and lets a call run on after its
+// handle is closed, so there a head that trickles in ends only when the head does; the total is
+// then checked before the body.)
+class RequestWatchdog {
+ public:
+  RequestWatchdog(InternetHandle& request, std::chrono::steady_clock::time_point deadline) : request_(request) {
+    try {
+      thread_ = std::thread([this, deadline] { watch(deadline); });
+    } catch (const std::system_error& e) {
+      throw HttpConnectionFailure(std::string("cannot watch the exchange's time: ") + e.what());
+    }
+  }
+  RequestWatchdog(const RequestWatchdog&) = delete;
+  RequestWatchdog& operator=(const RequestWatchdog&) = delete;
+  ~RequestWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  // Runs one blocking call on the handle and returns what it returned.
+  template <typename Call>
+  bool run(Call call) {
+    {
+      std::lock_guard lock(mutex_);
+      if (expired_) throw HttpTimeoutFailure("the exchange's total time limit passed");
+      inCall_ = true;
+    }
+    bool succeeded = call();
+    std::lock_guard lock(mutex_);
+    inCall_ = false;
+    if (closed_) {
+      (void)request_.release();  // closed already
+      throw HttpTimeoutFailure("the exchange's total time limit passed during a call");
+    }
+    return succeeded;
+  }
+
+ private:
+  void watch(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+    expired_ = true;
+    if (inCall_) {
+      WinHttpCloseHandle(request_.get());
+      closed_ = true;
+    }
+  }
+
+  InternetHandle& request_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  bool expired_ = false;
+  bool inCall_ = false;
+  bool closed_ = false;
+  std::thread thread_;
+};
+
+// The body's length when the response has one to check against: not for HEAD, nor for the
+// statuses that never carry a body, nor without a Content-Length (chunked or until closed).
+std::optional<std::uint64_t> announcedBodyLength(HINTERNET request, const std::string& method, DWORD status) {
+  if (method == "HEAD" || status < 200 || status == 204 || status == 304) return std::nullopt;
+  DWORD length = 0;
+  DWORD size = sizeof length;
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  return length;
+}
+
+// The body is read to its end and dropped; only the status is reported.
+void readBodyToEnd(HINTERNET request, std::optional<std::uint64_t> announced, const HttpLimits& limits,
+                   const ExchangeDeadline& deadline, RequestWatchdog& watchdog) {
+  char buffer[16 * 1024];
+  std::uint64_t total = 0;
+  while (true) {
+    // Each read takes what has come, never waiting for a full buffer: a body that trickles in
+    // never lets one read stall for long, and the total, checked between reads, ends it.
+    TimedStep reading("reading the body", std::min(limits.receive, deadline.remaining()));
+    DWORD available = 0;
+    if (!watchdog.run([&] { return WinHttpQueryDataAvailable(request, &available); })) reading.fail();
+    DWORD read = 0;
+    if (available > 0 && !watchdog.run([&] {
+          return WinHttpReadData(request, buffer, std::min<DWORD>(available, sizeof buffer), &read);
+        })) {
+      reading.fail();
+    }
+    total += read;
+    if (read > 0) continue;
+    // Wine ends a read that ran out of time as if the body had ended: short of its announced
+    // length, it has not.
+    if (announced && total < *announced) {
+      if (reading.ranOut()) throw HttpTimeoutFailure("reading the body: time limit passed");
+      throw HttpProtocolFailure("the body ended before its announced length");
+    }
+    return;
+  }
+}
+
+// WinHTTP hands header values over as UTF-16, having widened each byte as Latin-1 or through
+// the ANSI code page (Windows-1252 on the systems in question). Turned back into those bytes,
+// a Location is what came on the wire, as curl reports it. Nothing when a character has no
+// byte in either (another code page): the Location cannot be used then.
+std::optional<std::string> headerBytes(std::wstring_view widened) {
+  // Windows-1252's characters for the bytes 0x80..0x9F (0 where it has none).
+  static constexpr char16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string bytes;
+  bytes.reserve(widened.size());
+  for (wchar_t c : widened) {
+    if (c <= 0xFF) {
+      bytes.push_back(static_cast<char>(c));
+      continue;
+    }
+    const char16_t* found = std::find(std::begin(kWindows1252), std::end(kWindows1252), static_cast<char16_t>(c));
+    if (found == std::end(kWindows1252)) return std::nullopt;
+    bytes.push_back(static_cast<char>(0x80 + (found - std::begin(kWindows1252))));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 struct HttpTransport::Impl {
   InternetHandle session;
+  HttpLimits limits;
+  ExchangeDeadline deadline;
 };
 
-HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+HttpTransport::HttpTransport(const HttpLimits& limits)
+    : impl_(std::make_unique<Impl>(Impl{nullptr, limits, ExchangeDeadline(limits.total)})) {
   // No user agent: like the curl transport, the client adds no header the caller did not ask
   // for beyond what HTTP/1.1 needs. The system's proxy settings apply.
   impl_->session.reset(
@@ -99,6 +284,7 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   DWORD disabled = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS;
   if (runningUnderWine()) disabled |= WINHTTP_DISABLE_KEEP_ALIVE;
   setOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, disabled, "disable features");
+  setLimits(handle.get(), impl_->limits, impl_->deadline.remaining());
 
   std::wstring headers;
   for (const auto& [name, value] : request.headers) headers += toWide(name) + L": " + toWide(value) + L"\r\n";
@@ -111,10 +297,17 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   const bool sendsBody = !((request.method == "GET" || request.method == "HEAD") && request.body.empty());
   DWORD length = static_cast<DWORD>(request.body.size());
   void* body = sendsBody && length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
-  if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0)) {
-    fail("WinHttpSendRequest");
+  const HttpLimits& limits = impl_->limits;
+  TimedStep sending("WinHttpSendRequest",
+                    std::min(limits.resolve + limits.connect + limits.send, impl_->deadline.remaining()));
+  RequestWatchdog watchdog(handle, impl_->deadline.end());
+  if (!watchdog.run([&] {
+        return WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0);
+      })) {
+    sending.fail();
   }
-  if (!WinHttpReceiveResponse(handle.get(), nullptr)) fail("WinHttpReceiveResponse");
+  TimedStep receiving("WinHttpReceiveResponse", std::min(limits.receive, impl_->deadline.remaining()));
+  if (!watchdog.run([&] { return WinHttpReceiveResponse(handle.get(), nullptr); })) receiving.fail();
 
   DWORD status = 0;
   DWORD size = sizeof status;
@@ -131,20 +324,13 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
     if (WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, location.data(),
                             &locationSize, WINHTTP_NO_HEADER_INDEX)) {
       location.resize(locationSize / sizeof(wchar_t));
-      try {
-        response.location = fromWide(location);
-      } catch (const std::exception&) {
-        // A Location that is not text cannot be followed; the redirect is then the result.
-      }
+      // A Location that cannot be had as bytes cannot be followed; the redirect is the result.
+      response.location = headerBytes(location);
     }
   }
 
-  // The body is read to its end and dropped; only the status is reported.
-  char buffer[16 * 1024];
-  DWORD read = 0;
-  do {
-    if (!WinHttpReadData(handle.get(), buffer, sizeof buffer, &read)) fail("WinHttpReadData");
-  } while (read > 0);
+  readBodyToEnd(handle.get(), announcedBodyLength(handle.get(), request.method, status), limits, impl_->deadline,
+                watchdog);
   return response;
 }
 

@@ -6,6 +6,7 @@ namespace engine::io {
 
 void OutputTail::append(std::string_view bytes) {
   total_ += bytes.size();
+  validator_.feed(bytes);
   if (bytes.size() >= limit_) {
     buffer_.assign(bytes.substr(bytes.size() - limit_));
     return;

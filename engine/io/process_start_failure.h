@@ -1,5 +1,17 @@
-// The failure of starting a child process: the program was not found, could not be executed,
-// or its command line or environment could not be formed. Kind "ProcessException".
+// The failures of starting a child process. Every one is a ProcessStartFailure, so a caller that
+// tries one program after another can catch that alone; the kinds tell the causes apart:
+//
+//   ProcessStartFailure    "ProcessException"          the program was not found or could not
+//                                                      be executed
+//   ProcessArgumentFailure "ProcessArgumentException"  the program name, an argument or the
+//                                                      environment cannot be handed over as given
+//                                                      (a NUL inside, a variable name that is
+//                                                      empty or holds "=", text that is not UTF-8
+//                                                      where the platform needs UTF-16)
+//   BatchFileFailure       "BatchFileException"        the program is a batch file (.bat, .cmd),
+//                                                      which Windows would run through cmd.exe,
+//                                                      whose own parsing of the arguments could
+//                                                      run commands
 #pragma once
 
 #include "failure.h"
@@ -9,6 +21,20 @@ namespace engine::io {
 class ProcessStartFailure : public Failure {
  public:
   explicit ProcessStartFailure(const std::string& message) : Failure("ProcessException", message) {}
+
+ protected:
+  ProcessStartFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+};
+
+class ProcessArgumentFailure : public ProcessStartFailure {
+ public:
+  explicit ProcessArgumentFailure(const std::string& message)
+      : ProcessStartFailure("ProcessArgumentException", message) {}
+};
+
+class BatchFileFailure : public ProcessStartFailure {
+ public:
+  explicit BatchFileFailure(const std::string& message) : ProcessStartFailure("BatchFileException", message) {}
 };
 
 }  // namespace engine::io

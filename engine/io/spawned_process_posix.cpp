@@ -1,6 +1,8 @@
 // The POSIX launcher: posix_spawnp, never a shell. posix_spawnp looks the program up in the
-// PATH of this process (not in the environment given to the child), as execvp does.
+// PATH of this process (not in the environment given to the child), as execvp does. The child
+// leads a process group of its own, so that terminating it reaches whatever it started.
 #include "process_start_failure.h"
+#include "process_wait_failure.h"
 #include "spawned_process.h"
 
 #include <fcntl.h>
@@ -75,12 +77,16 @@ class SpawnAttributes {
 }  // namespace
 
 struct SpawnedProcess::Impl {
-  pid_t pid = -1;
+  pid_t pid = -1;  // also the id of the child's process group
   FileDescriptor output;
   FileDescriptor error;
-  // Guards `reaped`: a kill after the reap could reach an unrelated process with a reused id.
+  // Guards `reaped` and `drained`: a group id is free for reuse once no process is in the group,
+  // and a signal to a reused id would reach unrelated processes. Until the child is reaped its
+  // id is held; after that, while our streams are still open, whatever holds them (normally a
+  // descendant in the group) keeps the group alive.
   std::mutex mutex;
   bool reaped = false;
+  bool drained = false;
 };
 
 SpawnedProcess::SpawnedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -89,7 +95,6 @@ SpawnedProcess::~SpawnedProcess() = default;
 std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program,
                                                       const std::vector<std::string>& arguments,
                                                       const Environment& environment) {
-  if (program.empty()) throw ProcessStartFailure("no program name");
   Pipe output = makePipe();
   Pipe error = makePipe();
 
@@ -110,7 +115,8 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(attributes.get(), &all);
   posix_spawnattr_setsigmask(attributes.get(), &none);
-  posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(attributes.get(), 0);
+  posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -118,10 +124,7 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   argv.push_back(nullptr);
   std::vector<std::string> variables;
   variables.reserve(environment.size());
-  for (const auto& [name, value] : environment) {
-    if (name.empty() || name.find('=') != std::string::npos) throw ProcessStartFailure("not a variable name: " + name);
-    variables.push_back(name + "=" + value);
-  }
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -155,27 +158,40 @@ void SpawnedProcess::drain(OutputTail& output, OutputTail& error) {
       }
     }
   }
+  std::lock_guard lock(impl_->mutex);
+  impl_->drained = true;
 }
 
 int SpawnedProcess::wait() {
   // Wait without reaping first, so that terminate() can still signal the id safely until the
   // reap below, which happens under the lock.
   siginfo_t info{};
-  while (waitid(P_PID, impl_->pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  int waited = 0;
+  while ((waited = waitid(P_PID, impl_->pid, &info, WEXITED | WNOWAIT)) != 0 && errno == EINTR) {
   }
+  const int waitError = errno;
   std::lock_guard lock(impl_->mutex);
   int status = 0;
-  while (waitpid(impl_->pid, &status, 0) < 0 && errno == EINTR) {
+  int reaped = waited;
+  if (waited == 0) {
+    while ((reaped = waitpid(impl_->pid, &status, 0)) < 0 && errno == EINTR) {
+    }
   }
+  // Even when the wait failed the child is gone (the system reaps it itself when SIGCHLD is
+  // ignored), so its id must not be signalled any more.
   impl_->reaped = true;
+  if (reaped < 0) {
+    throw ProcessWaitFailure(std::string("the child's exit status is lost: ") +
+                             std::strerror(waited != 0 ? waitError : errno));
+  }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return -WTERMSIG(status);
-  return -1;
+  throw ProcessWaitFailure("the child neither exited nor was ended by a signal");
 }
 
 void SpawnedProcess::terminate() {
   std::lock_guard lock(impl_->mutex);
-  if (!impl_->reaped) ::kill(impl_->pid, SIGTERM);
+  if (!impl_->reaped || !impl_->drained) ::kill(-impl_->pid, SIGTERM);
 }
 
 }  // namespace engine::io

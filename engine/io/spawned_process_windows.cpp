@@ -1,10 +1,14 @@
-// The Windows launcher: CreateProcessW with no application name, so that the system finds the
-// program the way it finds any name typed without a path (see child_process.h for the order),
-// and a command line quoted for the child's C runtime (windows_command_line.h).
+// The Windows launcher: our own lookup of the program (windows_program_lookup.h), then
+// CreateProcessW with that full path as the application name, so that the system searches
+// nothing itself, and a command line quoted for the child's C runtime (windows_command_line.h).
+// The child starts suspended and runs only once it is in a job object of its own, so that
+// nothing it starts can escape the job.
 #include "process_start_failure.h"
+#include "process_wait_failure.h"
 #include "spawned_process.h"
 #include "utf8.h"
 #include "windows_command_line.h"
+#include "windows_program_lookup.h"
 #include "windows_support.h"
 
 #include <algorithm>
@@ -34,24 +38,17 @@ Pipe makeOutputPipe() {
 }
 
 // The block CreateProcessW expects: "name=value\0" entries sorted by name without regard to
-// case (the order the system keeps and some programs rely on), then one more "\0".
+// case (the order the system keeps and some programs rely on), then one more "\0". Names that
+// differ only in case are all kept, in ordinal order among themselves, as a parent environment
+// from MSYS2 or Git Bash has them ("TMP" and "tmp"); the map's keys are distinct, so a caller
+// that sets a variable replaces exactly that name.
 std::wstring environmentBlock(const Environment& environment) {
   std::vector<std::pair<std::wstring, std::wstring>> variables;
-  for (const auto& [name, value] : environment) {
-    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos ||
-        value.find('\0') != std::string::npos) {
-      throw ProcessStartFailure("not a variable that Windows can carry: " + name);
-    }
-    variables.emplace_back(toWide(name), toWide(value));
-  }
+  for (const auto& [name, value] : environment) variables.emplace_back(toWide(name), toWide(value));
   std::sort(variables.begin(), variables.end(), [](const auto& a, const auto& b) {
-    return CompareStringOrdinal(a.first.c_str(), -1, b.first.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+    int order = CompareStringOrdinal(a.first.c_str(), -1, b.first.c_str(), -1, TRUE);
+    return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a.first < b.first);
   });
-  for (std::size_t i = 1; i < variables.size(); ++i) {
-    if (CompareStringOrdinal(variables[i - 1].first.c_str(), -1, variables[i].first.c_str(), -1, TRUE) == CSTR_EQUAL) {
-      throw ProcessStartFailure("two variables differ only in case: " + fromWide(variables[i].first));
-    }
-  }
   std::wstring block;
   for (const auto& [name, value] : variables) {
     block += name + L"=" + value;
@@ -61,6 +58,19 @@ std::wstring environmentBlock(const Environment& environment) {
   if (variables.empty()) block.push_back(L'\0');
   block.push_back(L'\0');
   return block;
+}
+
+// A job that ends every process in it when its last handle closes: when this process goes,
+// whatever it started goes too.
+WindowsHandle makeKillOnCloseJob() {
+  WindowsHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) throw ProcessStartFailure("CreateJobObjectW: " + windowsErrorText(GetLastError()));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    throw ProcessStartFailure("SetInformationJobObject: " + windowsErrorText(GetLastError()));
+  }
+  return job;
 }
 
 class AttributeList {
@@ -87,8 +97,9 @@ class AttributeList {
 void readToEnd(HANDLE pipe, OutputTail& sink) {
   char buffer[64 * 1024];
   DWORD count = 0;
-  // ReadFile fails with ERROR_BROKEN_PIPE once every writer has closed its end: that is the end.
-  while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+  // ReadFile fails (ERROR_BROKEN_PIPE) once every writer has closed its end: that is the end.
+  // A success with no bytes is a writer's empty write, and more may follow.
+  while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr)) {
     sink.append(std::string_view(buffer, count));
   }
 }
@@ -96,8 +107,9 @@ void readToEnd(HANDLE pipe, OutputTail& sink) {
 }  // namespace
 
 struct SpawnedProcess::Impl {
-  // A process handle stays valid until closed, so terminating through it can never reach
-  // another process: no lock is needed as on POSIX.
+  // Process and job handles stay valid until closed, so terminating through them can never
+  // reach another process: no lock is needed as on POSIX.
+  WindowsHandle job;
   WindowsHandle process;
   WindowsHandle output;
   WindowsHandle error;
@@ -109,14 +121,17 @@ SpawnedProcess::~SpawnedProcess() = default;
 std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program,
                                                       const std::vector<std::string>& arguments,
                                                       const Environment& environment) {
+  std::wstring applicationName = findWindowsProgram(program);
   std::wstring commandLine;
   std::wstring block;
   try {
-    commandLine = toWide(windowsCommandLine(program, arguments));
+    // The child's first argument names what actually runs, not what was asked for.
+    commandLine = toWide(windowsCommandLine(fromWide(applicationName), arguments));
     block = environmentBlock(environment);
   } catch (const Utf8Failure& failure) {
-    throw ProcessStartFailure(std::string("not valid UTF-8: ") + failure.what());
+    throw ProcessArgumentFailure(std::string("not valid UTF-8: ") + failure.what());
   }
+  WindowsHandle job = makeKillOnCloseJob();
 
   Pipe output = makeOutputPipe();
   Pipe error = makeOutputPipe();
@@ -144,15 +159,22 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   startup.lpAttributeList = attributes.get();
 
   PROCESS_INFORMATION info{};
-  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
   // CreateProcessW may write into the command line, so it gets a buffer of its own.
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
+  if (!CreateProcessW(applicationName.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
                       &startup.StartupInfo, &info)) {
     throw ProcessStartFailure("cannot start " + program + ": " + windowsErrorText(GetLastError()));
   }
-  CloseHandle(info.hThread);
+  WindowsHandle thread(info.hThread);
   auto impl = std::make_unique<Impl>();
   impl->process.reset(info.hProcess);
+  if (!AssignProcessToJobObject(job.get(), impl->process.get())) {
+    DWORD code = GetLastError();
+    TerminateProcess(impl->process.get(), 1);
+    throw ProcessStartFailure("AssignProcessToJobObject: " + windowsErrorText(code));
+  }
+  ResumeThread(thread.get());
+  impl->job = std::move(job);
   impl->output = std::move(output.read);
   impl->error = std::move(error.read);
   // Our copies of the child's ends close here (with `output.write`, `error.write`, `input`),
@@ -170,12 +192,14 @@ void SpawnedProcess::drain(OutputTail& output, OutputTail& error) {
 }
 
 int SpawnedProcess::wait() {
-  WaitForSingleObject(impl_->process.get(), INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(impl_->process.get(), &code);
+  if (WaitForSingleObject(impl_->process.get(), INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(impl_->process.get(), &code)) {
+    throw ProcessWaitFailure("the child's exit code is lost: " + windowsErrorText(GetLastError()));
+  }
   return static_cast<int>(code);
 }
 
-void SpawnedProcess::terminate() { TerminateProcess(impl_->process.get(), 1); }
+void SpawnedProcess::terminate() { TerminateJobObject(impl_->job.get(), 1); }
 
 }  // namespace engine::io

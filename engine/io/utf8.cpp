@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include "utf8_stream_validator.h"
+
 namespace engine::io {
 
 namespace {
@@ -31,15 +33,9 @@ std::size_t sequenceLength(std::string_view s, std::size_t at) noexcept {
 }  // namespace
 
 std::optional<std::size_t> findInvalidUtf8(std::string_view bytes) noexcept {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    // ASCII runs dominate real output; skip them without the table walk.
-    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-    if (at == bytes.size()) break;
-    std::size_t length = sequenceLength(bytes, at);
-    if (length == 0) return at;
-    at += length;
-  }
+  Utf8StreamValidator validator;
+  validator.feed(bytes);
+  if (auto bad = validator.firstInvalidAtEnd()) return static_cast<std::size_t>(*bad);
   return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ std::string quoteWindowsArgument(std::string_view argument) {
 
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments) {
   if (program.empty() || program.find('"') != std::string_view::npos) {
-    throw ProcessStartFailure("a program name cannot be empty or hold a double quote: " + std::string(program));
+    throw ProcessArgumentFailure("a program name cannot be empty or hold a double quote: " + std::string(program));
   }
   std::string line;
   if (program.find_first_of(" \t") != std::string_view::npos) {

@@ -24,7 +24,7 @@ namespace engine::io {
 
 std::string quoteWindowsArgument(std::string_view argument);
 
-// "program arg1 arg2 ...". Throws ProcessStartFailure for a program name that cannot be
+// "program arg1 arg2 ...". Throws ProcessArgumentFailure for a program name that cannot be
 // written (empty, or holding a quote).
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments);
 

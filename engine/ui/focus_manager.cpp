@@ -35,7 +35,8 @@ void FocusManager::clear() {
 }
 
 void FocusManager::collectTargets(Node* node) {
-  if (node->isFocusTarget() && node->canFocus()) targets_.push_back(node);
+  // The focused node stays in the order even when disabled, so that Tab moves on from its place.
+  if (node->isFocusTarget() && (node->canFocus() || node == focused_)) targets_.push_back(node);
   for (const auto& child : node->children()) collectTargets(child.get());
 }
 

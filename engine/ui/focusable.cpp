@@ -29,9 +29,6 @@ class FocusableNode final : public SingleChildNode<Focusable> {
   void didMount() override {
     if (config().autofocus) tree().focus().requestFocus(this);
   }
-  void didUpdate(const Component&) override {
-    if (!config().enabled && tree().focus().focused() == this) tree().focus().clear();
-  }
 };
 
 }  // namespace

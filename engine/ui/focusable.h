@@ -31,7 +31,9 @@ class Focusable final : public Component {
 
   const FocusHandlers handlers;
   const ComponentRef child;
-  // A disabled component is skipped by Tab and loses focus when it becomes disabled.
+  // A disabled component is skipped by Tab and cannot be given focus. One disabled while it has
+  // focus keeps it (its own handlers decide to ignore keys meanwhile), so that a button that is
+  // disabled while its action runs is still focused when it comes back, and Tab goes on from it.
   const bool enabled;
   const bool autofocus;
 };

@@ -3,8 +3,9 @@
 #   tarvik_agent/
 #     demo_window.exe               the demonstration in a window, until the host program exists
 #     ui_engine.dll                 the engine's embedding library
-#     data/app.so                   the application library (the demonstration one for now)
+#     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
+#     tools/tarvik_engine.py        the engine script that the worker button runs
 #
 # Binaries are stripped of their symbols (they carry their C++ runtime statically, so the
 # symbols are most of their size), checked to import nothing but system DLLs and each other,
@@ -18,6 +19,7 @@ file(REMOVE "${zip}")
 file(MAKE_DIRECTORY "${root}/data/assets/fonts")
 
 file(COPY "${STAGE}/demo_window.exe" "${STAGE}/ui_engine.dll" DESTINATION "${root}")
+file(COPY "${ENGINE_SCRIPT}" DESTINATION "${root}/tools")
 file(COPY "${STAGE}/data/app.so" DESTINATION "${root}/data")
 file(GLOB fonts "${STAGE}/data/assets/fonts/*")
 file(COPY ${fonts} DESTINATION "${root}/data/assets/fonts")

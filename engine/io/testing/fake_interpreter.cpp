@@ -10,6 +10,9 @@
 //   FAKE_INTERPRETER_FLOOD=<bytes>   that many bytes of numbered lines on standard output first
 //   FAKE_INTERPRETER_SLEEP_MS=<ms>   sleep before exiting
 //   FAKE_INTERPRETER_EXIT=<code>     the exit code (default 0)
+//   FAKE_INTERPRETER_EMPTY_WRITE=1   first of all, one write of zero bytes on standard output
+//   FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS=<ms>  start a copy of itself that inherits both output
+//                                    streams and sleeps that long, and leave it running
 //
 // The arguments are recorded without the program name (argv[0]); text is UTF-8.
 #include <nlohmann/json.hpp>
@@ -29,6 +32,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <spawn.h>
+#include <unistd.h>
 extern char** environ;
 #endif
 
@@ -78,6 +83,46 @@ std::string fromHex(const std::string& hex) {
   return bytes;
 }
 
+void writeNothing() {
+#ifdef _WIN32
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "", 0, &written, nullptr);
+#else
+  (void)::write(1, "", 0);
+#endif
+}
+
+// The grandchild inherits this process's standard handles, as a subprocess usually does.
+void startSleepingCopy(const std::string& milliseconds) {
+#ifdef _WIN32
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\"";
+  std::wstring block = L"FAKE_INTERPRETER_SLEEP_MS=" + std::wstring(milliseconds.begin(), milliseconds.end());
+  block.push_back(L'\0');
+  block.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info{};
+  if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                     block.data(), nullptr, &startup, &info)) {
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
+#else
+  std::string self = "/proc/self/exe";
+  std::string variable = "FAKE_INTERPRETER_SLEEP_MS=" + milliseconds;
+  char* argv[] = {self.data(), nullptr};
+  char* envp[] = {variable.data(), nullptr};
+  pid_t pid = 0;
+  posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp);
+#endif
+}
+
 int run(const std::vector<std::string>& arguments) {
 #ifdef _WIN32
   // Binary mode: the bytes a test asks for are the bytes that come out, without CR added.
@@ -85,6 +130,8 @@ int run(const std::vector<std::string>& arguments) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   const auto environment = readEnvironment();
+  if (variable(environment, "FAKE_INTERPRETER_EMPTY_WRITE")) writeNothing();
+  if (auto sleep = variable(environment, "FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS")) startSleepingCopy(*sleep);
   if (auto path = variable(environment, "FAKE_INTERPRETER_RECORD")) {
     nlohmann::ordered_json record;
     record["arguments"] = arguments;

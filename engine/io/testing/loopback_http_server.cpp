@@ -3,11 +3,16 @@
 //
 //   loopback_http_server <directory> [lifetime-seconds]
 //
-// It listens on four ports chosen by the system and writes them to <directory>/ports.json:
+// It listens on six ports chosen by the system and writes them to <directory>/ports.json:
 //   "http"    the recording server (below);
 //   "other"   the same on another port, i.e. another origin for redirect tests;
 //   "https"   TLS with a self-signed certificate made at start-up, which clients must refuse;
-//   "garbage" answers any connection with bytes that are not HTTP, then closes.
+//   "garbage" answers any connection with bytes that are not HTTP, then closes;
+//   "silent"  reads the request and never answers;
+//   "trickle" reads the request and answers one byte every 200 ms: a target starting with
+//             "/head" gets its status line and headers so, any other its body (of 100000 bytes,
+//             after a head sent at once).
+// The last two hold a connection until the client closes it, or for a minute at most.
 //
 // Every request to "http" or "other" is appended to <directory>/requests.jsonl as it arrived:
 // method, target (path and query), the header block as sent (names, order, case), the body.
@@ -234,6 +239,63 @@ int listenRaw(int& port) {
   return socket;
 }
 
+// Reads what the client sends first (its request) and returns it, or "" when it closed.
+std::string readRequestHead(int connection) {
+  std::string head;
+  char buffer[4096];
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    pollfd fd{connection, POLLIN, 0};
+    if (::poll(&fd, 1, 10000) <= 0) break;
+    ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+    if (count <= 0) return "";
+    head.append(buffer, static_cast<std::size_t>(count));
+  }
+  return head;
+}
+
+// Waits up to `milliseconds` for the client to close its end, dropping whatever else it sends
+// (the rest of a request body). True once it has closed.
+bool waitForClose(int connection, int milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd fd{connection, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buffer[4096];
+    if (::recv(connection, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+}
+
+void answerSilently(int connection) {
+  if (!readRequestHead(connection).empty()) (void)waitForClose(connection, 60000);
+  ::close(connection);
+}
+
+void answerByTrickle(int connection) {
+  std::string request = readRequestHead(connection);
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nContent-Type: text/plain\r\n\r\n";
+  const bool trickleHead = request.find(" /head") != std::string::npos;
+  std::string pending = trickleHead ? head : std::string(100000, 'x');
+  if (!request.empty() && (trickleHead || ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0)) {
+    // 300 bytes at most: a minute.
+    for (std::size_t at = 0; at < pending.size() && at < 300; ++at) {
+      if (::send(connection, &pending[at], 1, MSG_NOSIGNAL) <= 0 || waitForClose(connection, 200)) break;
+    }
+  }
+  ::close(connection);
+}
+
+// A raw server that gives each connection a thread running `answer`.
+void serveRaw(int listener, void (*answer)(int)) {
+  std::thread([listener, answer] {
+    while (true) {
+      int connection = ::accept(listener, nullptr, nullptr);
+      if (connection < 0) return;
+      std::thread(answer, connection).detach();
+    }
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,7 +321,11 @@ int main(int argc, char** argv) {
   const int httpsPort = https.bind_to_any_port("127.0.0.1");
   int garbagePort = 0;
   const int garbage = listenRaw(garbagePort);
-  if (httpPort <= 0 || otherPort <= 0 || httpsPort <= 0 || garbage < 0) {
+  int silentPort = 0;
+  const int silent = listenRaw(silentPort);
+  int tricklePort = 0;
+  const int trickle = listenRaw(tricklePort);
+  if (httpPort <= 0 || otherPort <= 0 || httpsPort <= 0 || garbage < 0 || silent < 0 || trickle < 0) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
     return 1;
   }
@@ -279,9 +345,12 @@ int main(int argc, char** argv) {
       ::close(connection);
     }
   }).detach();
+  serveRaw(silent, answerSilently);
+  serveRaw(trickle, answerByTrickle);
 
   // Written under another name and renamed, so that a reader never sees half of it.
-  nlohmann::json ports{{"http", httpPort}, {"other", otherPort}, {"https", httpsPort}, {"garbage", garbagePort}};
+  nlohmann::json ports{{"http", httpPort},       {"other", otherPort},   {"https", httpsPort},
+                       {"garbage", garbagePort}, {"silent", silentPort}, {"trickle", tricklePort}};
   std::ofstream(directory / "ports.json.tmp") << ports.dump();
   std::filesystem::rename(directory / "ports.json.tmp", directory / "ports.json");
 

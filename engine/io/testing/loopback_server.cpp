@@ -135,6 +135,8 @@ LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process
   other_ = ports["other"];
   https_ = ports["https"];
   garbage_ = ports["garbage"];
+  silent_ = ports["silent"];
+  trickle_ = ports["trickle"];
 }
 
 LoopbackServer::~LoopbackServer() {

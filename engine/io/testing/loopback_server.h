@@ -24,18 +24,12 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   ~LoopbackServer();
 
-  std::string url(std::string_view target) const {
-    return "http://127.0.0.1:" + std::to_string(http_) + std::string(target);
-  }
-  std::string otherOriginUrl(std::string_view target) const {
-    return "http://127.0.0.1:" + std::to_string(other_) + std::string(target);
-  }
-  std::string httpsUrl(std::string_view target) const {
-    return "https://127.0.0.1:" + std::to_string(https_) + std::string(target);
-  }
-  std::string garbageUrl(std::string_view target) const {
-    return "http://127.0.0.1:" + std::to_string(garbage_) + std::string(target);
-  }
+  std::string url(std::string_view target) const { return onPort("http", http_, target); }
+  std::string otherOriginUrl(std::string_view target) const { return onPort("http", other_, target); }
+  std::string httpsUrl(std::string_view target) const { return onPort("https", https_, target); }
+  std::string garbageUrl(std::string_view target) const { return onPort("http", garbage_, target); }
+  std::string silentUrl(std::string_view target) const { return onPort("http", silent_, target); }
+  std::string trickleUrl(std::string_view target) const { return onPort("http", trickle_, target); }
   int httpPort() const { return http_; }
   int otherPort() const { return other_; }
 
@@ -47,6 +41,10 @@ class LoopbackServer {
                   std::chrono::milliseconds limit) const;
 
  private:
+  static std::string onPort(std::string_view scheme, int port, std::string_view target) {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + std::string(target);
+  }
+
   struct Process;
   std::string directory_;  // as this process names it
   std::unique_ptr<Process> process_;
@@ -54,6 +52,8 @@ class LoopbackServer {
   int other_ = 0;
   int https_ = 0;
   int garbage_ = 0;
+  int silent_ = 0;
+  int trickle_ = 0;
 };
 
 // The fake interpreter built beside the tests (see fake_interpreter.cpp), by full path.

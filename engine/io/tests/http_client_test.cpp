@@ -2,6 +2,7 @@
 // records each request as it arrived on the wire.
 #include "http_client.h"
 #include "headless_loop.h"
+#include "http_failure.h"
 #include "loopback_server.h"
 #include "run_to_end.h"
 #include "with_timeout.h"
@@ -181,6 +182,7 @@ TEST_F(HttpClientTest, FailuresHaveTheirKinds) {
       {"not a URL", {"GET", "127.0.0.1/path", {}, ""}, "ArgumentError"},
       {"line break in a value", {"GET", server_->url("/"), {{"x", "a\r\nInjected: 1"}}, ""}, "ArgumentError"},
       {"client-owned header", {"POST", server_->url("/"), {{"Content-Length", "3"}}, "abc"}, "ArgumentError"},
+      {"a header value that is not UTF-8", {"GET", server_->url("/"), {{"x", "caf\xE9"}}, ""}, "ArgumentError"},
   };
   for (const Case& c : cases) {
     auto outcome = send(c.request);
@@ -204,4 +206,58 @@ TEST_F(HttpClientTest, ATimeLimitEndsTheWaitButTheExchangeRunsToItsEndAndCloses)
   EXPECT_EQ(newEntries("closed")[0]["by"], "client");
   EXPECT_TRUE(h_.embedder.runUntil([&] { return h_.loop.background().pending() == 0; }, 10s))
       << "the late result is delivered to the loop and dropped";
+}
+
+TEST_F(HttpClientTest, ARawLocationIsFollowedToTheSameTargetOnBothPlatforms) {
+  struct Case {
+    const char* what;
+    std::string location;  // percent-encoded here, raw bytes in the header
+    std::string target;
+  };
+  const Case cases[] = {
+      {"UTF-8 with a byte that Latin-1 and Windows-1252 share", "/caf%C3%A9", "/caf%C3%A9"},
+      {"UTF-8 with bytes where Windows-1252 differs", "/%E2%80%A6%E2%80%99", "/%E2%80%A6%E2%80%99"},
+      {"a Latin-1 byte, not UTF-8", "/caf%E9", "/caf%E9"},
+  };
+  for (const Case& c : cases) {
+    skip_ = server_->log().size();
+    auto outcome = send({"GET", server_->url("/redirect-to?code=302&url=" + c.location), {}, ""});
+    ASSERT_EQ(outcome.kind(), "") << c.what << ": " << outcome.message();
+    EXPECT_EQ(outcome.value->redirects, 1) << c.what;
+    auto requests = newEntries("request");
+    ASSERT_EQ(requests.size(), 2u) << c.what;
+    EXPECT_EQ(requests[1]["target"], c.target) << c.what;
+  }
+}
+
+TEST_F(HttpClientTest, EveryExchangeEndsWithinItsLimitsWhateverTheServerDoes) {
+  // Short limits, so that the test takes seconds; the defaults are the same mechanism.
+  engine::io::HttpLimits limits;
+  limits.resolve = limits.connect = limits.send = limits.receive = 1s;
+  limits.total = 3s;
+  struct Case {
+    const char* what;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"a server that never answers", server_->silentUrl("/")},
+      {"a head that comes a byte at a time", server_->trickleUrl("/head")},
+      {"a body that comes a byte at a time", server_->trickleUrl("/body")},
+  };
+  for (const Case& c : cases) {
+    // Past the limit below, the exchange would be holding its thread and connection for ever.
+    auto started = std::chrono::steady_clock::now();
+    auto outcome = runToEnd(h_, sendHttpRequest({"POST", c.url, {}, "x"}, limits), 30s);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_TRUE(outcome.done) << c.what << ": the exchange outlived its limits";
+    ASSERT_TRUE(outcome.error) << c.what << ": succeeded";
+    EXPECT_EQ(outcome.kind(), "TimeoutException") << c.what << " (" << took.count() << " ms): " << outcome.message();
+    try {
+      std::rethrow_exception(outcome.error);
+    } catch (const engine::io::HttpConnectionFailure&) {
+      // A caller that handles connection failures handles these too.
+    } catch (...) {
+      ADD_FAILURE() << c.what << ": not an HttpConnectionFailure";
+    }
+  }
 }

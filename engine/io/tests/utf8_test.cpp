@@ -1,11 +1,17 @@
 #include "utf8.h"
+#include "utf8_stream_validator.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 using engine::io::decodeUtf8;
 using engine::io::findInvalidUtf8;
 using engine::io::utf16ToUtf8;
 using engine::io::Utf8Failure;
+using engine::io::Utf8StreamValidator;
 using engine::io::utf8ToUtf16;
 
 TEST(Utf8, WellFormedTextComesBackUnchanged) {
@@ -16,26 +22,31 @@ TEST(Utf8, WellFormedTextComesBackUnchanged) {
   }
 }
 
+namespace {
+
+struct Malformed {
+  const char* what;
+  std::string bytes;
+  std::size_t offset;
+};
+const Malformed kMalformed[] = {
+    {"stray continuation byte", "ab\x80", 2},
+    {"overlong two-byte slash", "\xC0\xAF", 0},
+    {"overlong three-byte form", "x\xE0\x80\xAF", 1},
+    {"overlong four-byte form", "\xF0\x80\x80\xAF", 0},
+    {"encoded high surrogate", "\xED\xA0\x80", 0},
+    {"encoded low surrogate", "ok\xED\xBF\xBF", 2},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
+    {"lead byte F5", "\xF5\x80\x80\x80", 0},
+    {"sequence cut short at the end", "abc\xE2\x80", 3},
+    {"sequence cut short by ASCII", "\xE2\x80x", 0},
+    {"lone lead byte FF", "\xFF", 0},
+};
+
+}  // namespace
+
 TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::size_t offset;
-  };
-  const Case cases[] = {
-      {"stray continuation byte", "ab\x80", 2},
-      {"overlong two-byte slash", "\xC0\xAF", 0},
-      {"overlong three-byte form", "x\xE0\x80\xAF", 1},
-      {"overlong four-byte form", "\xF0\x80\x80\xAF", 0},
-      {"encoded high surrogate", "\xED\xA0\x80", 0},
-      {"encoded low surrogate", "ok\xED\xBF\xBF", 2},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
-      {"lead byte F5", "\xF5\x80\x80\x80", 0},
-      {"sequence cut short at the end", "abc\xE2\x80", 3},
-      {"sequence cut short by ASCII", "\xE2\x80x", 0},
-      {"lone lead byte FF", "\xFF", 0},
-  };
-  for (const Case& c : cases) {
+  for (const Malformed& c : kMalformed) {
     EXPECT_EQ(findInvalidUtf8(c.bytes), c.offset) << c.what;
     try {
       decodeUtf8(c.bytes);
@@ -43,6 +54,21 @@ TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
     } catch (const Utf8Failure& failure) {
       EXPECT_EQ(failure.kind(), "FormatException");
       EXPECT_EQ(failure.offset(), c.offset) << c.what;
+    }
+  }
+}
+
+TEST(Utf8, AStreamCutAnywhereIsJudgedAsTheWhole) {
+  std::vector<std::string> texts{"a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"};
+  for (const Malformed& c : kMalformed) texts.push_back(c.bytes + "tail");
+  for (const std::string& text : texts) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      Utf8StreamValidator validator;
+      validator.feed(std::string_view(text).substr(0, cut));
+      validator.feed(std::string_view(text).substr(cut));
+      std::optional<std::size_t> whole = findInvalidUtf8(text);
+      std::optional<std::uint64_t> expected = whole ? std::optional<std::uint64_t>(*whole) : std::nullopt;
+      EXPECT_EQ(validator.firstInvalidAtEnd(), expected) << "cut at " << cut << " of " << text.size();
     }
   }
 }

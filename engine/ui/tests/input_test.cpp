@@ -121,19 +121,20 @@ TEST_F(InputTest, NestedTapGoesToTheInnermostOnly) {
   EXPECT_EQ(taps["box"], 1);
 }
 
-// A control disabled while it has focus gives the focus up, so keys no longer reach it.
+// A control disabled while it has focus keeps it, ignoring its keys meanwhile, and answers
+// them again once enabled: a button whose action runs is still focused when the action ends.
 class Toggle final : public StatefulComponent {
  public:
-  explicit Toggle(std::function<void()>* disable, int* activations) : disable(disable), activations(activations) {}
+  explicit Toggle(std::function<void()>* toggle, int* activations) : toggle(toggle), activations(activations) {}
   std::unique_ptr<StateBase> createState() const override;
-  std::function<void()>* disable;
+  std::function<void()>* toggle;
   int* activations;
 };
 
 class ToggleState final : public State<Toggle> {
  public:
   void initState() override {
-    *component().disable = [this] { setState([&] { enabled_ = false; }); };
+    *component().toggle = [this] { setState([&] { enabled_ = !enabled_; }); };
   }
   ComponentRef build(BuildPlace&) override {
     int* activations = component().activations;
@@ -146,17 +147,23 @@ class ToggleState final : public State<Toggle> {
 
 std::unique_ptr<StateBase> Toggle::createState() const { return std::make_unique<ToggleState>(); }
 
-TEST_F(InputTest, ControlDisabledWhileFocusedLosesFocus) {
-  std::function<void()> disable;
+TEST_F(InputTest, ControlDisabledWhileFocusedKeepsFocusButIgnoresKeys) {
+  std::function<void()> toggle;
   int activations = 0;
-  start(make<Toggle>(&disable, &activations));
+  start(make<Toggle>(&toggle, &activations));
   press(keys::Tab);
   ASSERT_TRUE(node("Go", SemanticsRole::Button).focused);
-  disable();
+  toggle();
   frame();
-  EXPECT_FALSE(node("Go", SemanticsRole::Button).focused);
+  EXPECT_TRUE(node("Go", SemanticsRole::Button).focused);
+  EXPECT_FALSE(node("Go", SemanticsRole::Button).enabled);
   press(keys::Enter);
   EXPECT_EQ(activations, 0);
+  toggle();
+  frame();
+  EXPECT_TRUE(node("Go", SemanticsRole::Button).focused);
+  press(keys::Enter);
+  EXPECT_EQ(activations, 1);
 }
 
 }  // namespace

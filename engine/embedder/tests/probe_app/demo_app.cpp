@@ -1,5 +1,4 @@
 #include "demo_app.h"
-#include "demo_scene.h"
 
 #include <delay.h>
 #include <run_on_thread.h>
@@ -27,8 +26,6 @@ constexpr int kKeyV = 0x56;
 
 constexpr gfx::Rect kButton{32, 32, 168, 44};
 constexpr gfx::Rect kField{32, 100, 360, 56};
-// Where the demonstration scene starts, below the card that holds the controls.
-constexpr float kSceneTop = 184;
 constexpr gfx::Color kBackground{0xFFFEF7FF};
 constexpr gfx::Color kPrimary{0xFF6750A4};
 constexpr gfx::Color kPrimaryHovered{0xFF7965AF};
@@ -76,7 +73,6 @@ struct DemoApp::Fonts {
   engine::text::TextPainter painter{glyphs};
   engine::text::ParagraphLayout label;
   engine::text::ParagraphLayout field;
-  tools::DemoScene scene{collection};
 };
 
 DemoApp::DemoApp(engine::EventLoop& loop, std::vector<std::string> arguments)
@@ -117,16 +113,6 @@ void DemoApp::paint(int width, int height, double scale) {
   surface_.resize(width, height);
   gfx::Canvas canvas(surface_, static_cast<float>(scale));
   canvas.clear(kBackground);
-  if (!shapesOnly_) {
-    // The demonstration scene below the controls, as the headless renderer draws it.
-    const float logicalWidth = static_cast<float>(width / scale), logicalHeight = static_cast<float>(height / scale);
-    canvas.save();
-    canvas.translate(0, kSceneTop);
-    canvas.clipRect({0, 0, logicalWidth, logicalHeight - kSceneTop});
-    fonts_->scene.paint(canvas, {logicalWidth, std::max(0.f, logicalHeight - kSceneTop)});
-    canvas.restore();
-  }
-
   // A card behind the controls, with the elevation shadow the toolkit's cards will have.
   const gfx::Rect card{16, 16, 400, 160};
   canvas.drawShadow(card, 12, 6, {0, 2}, gfx::Color(0x40000000));

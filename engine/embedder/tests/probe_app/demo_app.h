@@ -1,12 +1,12 @@
-// DemoApp: a small application that stands in for the agent until it exists, so that the
-// engine's embedders can be seen and tested with real input: a button that counts its clicks,
+// DemoApp: the probe application of the window tests, a small application with which the
+// engine's embedders are tested with real input: a button that counts its clicks,
 // a text field that echoes typed characters (with clipboard copy and paste), the Material icon
 // font from the assets folder, and system text when the embedder has the fonts.
 //
 // With the argument "--shapes-only" it draws no system text, only shapes and the icon (whose
 // font ships with the program), so that two embedders with different system fonts give the same
 // pixels. With "--animate" it asks for a new frame from every frame, as a running animation does.
-// Not a toolkit: the real components replace all of this.
+// Not a toolkit and not the agent: it draws by hand so that the tests see the embedder alone.
 #pragma once
 
 #include "demo_app_probe.h"

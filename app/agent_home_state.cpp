@@ -1,0 +1,73 @@
+#include "agent_home_state.h"
+
+#include "device_identity.h"
+
+#include <components/message_host.h>
+#include <delay.h>
+
+#include <chrono>
+
+namespace tarvik {
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<engine::ui::StateBase> AgentHome::createState() const {
+  return std::make_unique<AgentHomeState>(platform);
+}
+
+AgentHomeState::AgentHomeState(AgentPlatform platform)
+    : urlController_(std::make_unique<engine::ui::TextEditingController>(kDefaultWorkspaceUrl)),
+      tokenController_(std::make_unique<engine::ui::TextEditingController>()),
+      scopeSecretController_(std::make_unique<engine::ui::TextEditingController>()),
+      regionController_(std::make_unique<engine::ui::TextEditingController>("default")),
+      platform_(std::move(platform)),
+      actions_(std::make_unique<engine::TaskScope>()) {}
+
+AgentHomeState::~AgentHomeState() = default;
+
+void AgentHomeState::dispose() {
+  // The platform's default termination request; the state does not wait for the end.
+  if (worker_) worker_->kill();
+  // Before the controllers go: an action waiting on a pause, an exchange or a process holds
+  // references to them, and must never resume.
+  actions_.reset();
+  urlController_.reset();
+  tokenController_.reset();
+  scopeSecretController_.reset();
+  regionController_.reset();
+}
+
+std::string AgentHomeState::deviceId() const { return deviceIdFor(platform_.hostName()); }
+
+void AgentHomeState::toast(std::string message) {
+  if (messenger_) messenger_->show(std::move(message));
+}
+
+void AgentHomeState::start(engine::Task<void> (AgentHomeState::*action)()) {
+  // The buttons are disabled while busy, but only from the next frame on: a second click
+  // before it is refused here by the same rule.
+  if (busy_ || !actions_) return;
+  actions_->spawn((this->*action)());
+}
+
+engine::Task<void> AgentHomeState::runChecks() {
+  if (!authorized_) {
+    toast("Confirmez que cet appareil et ce projet vous appartiennent.");
+    co_return;
+  }
+  setState([&] {
+    busy_ = true;
+    status_ = "Contrôles locaux en cours…";
+  });
+  co_await engine::delay(700ms);
+  // Read after the pause: the user may have typed or unticked the authorisation meanwhile.
+  std::vector<LocalCheck> checks = buildLocalChecks(
+      {.osVersionText = platform_.osVersionText(), .workspaceUrl = urlController_->text(), .authorized = authorized_});
+  setState([&] {
+    checks_ = std::move(checks);
+    busy_ = false;
+    status_ = "Contrôle terminé. Aucun changement système effectué.";
+  });
+}
+
+}  // namespace tarvik

@@ -1,0 +1,36 @@
+// AgentPlatform: the facts and services of the machine that the agent reads, in one small
+// struct so that tests can stand in for them (an executable directory of their own, a fixed
+// host name and clock, an environment that steers a fake interpreter). systemPlatform() gives
+// the real ones, which is what the application uses.
+#pragma once
+
+#include <platform_facts.h>
+
+#include <functional>
+#include <string>
+
+namespace tarvik {
+
+// Where the installation's relative paths are joined: "\" on Windows, "/" elsewhere.
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+struct AgentPlatform {
+  // The running executable's resolved path without its last component.
+  std::function<std::string()> executableDirectory;
+  // Read once per process by the real platform, so that what derives from them stays fixed.
+  std::function<std::string()> hostName;
+  std::function<std::string()> osVersionText;
+  std::function<engine::io::Environment()> environment;
+  std::function<engine::io::LocalDateTime()> localNow;
+};
+
+AgentPlatform systemPlatform();
+
+// The path without its last component; the path itself when it has no separator.
+std::string parentDirectory(const std::string& path);
+
+}  // namespace tarvik

@@ -1,0 +1,305 @@
+// The worker launcher with the fake interpreter (a real child process) on the search path
+// under the interpreter names, in a folder of the test's own; what it recorded of its
+// arguments and environment; the outcome from its exit code and output.
+#include "agent_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#if defined(__linux__)
+#include <dirent.h>
+#endif
+
+namespace tarvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+#if defined(_WIN32)
+constexpr const char* kProgramSuffix = ".exe";
+constexpr char kPathListSeparator = ';';
+#else
+constexpr const char* kProgramSuffix = "";
+constexpr char kPathListSeparator = ':';
+#endif
+
+void setSearchPath(const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s("PATH", value.c_str());
+#else
+  setenv("PATH", value.c_str(), 1);
+#endif
+}
+
+class WorkerTest : public AgentFixture {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    interpreters_ = engine::io::testing::makeTemporaryDirectory();
+    setSearchPath(interpreters_ + kPathListSeparator + savedPath_);
+    environment["FAKE_INTERPRETER_RECORD"] = record_ = inDirectory("record.json");
+  }
+  void TearDown() override {
+    setSearchPath(savedPath_);
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::u8path(interpreters_), ignored);
+    AgentFixture::TearDown();
+  }
+
+  // The fake interpreter under these names, and no other interpreter before it on the path.
+  void provideInterpreters(std::initializer_list<const char*> names) {
+    const auto fake = std::filesystem::u8path(engine::io::testing::fakeInterpreterPath());
+    for (const char* name : names) {
+      const auto as = std::filesystem::u8path(interpreters_) / (std::string(name) + kProgramSuffix);
+#if defined(_WIN32)
+      std::filesystem::copy_file(fake, as);
+#else
+      std::filesystem::create_symlink(fake, as);
+#endif
+    }
+    // The machine's own interpreters must not answer instead: only this folder is searched.
+    setSearchPath(interpreters_);
+  }
+
+  // Authorised, the form filled in, the engine script installed; ready to press.
+  void prepare(const std::string& url = "https://workspace.tarvik.example") {
+    start();
+    installEngineScript();
+    authorize();
+    fill("URL Tarvik", url);
+    fill("Jeton d’enrôlement", " tv_agent_42 ");
+    fill("Secret du scope signé", " s3cret value ");
+  }
+  // Presses the button and runs until the run has ended: its final status shows.
+  void runToTheEnd() {
+    agent().tap(kWorkerButton, SemanticsRole::Button);
+    ASSERT_TRUE(agent().runUntil([&] {
+      for (const auto& n : agent().semantics().nodes) {
+        for (const char* end : {"Worker terminé", "Worker arrêté", "Python 3 est requis"}) {
+          if (n.label.starts_with(end)) return true;
+        }
+      }
+      return false;
+    })) << agent().semantics().describe();
+  }
+  json recorded() const {
+    std::ifstream in(std::filesystem::u8path(record_), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str());
+  }
+
+  std::string record_;
+
+ private:
+  std::string savedPath_;
+  std::string interpreters_;
+};
+
+TEST_F(WorkerTest, TheScriptGetsItsSixteenEntriesAndTheSecretInItsEnvironment) {
+  provideInterpreters({"py", "python", "python3"});
+  prepare("  https://workspace.tarvik.example/team/ ");
+  fill("Région d’exécution", " eu-west ");
+  runToTheEnd();
+
+  const json record = recorded();
+  const std::vector<std::string> expected{
+      inDirectory("tools/tarvik_engine.py"),
+      "--claim-url",
+      "https://workspace.tarvik.example/team/api/agent/jobs/claim",
+      "--upload-url",
+      "https://workspace.tarvik.example/team/api/agent/reports",
+      "--scope-secret-url",
+      "https://workspace.tarvik.example/team/api/agent/scope-secret",
+      "--agent-token",
+      "tv_agent_42",
+      "--region",
+      "eu-west",
+      "--device-id",
+      "windows-desk-42",
+      "--execute",
+      "--output",
+      inDirectory("reports"),
+  };
+  EXPECT_EQ(record["arguments"].get<std::vector<std::string>>(), expected);
+  EXPECT_EQ(record["environment"]["TARVIK_SCOPE_SECRET"], "s3cret value");
+  EXPECT_EQ(record["environment"]["FAKE_INTERPRETER_RECORD"], record_) << "the whole environment goes along";
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(inDirectory("reports"))));
+
+  EXPECT_TRUE(agent().shown("Worker terminé avec succès (py)."));
+  EXPECT_TRUE(agent().shown("Job traité ou file vide."));
+  EXPECT_TRUE(agent().shown("En ligne"));
+  EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
+}
+
+TEST_F(WorkerTest, EntriesKeepWhatTheFormHoldsWhenItIsOdd) {
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string region;
+    std::string claimUrl;
+    std::string regionEntry;
+  };
+  const std::vector<Case> cases{
+      {"empty URL", "", "default", "/api/agent/jobs/claim", "default"},
+      {"two trailing slashes keep one", "https://w.example//", "default", "https://w.example//api/agent/jobs/claim",
+       "default"},
+      {"blank region", "https://w.example", "  ", "https://w.example/api/agent/jobs/claim", "default"},
+      {"quotes and blanks", "https://w.example/a \"b\"", "r \"x\" y", "https://w.example/a \"b\"/api/agent/jobs/claim",
+       "r \"x\" y"},
+  };
+  provideInterpreters({"py"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(c.url);
+    fill("Région d’exécution", c.region);
+    runToTheEnd();
+    const auto arguments = recorded()["arguments"].get<std::vector<std::string>>();
+    ASSERT_EQ(arguments.size(), 16u);
+    EXPECT_EQ(arguments[2], c.claimUrl);
+    EXPECT_EQ(arguments[10], c.regionEntry);
+  }
+}
+
+TEST_F(WorkerTest, WhileSearchingTheStatusNamesTheRegionAsTyped) {
+  provideInterpreters({"py"});
+  environment["FAKE_INTERPRETER_SLEEP_MS"] = "300";
+  prepare();
+  fill("Région d’exécution", "   ");
+  agent().tap(kWorkerButton, SemanticsRole::Button);
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown("Worker en cours…"); }));
+  EXPECT_TRUE(agent().shown("Recherche d’un job signé dans la région "));
+  EXPECT_FALSE(buttonEnabled(kSyncButton));
+  EXPECT_FALSE(buttonEnabled("Analyse…"));
+  ASSERT_TRUE(agent().runUntil([&] { return buttonEnabled(kWorkerButton); }));
+}
+
+TEST_F(WorkerTest, FallsBackFromPyToPython) {
+  provideInterpreters({"python", "python3"});
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker terminé avec succès (python)."));
+}
+
+TEST_F(WorkerTest, WithoutAnyInterpreterPythonIsAskedFor) {
+  provideInterpreters({});
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Python 3 introuvable."));
+  EXPECT_TRUE(agent().shown("Python 3 est requis pour exécuter le worker local."));
+  EXPECT_TRUE(agent().shown("Hors ligne"));
+  EXPECT_TRUE(agent().shown("Jamais"));
+}
+
+TEST_F(WorkerTest, AFailedRunShowsTheLastLineOfItsOutputAndTheCodeInTheStatus) {
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string err;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"two lines", "first\nsecond line\n", "", "Échec du worker : second line"},
+      {"output then error text run together", "claimed job 7", "signature refused",
+       "Échec du worker : claimed job 7signature refused"},
+      {"error text after a line feed", "start\n", "bad signature\n", "Échec du worker : bad signature"},
+      {"only blanks and line ends", "  \n \n", "\n", "Échec du worker : voir les rapports locaux"},
+      {"nothing", "", "", "Échec du worker : voir les rapports locaux"},
+      {"the secret is never shown", "", "secret was s3cret value\n", "Échec du worker : secret was ••••"},
+  };
+  provideInterpreters({"py", "python"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment["FAKE_INTERPRETER_STDOUT"] = c.out;
+    environment["FAKE_INTERPRETER_STDERR"] = c.err;
+    environment["FAKE_INTERPRETER_EXIT"] = "3";
+    prepare();
+    runToTheEnd();
+    EXPECT_TRUE(agent().shown(c.message)) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown("Worker arrêté avec le code 3."));
+    EXPECT_TRUE(agent().shown("Hors ligne"));
+    EXPECT_TRUE(agent().shown("Jamais"));
+  }
+}
+
+TEST_F(WorkerTest, ErrorTextWithExitCodeZeroIsStillSuccess) {
+  provideInterpreters({"py"});
+  environment["FAKE_INTERPRETER_STDERR"] = "warning: queue slow\n";
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Job traité ou file vide."));
+  EXPECT_TRUE(agent().shown("Worker terminé avec succès (py)."));
+  EXPECT_TRUE(agent().shown("En ligne"));
+}
+
+TEST_F(WorkerTest, OutputThatIsNotUtf8EndsTheRunCleanly) {
+  provideInterpreters({"py"});
+  environment["FAKE_INTERPRETER_STDOUT_HEX"] = "6f6bff0a";
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker arrêté : sa sortie n’est pas un texte UTF-8 valide."));
+  EXPECT_TRUE(agent().shown("Échec du worker : sortie illisible, voir les rapports locaux"));
+  EXPECT_TRUE(buttonEnabled(kWorkerButton));
+}
+
+TEST_F(WorkerTest, AReportsFolderThatCannotBeMadeIsSaidAndChangesNothing) {
+  provideInterpreters({"py"});
+  prepare();
+  std::ofstream(std::filesystem::u8path(inDirectory("reports"))) << "a file in the way";
+  agent().advance(5s);
+  const auto before = screenState();
+  const std::string message =
+      "Impossible de créer le dossier des rapports à côté du programme. Vérifiez vos droits d’écriture.";
+  agent().tap(kWorkerButton, SemanticsRole::Button);
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown(message); }));
+  EXPECT_EQ(screenState({message}), before);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(record_))) << "no interpreter started";
+}
+
+TEST_F(WorkerTest, ASecondPressWhileTheFirstPreparesStartsNothing) {
+  provideInterpreters({"py"});
+  prepare();
+  agent().advance(5s);
+  const auto button = agent().node(kWorkerButton, SemanticsRole::Button).center();
+  agent().embedder().click(button.x, button.y);
+  agent().embedder().click(button.x, button.y);  // before any frame: the button still looks enabled
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown("Job traité ou file vide."); }));
+  agent().advance(5s);
+  EXPECT_FALSE(agent().shown("Job traité ou file vide.")) << "no second run's message queued behind the first";
+}
+
+#if defined(__linux__)
+// The processes whose command line names this test's folder: the worker, while it runs.
+int workersInFolder(const std::string& folder) {
+  int count = 0;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    std::ifstream in(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find(folder) != std::string::npos) ++count;
+  }
+  if (proc) closedir(proc);
+  return count;
+}
+
+TEST_F(WorkerTest, ClosingTheScreenKillsARunningWorker) {
+  provideInterpreters({"py"});
+  environment["FAKE_INTERPRETER_SLEEP_MS"] = "60000";
+  prepare();
+  agent().tap(kWorkerButton, SemanticsRole::Button);
+  ASSERT_TRUE(agent().runUntil([&] { return std::filesystem::exists(std::filesystem::u8path(record_)); }));
+  ASSERT_EQ(workersInFolder(directory()), 1);
+  agent().closeScreen();
+  ASSERT_TRUE(agent().embedder().runUntil([&] { return workersInFolder(directory()) == 0; }, 10s))
+      << "the worker outlived the screen";
+}
+#endif
+
+}  // namespace
+}  // namespace tarvik::testing

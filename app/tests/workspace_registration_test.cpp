@@ -1,0 +1,215 @@
+// The registration against a real HTTP server on loopback, which records each request as it
+// arrived; the 12-second limit on virtual time.
+#include "agent_fixture.h"
+
+#include <chrono>
+
+namespace tarvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::io::testing::LoopbackServer;
+using nlohmann::json;
+
+constexpr const char* kSynced = "Synchronisation terminée.";
+std::string offlineMessage(const std::string& kind) {
+  return "Serveur indisponible (" + kind + "). Les contrôles locaux restent disponibles.";
+}
+
+class RegistrationTest : public AgentFixture {
+ protected:
+  static void SetUpTestSuite() { server_ = new LoopbackServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { seen_ = server_->requests().size(); }
+
+  // Authorised, checks run, the form filled in; ready to press the sync button.
+  void prepare(const std::string& url, const std::string& token = "tv_agent_42", bool runChecks = true) {
+    start();
+    authorize();
+    if (runChecks) {
+      agent().tap(kChecksButton, SemanticsRole::Button);
+      agent().advance(700ms);
+    }
+    fill("URL Tarvik", url);
+    fill("Jeton d’enrôlement", token);
+  }
+  // Presses the button and runs until the action has ended (the buttons come back).
+  void syncToTheEnd() {
+    agent().tap(kSyncButton, SemanticsRole::Button);
+    ASSERT_TRUE(agent().runUntil([&] { return !agent().semantics().find("Worker en cours…"); }));
+  }
+  std::vector<json> newRequests() const {
+    auto all = server_->requests();
+    return {all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end()};
+  }
+
+  static LoopbackServer* server_;
+  std::size_t seen_ = 0;
+};
+LoopbackServer* RegistrationTest::server_ = nullptr;
+
+TEST_F(RegistrationTest, RequestIsBuiltExactlyFromTheTrimmedForm) {
+  prepare("  " + server_->url("/") + " \t", "  tv_agent_42 ");
+  fill("Région d’exécution", "   ");
+  syncToTheEnd();
+
+  const auto requests = newRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  const json& r = requests[0];
+  EXPECT_EQ(r["method"], "POST");
+  EXPECT_EQ(r["target"], "//api/agent/register") << "the trailing slash stays";
+  std::vector<std::string> ours;
+  for (const std::string name : r["headerNames"]) {
+    if (name != "Host" && name != "Content-Length" && name != "Connection") ours.push_back(name);
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"content-type", "authorization"}));
+  const std::string head = r["head"];
+  EXPECT_NE(head.find("\r\ncontent-type: application/json\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nauthorization: Bearer tv_agent_42\r\n"), std::string::npos) << head;
+  const std::string body = r["body"];
+  EXPECT_NE(head.find("Content-Length: " + std::to_string(body.size())), std::string::npos) << head;
+  EXPECT_EQ(body,
+            R"j({"deviceId":"windows-desk-42","platform":"Windows","region":"default","authorized":true,"checks":[)j"
+            R"j({"name":"Identité de la plateforme","value":"Windows","ok":true,"detail":"Agent Tarvik Windows 10 Pro 10.0 (Build 19045)"},)j"
+            R"j({"name":"Connexion TLS","value":"HTTPS vérifié","ok":true,"detail":"Endpoint configuré pour la synchronisation"},)j"
+            R"j({"name":"Mode d’exécution","value":"Lecture seule","ok":true,"detail":"Aucune commande offensive ni modification système"},)j"
+            R"j({"name":"Inventaire local","value":"Préparé","ok":true,"detail":"Processus et version Windows prêts à remonter"},)j"
+            R"j({"name":"Autorisation de périmètre","value":"Confirmée","ok":true,"detail":"Validation utilisateur requise avant chaque synchronisation"}]})j");
+
+  EXPECT_TRUE(agent().shown("En ligne"));
+  EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
+  EXPECT_TRUE(agent().shown("Appareil synchronisé avec Tarvik."));
+  EXPECT_TRUE(agent().shown(kSynced));
+  EXPECT_TRUE(buttonEnabled(kSyncButton));
+}
+
+TEST_F(RegistrationTest, SuffixGoesIntoAQueryAndTheRegionIsTrimmed) {
+  prepare(server_->url("/base?site=1"));
+  fill("Région d’exécution", " eu-west ");
+  syncToTheEnd();
+  const auto requests = newRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["target"], "/base?site=1/api/agent/register");
+  EXPECT_NE(std::string(requests[0]["body"]).find(R"("region":"eu-west")"), std::string::npos);
+}
+
+TEST_F(RegistrationTest, StatusBelow400IsSuccessAndFromItFailure) {
+  struct Case {
+    int status;
+    bool online;
+  };
+  for (const Case& c : {Case{399, true}, Case{400, false}, Case{200, true}, Case{503, false}}) {
+    SCOPED_TRACE(c.status);
+    prepare(server_->url("/status/" + std::to_string(c.status)));
+    syncToTheEnd();
+    EXPECT_EQ(agent().shown("En ligne"), c.online);
+    EXPECT_EQ(agent().shown("Jamais"), !c.online) << "only a success stamps the last sync";
+    if (c.online) {
+      EXPECT_TRUE(agent().shown(kSynced));
+    } else {
+      EXPECT_TRUE(agent().shown("Mode local : synchronisation reportée."));
+      EXPECT_TRUE(agent().shown(offlineMessage("AgentException"))) << "the status code never shows";
+    }
+  }
+}
+
+TEST_F(RegistrationTest, AFailureAfterASuccessKeepsTheLastSync) {
+  prepare(server_->url("/"));
+  syncToTheEnd();
+  ASSERT_TRUE(agent().shown("2025-03-07 14:05"));
+  fill("URL Tarvik", server_->url("/status/500"));
+  agent().advance(5s);
+  syncToTheEnd();
+  EXPECT_TRUE(agent().shown("Hors ligne"));
+  EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
+}
+
+TEST_F(RegistrationTest, FailuresNameTheirTypeAndNothingIsSentWithoutAToken) {
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string token;
+    const char* kind;
+  };
+  const std::vector<Case> cases{
+      {"no token", server_->url("/"), "  ", "AgentException"},
+      {"a URL that cannot be used, before the token", "ftp://workspace.tarvik.example", "", "ArgumentError"},
+      {"not HTTP", server_->garbageUrl("/"), "t", "HttpException"},
+      {"certificate refused", server_->httpsUrl("/"), "t", "HandshakeException"},
+      {"nobody listening", "http://127.0.0.1:1", "t", "SocketException"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen_ = server_->requests().size();
+    prepare(c.url, c.token);
+    syncToTheEnd();
+    EXPECT_TRUE(agent().shown(offlineMessage(c.kind))) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown("Hors ligne"));
+    EXPECT_TRUE(agent().shown("Jamais"));
+    EXPECT_TRUE(newRequests().empty());
+  }
+}
+
+TEST_F(RegistrationTest, TheLimitEndsTheWaitAtTwelveSecondsAndNotTheExchange) {
+  prepare(server_->url("/delay/1500"));
+  agent().tap(kSyncButton, SemanticsRole::Button);
+  EXPECT_TRUE(agent().shown("Synchronisation sécurisée…"));
+  agent().advance(12s - 1ms);
+  EXPECT_TRUE(agent().shown("Synchronisation sécurisée…"));
+  agent().advance(1ms);
+  EXPECT_TRUE(agent().shown("Mode local : synchronisation reportée."));
+  EXPECT_TRUE(agent().shown(offlineMessage("TimeoutException")));
+  EXPECT_TRUE(buttonEnabled(kSyncButton));
+  // The request still arrives and is answered; the client closes its connection afterwards.
+  EXPECT_TRUE(server_->waitForLog(
+      [&](const std::vector<json>& log) {
+        return std::any_of(log.begin(), log.end(), [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; }) &&
+               newRequests().size() == 1;
+      },
+      10s));
+  agent().runUntil([] { return false; }, 200ms);  // the late outcome arrives and is dropped
+  EXPECT_TRUE(agent().shown("Hors ligne"));
+  EXPECT_TRUE(agent().shown("Jamais"));
+}
+
+TEST_F(RegistrationTest, WithoutResultsTheChecksRunFirstAndAreSent) {
+  prepare(server_->url("/"), "t", /*runChecks=*/false);
+  agent().tap(kSyncButton, SemanticsRole::Button);
+  EXPECT_TRUE(agent().shown("Contrôles locaux en cours…"));
+  agent().advance(700ms);
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown(kSynced); }));
+  const auto requests = newRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(std::string(requests[0]["body"]).find(R"("name":"Autorisation de périmètre")"), std::string::npos);
+}
+
+TEST_F(RegistrationTest, WithoutResultsAndWithoutAUrlTheChecksRunThenTheUrlIsAskedFor) {
+  prepare("", "t", /*runChecks=*/false);
+  agent().tap(kSyncButton, SemanticsRole::Button);
+  agent().advance(700ms);
+  EXPECT_TRUE(agent().shown("Renseignez l’URL Tarvik."));
+  EXPECT_TRUE(agent().shown("Contrôle terminé. Aucun changement système effectué."));
+  EXPECT_TRUE(buttonEnabled(kSyncButton));
+  EXPECT_TRUE(newRequests().empty());
+}
+
+TEST_F(RegistrationTest, ClosingTheScreenDuringTheExchangeDropsItsOutcome) {
+  prepare(server_->url("/delay/300"));
+  agent().tap(kSyncButton, SemanticsRole::Button);
+  agent().closeScreen();
+  EXPECT_TRUE(server_->waitForLog(
+      [&](const std::vector<json>& log) {
+        return std::any_of(log.begin(), log.end(), [](const json& e) { return e["event"] == "closed" && e["by"] == "client"; }) &&
+               newRequests().size() == 1;
+      },
+      10s));
+  agent().embedder().runUntil([] { return false; }, 200ms);
+  agent().embedder().advance(20s);
+  SUCCEED() << "nothing touched the closed screen";
+}
+
+}  // namespace
+}  // namespace tarvik::testing

@@ -1,0 +1,210 @@
+// runWorker: hands the workspace's next signed job to the engine script beside the executable,
+// run by the first Python interpreter that starts, and shows the outcome from the script's exit
+// code and the last line of its output.
+#include "agent_home_state.h"
+#include "form_text.h"
+
+#include <file_system.h>
+#include <run_on_thread.h>
+#include <utf8.h>
+
+#include <array>
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::array<const char*, 3> kInterpreters = {"py", "python", "python3"};
+constexpr const char* kSecretVariable = "TARVIK_SCOPE_SECRET";
+// Shown in the secret's place should the script ever print it.
+constexpr const char* kSecretMask = "••••";
+
+std::string joinPath(std::string directory, std::initializer_list<const char*> parts) {
+  for (const char* part : parts) (directory += kPathSeparator) += part;
+  return directory;
+}
+
+std::string regionOrDefault(const std::string& typed) {
+  std::string region = trimmed(typed);
+  return region.empty() ? "default" : region;
+}
+
+// The part after the last line feed, or the whole text when it holds none.
+std::string lastLine(const std::string& text) {
+  const std::size_t feed = text.rfind('\n');
+  return feed == std::string::npos ? text : text.substr(feed + 1);
+}
+
+std::string masked(std::string text, const std::string& secret) {
+  for (std::size_t at = text.find(secret); !secret.empty() && at != std::string::npos;
+       at = text.find(secret, at + std::string_view(kSecretMask).size())) {
+    text.replace(at, secret.size(), kSecretMask);
+  }
+  return text;
+}
+
+// Lowers the flag however the run ends, the state's teardown included.
+class FlagRaised {
+ public:
+  explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
+  FlagRaised(const FlagRaised&) = delete;
+  FlagRaised& operator=(const FlagRaised&) = delete;
+  ~FlagRaised() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+// What one run holds across its waits.
+struct AgentHomeState::WorkerRun {
+  std::string token;
+  std::string secret;
+  std::string baseUrl;
+  std::string scriptPath;
+  std::string reportsDirectory;
+  engine::io::Environment environment;
+  std::string startedCandidate;
+};
+
+engine::Task<void> AgentHomeState::runWorker() {
+  // A second press while the first run still prepares: one worker only.
+  if (workerRunning_) co_return;
+  if (!authorized_) {
+    toast("Confirmez le périmètre avant de lancer un job.");
+    co_return;
+  }
+  WorkerRun run;
+  run.token = trimmed(tokenController_->text());
+  run.secret = trimmed(scopeSecretController_->text());
+  run.baseUrl = trimmed(urlController_->text());
+  if (run.baseUrl.ends_with('/')) run.baseUrl.pop_back();
+  if (run.token.empty() || run.secret.empty()) {
+    toast("Jeton agent et secret de scope requis.");
+    co_return;
+  }
+  const std::string directory = platform_.executableDirectory();
+  run.scriptPath = joinPath(directory, {"tools", "tarvik_engine.py"});
+  if (!engine::io::fileExists(run.scriptPath)) {
+    toast("Moteur local introuvable dans l’installation.");
+    co_return;
+  }
+  run.reportsDirectory = joinPath(directory, {"reports"});
+
+  FlagRaised running(workerRunning_);
+  bool reportsReady = true;
+  try {
+    // Made outside the co_await expression: GCC 12 destroys a temporary with a destructor
+    // inside one twice.
+    engine::Task<void> making = engine::runOnThread([path = run.reportsDirectory] { engine::io::createDirectories(path); });
+    co_await std::move(making);
+  } catch (const engine::Failure&) {
+    reportsReady = false;
+  }
+  if (!reportsReady) {
+    // The user pressed a button and deserves to know why nothing happens; nothing else changes.
+    toast("Impossible de créer le dossier des rapports à côté du programme. Vérifiez vos droits d’écriture.");
+    co_return;
+  }
+  co_await launchWorker(run);
+}
+
+engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
+  setState([&] {
+    busy_ = true;
+    status_ = "Recherche d’un job signé dans la région " + trimmed(regionController_->text());
+  });
+  run.environment = platform_.environment();
+  run.environment[kSecretVariable] = run.secret;
+
+  if (!co_await startFirstInterpreter(run)) {
+    setState([&] {
+      busy_ = false;
+      status_ = "Python 3 est requis pour exécuter le worker local.";
+    });
+    toast("Python 3 introuvable.");
+    co_return;
+  }
+
+  int exitCode = 0;
+  std::string combined;
+  bool readable = true;
+  try {
+    // The process reads both streams from its start; the three results are collected here.
+    const engine::io::CapturedOutput output = co_await worker_->standardOutput();
+    const engine::io::CapturedOutput error = co_await worker_->standardError();
+    exitCode = co_await worker_->exitCode();
+    combined = trimmed(output.text() + error.text());
+  } catch (const engine::io::Utf8Failure&) {
+    readable = false;
+  }
+  worker_.reset();
+
+  if (!readable) {
+    setState([&] {
+      busy_ = false;
+      status_ = "Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.";
+    });
+    toast("Échec du worker : sortie illisible, voir les rapports locaux");
+    co_return;
+  }
+  finishWorker(run, exitCode, masked(combined, run.secret));
+}
+
+engine::Task<bool> AgentHomeState::startFirstInterpreter(WorkerRun& run) {
+  for (const char* candidate : kInterpreters) {
+    std::optional<engine::io::ChildProcess> started;
+    try {
+      engine::Task<engine::io::ChildProcess> starting =
+          engine::io::ChildProcess::start(candidate, workerArguments(run), run.environment);
+      started = co_await std::move(starting);
+    } catch (...) {
+      // A candidate that cannot be found or started: the next one is tried, silently.
+      continue;
+    }
+    run.startedCandidate = candidate;
+    worker_ = std::move(started);
+    co_return true;
+  }
+  co_return false;
+}
+
+std::vector<std::string> AgentHomeState::workerArguments(const WorkerRun& run) const {
+  return {
+      run.scriptPath,
+      "--claim-url",
+      run.baseUrl + "/api/agent/jobs/claim",
+      "--upload-url",
+      run.baseUrl + "/api/agent/reports",
+      "--scope-secret-url",
+      run.baseUrl + "/api/agent/scope-secret",
+      "--agent-token",
+      run.token,
+      "--region",
+      regionOrDefault(regionController_->text()),
+      "--device-id",
+      deviceId(),
+      "--execute",
+      "--output",
+      run.reportsDirectory,
+  };
+}
+
+void AgentHomeState::finishWorker(const WorkerRun& run, int exitCode, const std::string& combinedOutput) {
+  const bool succeeded = exitCode == 0;
+  setState([&] {
+    busy_ = false;
+    online_ = succeeded;
+    if (succeeded) lastSync_ = platform_.localNow();
+    status_ = succeeded ? "Worker terminé avec succès (" + run.startedCandidate + ")."
+                        : "Worker arrêté avec le code " + std::to_string(exitCode) + ".";
+  });
+  if (succeeded) {
+    toast("Job traité ou file vide.");
+  } else {
+    toast("Échec du worker : " + (combinedOutput.empty() ? std::string("voir les rapports locaux") : lastLine(combinedOutput)));
+  }
+}
+
+}  // namespace tarvik

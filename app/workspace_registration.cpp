@@ -1,0 +1,90 @@
+// sync: registers this device with the workspace in one POST, and shows the agent online or
+// offline by the answer's status code alone.
+#include "agent_failure.h"
+#include "agent_home_state.h"
+#include "form_text.h"
+
+#include <http_client.h>
+#include <url.h>
+#include <with_timeout.h>
+
+#include <chrono>
+#include <exception>
+
+namespace tarvik {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kExchangeLimit = 12s;
+constexpr const char* kRegisterPath = "/api/agent/register";
+
+}  // namespace
+
+engine::Task<void> AgentHomeState::sync() {
+  if (!authorized_) {
+    toast("Autorisation de périmètre requise.");
+    co_return;
+  }
+  if (checks_.empty()) co_await runChecks();
+  if (trimmed(urlController_->text()).empty()) {
+    toast("Renseignez l’URL Tarvik.");
+    co_return;
+  }
+  setState([&] {
+    busy_ = true;
+    status_ = "Synchronisation sécurisée…";
+  });
+
+  std::exception_ptr failure;
+  try {
+    // The suffix is appended to the text before parsing: a trailing slash stays, and a query
+    // or fragment in the text receives the suffix.
+    const std::string target = trimmed(urlController_->text()) + kRegisterPath;
+    engine::io::parseUrl(target);
+    const std::string token = trimmed(tokenController_->text());
+    if (token.empty()) throw AgentFailure("no agent token");
+    engine::io::HttpHeaders headers{{"content-type", "application/json"}, {"authorization", "Bearer " + token}};
+
+    const std::string region = trimmed(regionController_->text());
+    nlohmann::ordered_json document;
+    document["deviceId"] = deviceId();
+    document["platform"] = "Windows";
+    document["region"] = region.empty() ? "default" : region;
+    document["authorized"] = authorized_;
+    document["checks"] = nlohmann::ordered_json::array();
+    for (const LocalCheck& check : checks_) document["checks"].push_back(check.toJson());
+
+    // Built outside the co_await expression: GCC 12 destroys a temporary with a destructor
+    // inside one twice.
+    engine::Task<engine::io::HttpResponse> exchange = engine::withTimeout(
+        kExchangeLimit, engine::io::sendHttpRequest({"POST", target, std::move(headers), document.dump()}));
+    const engine::io::HttpResponse response = co_await std::move(exchange);
+    if (response.status > 399) throw AgentFailure("the workspace refused the registration");
+    setState([&] {
+      online_ = true;
+      lastSync_ = platform_.localNow();
+      status_ = "Appareil synchronisé avec Tarvik.";
+    });
+    toast("Synchronisation terminée.");
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  if (failure) {
+    try {
+      setState([&] {
+        online_ = false;
+        status_ = "Mode local : synchronisation reportée.";
+      });
+      toast("Serveur indisponible (" + failureKind(failure) + "). Les contrôles locaux restent disponibles.");
+    } catch (...) {
+      setState([&] { busy_ = false; });
+      throw;
+    }
+  }
+  setState([&] { busy_ = false; });
+}
+
+}  // namespace tarvik

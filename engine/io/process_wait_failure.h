@@ -1,0 +1,16 @@
+// The failure of waiting for a child's end: the system could not report how the child ended
+// (on POSIX, when this process ignores SIGCHLD and the system discards the exit status). A
+// made-up exit code would pass a failure off as a result, so there is none. Kind
+// "ProcessWaitException".
+#pragma once
+
+#include "failure.h"
+
+namespace engine::io {
+
+class ProcessWaitFailure : public Failure {
+ public:
+  explicit ProcessWaitFailure(const std::string& message) : Failure("ProcessWaitException", message) {}
+};
+
+}  // namespace engine::io

@@ -1,0 +1,717 @@
+#!/usr/bin/env python3
+"""Tarvik engine script: processes the workspace's next signed job on this PC.
+
+The agent's worker button starts it with a fixed command line and the scope secret in the
+environment variable TARVIK_SCOPE_SECRET. It proves that its secret is the workspace's without
+sending it, claims one job, verifies its signature, expiry, region and device, runs it only when it
+is one of a few local read-only collections, writes a report into --output and uploads it. The
+protocol, the report and the exit codes are described in docs/engine_protocol.md.
+
+Python 3.8 or later, standard library only: it runs on the user's PC as installed, on Windows and
+elsewhere. It starts no program and takes no command or code from a job.
+"""
+
+import datetime
+import enum
+import hashlib
+import hmac
+import ipaddress
+import json
+import os
+import re
+import secrets
+import shutil
+import socket
+import sys
+import time
+import urllib.error
+import urllib.parse
+import urllib.request
+
+ENGINE_VERSION = "1"
+SECRET_VARIABLE = "TARVIK_SCOPE_SECRET"
+REQUEST_TIMEOUT_SECONDS = 20
+MAX_ANSWER_BYTES = 1024 * 1024
+TIME_FORMAT = "%Y-%m-%dT%H:%M:%SZ"
+JOB_ID_PATTERN = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,63}")
+SIGNATURE_PATTERN = re.compile(r"[0-9a-f]{64}")
+TOKEN_PATTERN = re.compile(r"[\x21-\x7e]+")
+LARGEST_CANONICAL_INTEGER = 2**53 - 1
+
+KEY_ID_MESSAGE = b"tarvik-key-id-v1"
+PROOF_PREFIX = "tarvik-scope-proof-v1\n"
+JOB_PREFIX = b"tarvik-job-v1\n"
+
+
+class ExitCode(enum.IntEnum):
+    OK = 0
+    ARGUMENTS = 2
+    NETWORK = 3
+    REFUSED = 4
+    REJECTED = 5
+    UPLOAD = 6
+    LOCAL = 7
+
+
+class EngineFailure(Exception):
+    """Ends the run: `message` is the French last line that the agent shows."""
+
+    def __init__(self, code, message):
+        super().__init__(message)
+        self.code = code
+        self.message = message
+
+
+class JobRejected(EngineFailure):
+    """A job that must not run; `reason` is the report's short reason."""
+
+    def __init__(self, code, reason, message):
+        super().__init__(code, message)
+        self.reason = reason
+
+
+class WorkspaceError(Exception):
+    """A failed exchange; `detail` says in a few French words what failed."""
+
+    def __init__(self, detail):
+        super().__init__(detail)
+        self.detail = detail
+
+
+class NotCanonical(ValueError):
+    """A JSON value that has no canonical form (see the protocol's section 5)."""
+
+
+# ---------------------------------------------------------------------------------------------
+# Text shown to the user
+
+
+def shown(text, limit=80):
+    """Outside text made safe for one output line: a control character would start a new line
+    and change what the agent shows as the last one."""
+    text = str(text)
+    escaped = "".join(c if c.isprintable() else ascii(c)[1:-1] for c in text)
+    return escaped if len(escaped) <= limit else escaped[: limit - 1] + "…"
+
+
+def configure_output():
+    # The agent decodes our output as strict UTF-8; a Windows pipe would otherwise get the ANSI
+    # code page and "\r\n".
+    for stream in (sys.stdout, sys.stderr):
+        if stream is not None and hasattr(stream, "reconfigure"):
+            stream.reconfigure(encoding="utf-8", errors="backslashreplace", newline="\n")
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def finish_with_failure(line):
+    # Standard error comes after standard output in the agent's combined text: written there
+    # last, this line is the one it shows.
+    sys.stdout.flush()
+    print(line, file=sys.stderr, flush=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Command line
+
+VALUE_OPTIONS = {
+    "--claim-url": "claim_url",
+    "--upload-url": "upload_url",
+    "--scope-secret-url": "scope_secret_url",
+    "--agent-token": "token",
+    "--region": "region",
+    "--device-id": "device_id",
+    "--output": "output",
+}
+URL_OPTIONS = ("--claim-url", "--upload-url", "--scope-secret-url")
+USAGE = (
+    "usage: tarvik_engine.py --claim-url URL --upload-url URL --scope-secret-url URL "
+    "--agent-token TOKEN --region REGION --device-id DEVICE [--execute] --output DIR\n"
+    "Le secret de scope est lu dans la variable d’environnement " + SECRET_VARIABLE + "."
+)
+
+
+class Arguments:
+    def __init__(self, values, execute):
+        self.claim_url = values["claim_url"]
+        self.upload_url = values["upload_url"]
+        self.scope_secret_url = values["scope_secret_url"]
+        self.token = values["token"]
+        self.region = values["region"]
+        self.device_id = values["device_id"]
+        self.output = values["output"]
+        self.execute = execute
+
+
+def argument_error(detail):
+    return EngineFailure(ExitCode.ARGUMENTS, "Arguments invalides : " + detail + ".")
+
+
+def parse_arguments(argv):
+    """Each option takes the next entry as its value, whatever it holds: the agent passes every
+    entry unchanged, and a token may well start with "--"."""
+    values = {}
+    execute = False
+    position = 0
+    while position < len(argv):
+        entry = argv[position]
+        position += 1
+        if entry == "--execute":
+            if execute:
+                raise argument_error("option répétée : --execute")
+            execute = True
+            continue
+        if entry not in VALUE_OPTIONS:
+            raise argument_error("option inconnue : " + shown(entry))
+        name = VALUE_OPTIONS[entry]
+        if name in values:
+            raise argument_error("option répétée : " + entry)
+        if position == len(argv):
+            raise argument_error("valeur manquante après " + entry)
+        value = argv[position]
+        position += 1
+        if not value.strip():
+            raise argument_error("valeur vide pour " + entry)
+        values[name] = value
+    for option, name in VALUE_OPTIONS.items():
+        if name not in values:
+            raise argument_error("option requise absente : " + option)
+    for option in URL_OPTIONS:
+        check_url(option, values[VALUE_OPTIONS[option]])
+    if not TOKEN_PATTERN.fullmatch(values["token"]):
+        # It goes into a header, where a line break or a non-ASCII character has no place.
+        raise argument_error("jeton agent invalide (caractères ASCII visibles seulement)")
+    return Arguments(values, execute)
+
+
+def is_loopback(host):
+    if host.lower() == "localhost":
+        return True
+    try:
+        return ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        return False
+
+
+def check_url(option, url):
+    try:
+        parts = urllib.parse.urlsplit(url)
+        parts.port  # raises on a port that is not a number
+    except ValueError:
+        raise argument_error("URL invalide pour " + option + " : " + shown(url)) from None
+    if parts.scheme not in ("http", "https") or not parts.hostname:
+        raise argument_error("URL invalide pour " + option + " : " + shown(url))
+    if parts.scheme == "http" and not is_loopback(parts.hostname):
+        # The token would cross the network in the clear.
+        raise argument_error("http sans chiffrement refusé pour " + option + " hors de cette machine, utilisez https")
+
+
+def take_secret(environ):
+    secret = environ.pop(SECRET_VARIABLE, "").strip()
+    if not secret:
+        raise argument_error("secret de scope absent (variable " + SECRET_VARIABLE + ")")
+    return secret
+
+
+# ---------------------------------------------------------------------------------------------
+# Keyed digests and the canonical form
+
+
+def same_text(received, expected):
+    """Constant-time comparison that also takes non-ASCII text (compare_digest would raise)."""
+    return hmac.compare_digest(received.encode("utf-8", "surrogatepass"), expected.encode("utf-8"))
+
+
+def hmac_hex(secret, message):
+    return hmac.new(secret.encode("utf-8"), message, hashlib.sha256).hexdigest()
+
+
+def key_id(secret):
+    return hmac_hex(secret, KEY_ID_MESSAGE)[:32]
+
+
+def scope_proof(secret, device_id, region, nonce):
+    message = PROOF_PREFIX + device_id + "\n" + region + "\n" + nonce
+    return hmac_hex(secret, message.encode("utf-8"))
+
+
+def canonical_json(value):
+    """The job's canonical JSON text: sorted members, no white space, integers only."""
+    if value is None or value is True or value is False:
+        return json.dumps(value)
+    if isinstance(value, int):
+        if abs(value) > LARGEST_CANONICAL_INTEGER:
+            raise NotCanonical("entier hors limites")
+        return str(value)
+    if isinstance(value, str):
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError:
+            raise NotCanonical("texte non UTF-8") from None
+        return json.dumps(value, ensure_ascii=False)
+    if isinstance(value, list):
+        return "[" + ",".join(canonical_json(item) for item in value) + "]"
+    if isinstance(value, dict):
+        members = sorted(value.items())
+        return "{" + ",".join(canonical_json(name) + ":" + canonical_json(item) for name, item in members) + "}"
+    raise NotCanonical("valeur non canonique (" + type(value).__name__ + ")")
+
+
+def signed_bytes(job):
+    unsigned = {name: value for name, value in job.items() if name != "signature"}
+    return JOB_PREFIX + canonical_json(unsigned).encode("utf-8")
+
+
+def job_signature(secret, job):
+    return hmac.new(secret.encode("utf-8"), signed_bytes(job), hashlib.sha256).hexdigest()
+
+
+def refuse_duplicate_members(pairs):
+    result = {}
+    for name, value in pairs:
+        if name in result:
+            raise NotCanonical("membre répété : " + name)
+        result[name] = value
+    return result
+
+
+def refuse_non_integer(text):
+    raise NotCanonical("nombre non entier : " + text)
+
+
+def parse_strict_json(text):
+    """json.loads that refuses what has no canonical form, so that the signature is checked over
+    exactly what was received."""
+    return json.loads(
+        text,
+        object_pairs_hook=refuse_duplicate_members,
+        parse_float=refuse_non_integer,
+        parse_constant=refuse_non_integer,
+    )
+
+
+# ---------------------------------------------------------------------------------------------
+# Times
+
+
+def utc_now():
+    return datetime.datetime.now(datetime.timezone.utc)
+
+
+def format_time(moment):
+    return moment.astimezone(datetime.timezone.utc).strftime(TIME_FORMAT)
+
+
+def parse_time(text):
+    return datetime.datetime.strptime(text, TIME_FORMAT).replace(tzinfo=datetime.timezone.utc)
+
+
+# ---------------------------------------------------------------------------------------------
+# Verification
+
+JOB_TEXT_MEMBERS = ("id", "kind", "region", "deviceId", "issuedAt", "expiresAt", "keyId", "signature")
+
+
+NOTHING_RAN = " : rien n’a été exécuté."
+
+
+def rejected(code, reason, text):
+    return JobRejected(code, reason, text + NOTHING_RAN)
+
+
+def malformed(detail):
+    return rejected(ExitCode.REJECTED, "malformed", "Job reçu mal formé (" + detail + ")")
+
+
+def check_job_shape(job):
+    if not isinstance(job, dict):
+        raise malformed("pas un objet JSON")
+    for name in JOB_TEXT_MEMBERS:
+        if not isinstance(job.get(name), str):
+            raise malformed("membre " + name + " absent ou non textuel")
+    if not isinstance(job.get("params"), dict):
+        raise malformed("membre params absent ou non objet")
+    if not JOB_ID_PATTERN.fullmatch(job["id"]):
+        raise malformed("identifiant " + shown(job["id"], 40))
+    if not SIGNATURE_PATTERN.fullmatch(job["signature"]):
+        raise malformed("signature non hexadécimale")
+    try:
+        issued = parse_time(job["issuedAt"])
+        expires = parse_time(job["expiresAt"])
+    except ValueError:
+        raise malformed("date illisible") from None
+    if expires <= issued:
+        raise malformed("expiration avant émission")
+    try:
+        signed_bytes(job)
+    except NotCanonical as problem:
+        raise malformed(str(problem)) from None
+    return expires
+
+
+def verify_job(job, secret, region, device_id, now):
+    """Raises JobRejected at the first check that fails, in the protocol's order."""
+    expires = check_job_shape(job)
+    job_name = "Job " + shown(job["id"])
+    if not same_text(job["keyId"], key_id(secret)):
+        raise rejected(ExitCode.REFUSED, "key", job_name + " signé avec une autre clé que la vôtre")
+    if not same_text(job["signature"], job_signature(secret, job)):
+        raise rejected(ExitCode.REFUSED, "signature", "Signature du job " + shown(job["id"]) + " invalide")
+    if now >= expires:
+        raise rejected(ExitCode.REJECTED, "expired", job_name + " expiré depuis " + job["expiresAt"])
+    if job["region"] != region:
+        elsewhere = " destiné à la région " + shown(job["region"], 40) + ", pas à " + shown(region, 40)
+        raise rejected(ExitCode.REJECTED, "region", job_name + elsewhere)
+    if job["deviceId"] != device_id:
+        raise rejected(ExitCode.REJECTED, "device", job_name + " destiné à un autre appareil")
+    if job["kind"] not in COLLECTIONS:
+        raise rejected(ExitCode.REJECTED, "kind", "Type de job non autorisé : " + shown(job["kind"], 40))
+    if job["params"]:
+        raise rejected(ExitCode.REJECTED, "params", "Paramètres refusés pour " + job["kind"])
+
+
+# ---------------------------------------------------------------------------------------------
+# Collections: local and read-only, standard library only, no program started.
+
+
+def collect_system():
+    if hasattr(os, "uname"):
+        facts = os.uname()
+        system, release, version, machine = facts.sysname, facts.release, facts.version, facts.machine
+    else:
+        # platform.uname() may start "cmd /c ver" on Windows; the version is in sys already.
+        windows = sys.getwindowsversion()
+        system = "Windows"
+        release = "%d.%d" % (windows.major, windows.minor)
+        version = "%d.%d.%d" % (windows.major, windows.minor, windows.build)
+        machine = os.environ.get("PROCESSOR_ARCHITECTURE", "")
+    return {
+        "system": system,
+        "release": release,
+        "version": version,
+        "machine": machine,
+        "hostname": socket.gethostname(),
+        "python": "%d.%d.%d" % sys.version_info[:3],
+    }
+
+
+def system_drive():
+    if os.name == "nt":
+        return os.environ.get("SystemDrive", "C:") + "\\"
+    return "/"
+
+
+def collect_disk():
+    path = system_drive()
+    usage = shutil.disk_usage(path)
+    return {"path": path, "totalBytes": usage.total, "usedBytes": usage.used, "freeBytes": usage.free}
+
+
+def collect_network():
+    try:
+        interfaces = sorted(name for _, name in socket.if_nameindex())
+    except (AttributeError, OSError):
+        interfaces = None
+    return {"hostname": socket.gethostname(), "interfaces": interfaces}
+
+
+def collect_time():
+    local = datetime.datetime.now().astimezone()
+    offset = local.utcoffset() or datetime.timedelta(0)
+    return {
+        "utc": format_time(local),
+        "utcOffsetMinutes": int(offset.total_seconds() // 60),
+        "timezone": local.tzname() or time.tzname[0],
+    }
+
+
+COLLECTIONS = {
+    "inventory.system": collect_system,
+    "inventory.disk": collect_disk,
+    "inventory.network": collect_network,
+    "inventory.time": collect_time,
+}
+
+
+# ---------------------------------------------------------------------------------------------
+# The workspace over HTTP
+
+
+class NoRedirect(urllib.request.HTTPRedirectHandler):
+    # A redirect would carry the token to wherever it points.
+    def redirect_request(self, req, fp, code, msg, headers, newurl):
+        return None
+
+
+def network_detail(error):
+    if isinstance(error, urllib.error.HTTPError):
+        if error.code in (401, 403):
+            return "HTTP %d : jeton agent refusé" % error.code
+        return "HTTP %d" % error.code
+    reason = error.reason if isinstance(error, urllib.error.URLError) else error
+    if isinstance(reason, (socket.timeout, TimeoutError)):
+        return "délai dépassé"
+    if isinstance(reason, ConnectionRefusedError):
+        return "connexion refusée"
+    if isinstance(reason, socket.gaierror):
+        return "nom d’hôte introuvable"
+    if type(reason).__name__ == "SSLCertVerificationError":
+        return "certificat refusé"
+    return type(reason).__name__
+
+
+class Workspace:
+    def __init__(self, token):
+        self.token = token
+
+    def post(self, url, content):
+        """Sends one JSON text (bytes); gives the answer's bytes, or None for an empty answer."""
+        host = urllib.parse.urlsplit(url).hostname or ""
+        handlers = [NoRedirect()]
+        if is_loopback(host):
+            handlers.append(urllib.request.ProxyHandler({}))
+        opener = urllib.request.build_opener(*handlers)
+        request = urllib.request.Request(
+            url,
+            data=content,
+            headers={"content-type": "application/json", "authorization": "Bearer " + self.token},
+            method="POST",
+        )
+        try:
+            with opener.open(request, timeout=REQUEST_TIMEOUT_SECONDS) as answer:
+                if answer.status >= 300:
+                    raise WorkspaceError("HTTP %d" % answer.status)
+                text = answer.read(MAX_ANSWER_BYTES + 1)
+        except WorkspaceError:
+            raise
+        except (urllib.error.URLError, OSError) as error:
+            raise WorkspaceError(network_detail(error)) from None
+        except Exception as error:  # http.client's protocol errors, among others
+            raise WorkspaceError(type(error).__name__) from None
+        if len(text) > MAX_ANSWER_BYTES:
+            raise WorkspaceError("réponse trop longue")
+        if not text.strip():
+            return None
+        return text
+
+    def post_for_object(self, url, body):
+        text = self.post(url, json.dumps(body, ensure_ascii=False).encode("utf-8"))
+        if text is None:
+            return None
+        try:
+            value = parse_strict_json(text.decode("utf-8"))
+        except NotCanonical:
+            raise
+        except ValueError:
+            raise WorkspaceError("réponse illisible") from None
+        if not isinstance(value, dict):
+            raise WorkspaceError("réponse illisible")
+        return value
+
+
+def exchange_failure(detail):
+    return EngineFailure(ExitCode.NETWORK, "Échange avec l’espace de travail impossible (" + detail + ").")
+
+
+def check_secret(workspace, arguments, secret):
+    nonce = secrets.token_hex(16)
+    body = {"deviceId": arguments.device_id, "region": arguments.region, "nonce": nonce}
+    try:
+        answer = workspace.post_for_object(arguments.scope_secret_url, body)
+    except (WorkspaceError, NotCanonical) as error:
+        raise exchange_failure(getattr(error, "detail", "réponse illisible")) from None
+    if answer is None or not isinstance(answer.get("keyId"), str) or not isinstance(answer.get("proof"), str):
+        raise exchange_failure("réponse sans clé ni preuve")
+    expected_proof = scope_proof(secret, arguments.device_id, arguments.region, nonce)
+    same_key = same_text(answer["keyId"], key_id(secret))
+    same_proof = same_text(answer["proof"], expected_proof)
+    if not (same_key and same_proof):
+        raise EngineFailure(
+            ExitCode.REFUSED, "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail."
+        )
+
+
+def claim_job(workspace, arguments):
+    """The claimed job as received (not yet verified), or None when the queue is empty."""
+    body = {"deviceId": arguments.device_id, "region": arguments.region}
+    try:
+        answer = workspace.post_for_object(arguments.claim_url, body)
+    except NotCanonical as problem:
+        raise malformed(str(problem)) from None
+    except WorkspaceError as error:
+        raise exchange_failure(error.detail) from None
+    if answer is None:
+        return None
+    if "job" not in answer:
+        raise exchange_failure("réponse sans membre job")
+    return answer["job"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Reports
+
+
+def new_report(arguments, secret, job, started):
+    job = job if isinstance(job, dict) else {}
+    text_or_none = lambda value: value if isinstance(value, str) else None  # noqa: E731
+    return {
+        "format": "tarvik-report-v1",
+        "jobId": text_or_none(job.get("id")),
+        "kind": text_or_none(job.get("kind")),
+        "deviceId": arguments.device_id,
+        "region": arguments.region,
+        "keyId": key_id(secret),
+        "status": None,
+        "reason": None,
+        "message": None,
+        "startedAt": format_time(started),
+        "finishedAt": None,
+        "result": None,
+        "engine": {"version": ENGINE_VERSION, "python": "%d.%d.%d" % sys.version_info[:3]},
+    }
+
+
+def report_file_name(report, moment, attempt):
+    job_id = report["jobId"]
+    name = job_id if job_id and JOB_ID_PATTERN.fullmatch(job_id) else "rejet"
+    suffix = "" if attempt == 1 else "-%d" % attempt
+    return moment.strftime("%Y%m%dT%H%M%SZ") + "-" + name + suffix + ".json"
+
+
+def write_report(directory, report, moment):
+    """Writes the report under a new name (never over an earlier one); gives its path and bytes."""
+    content = (json.dumps(report, ensure_ascii=False, indent=2) + "\n").encode("utf-8")
+    os.makedirs(directory, exist_ok=True)
+    attempt = 1
+    while os.path.exists(os.path.join(directory, report_file_name(report, moment, attempt))):
+        attempt += 1
+    path = os.path.join(directory, report_file_name(report, moment, attempt))
+    # Written aside and renamed, so a reader never finds half a report.
+    partial = path + ".partiel"
+    try:
+        with open(partial, "wb") as stream:
+            stream.write(content)
+        os.replace(partial, path)
+    except OSError:
+        try:
+            os.remove(partial)
+        except OSError:
+            pass
+        raise
+    return path, content
+
+
+def upload_report(workspace, arguments, content):
+    workspace.post(arguments.upload_url, content)
+
+
+def close_report(report, status, reason, message, clock):
+    report["status"] = status
+    report["reason"] = reason
+    report["message"] = message
+    report["finishedAt"] = format_time(clock())
+
+
+def report_rejection(workspace, arguments, report, rejection, clock):
+    """A rejected job is reported as well as the run allows; the rejection stays the outcome."""
+    close_report(report, "rejected", rejection.reason, rejection.message, clock)
+    try:
+        path, content = write_report(arguments.output, report, clock())
+    except OSError as error:
+        say("Rapport de rejet non écrit (" + type(error).__name__ + ").")
+        return
+    say("Rapport de rejet écrit : " + path)
+    try:
+        upload_report(workspace, arguments, content)
+        say("Rapport de rejet envoyé.")
+    except WorkspaceError as error:
+        say("Rapport de rejet non envoyé (" + error.detail + ").")
+
+
+# ---------------------------------------------------------------------------------------------
+# The run
+
+
+def run(arguments, secret, clock):
+    where = "appareil " + shown(arguments.device_id) + ", région " + shown(arguments.region)
+    say("Moteur Tarvik " + ENGINE_VERSION + " : " + where + ".")
+    workspace = Workspace(arguments.token)
+    say("Vérification du secret de scope…")
+    check_secret(workspace, arguments, secret)
+    say("Secret de scope confirmé (clé " + key_id(secret) + ").")
+    if not arguments.execute:
+        say("Secret de scope vérifié ; aucun job réclamé sans --execute.")
+        return ExitCode.OK
+    say("Recherche du prochain job signé…")
+    started = clock()
+    job = claim_job(workspace, arguments)
+    if job is None:
+        say("Aucun job en attente pour la région " + shown(arguments.region) + ".")
+        return ExitCode.OK
+    report = new_report(arguments, secret, job, started)
+    received = shown(report["jobId"] or "sans identifiant") + " (" + shown(report["kind"] or "type inconnu") + ")"
+    say("Job reçu : " + received + ".")
+    try:
+        verify_job(job, secret, arguments.region, arguments.device_id, clock())
+    except JobRejected as rejection:
+        report_rejection(workspace, arguments, report, rejection, clock)
+        raise
+    say("Signature, expiration, région et appareil vérifiés.")
+    return execute_job(workspace, arguments, report, job, clock)
+
+
+def execute_job(workspace, arguments, report, job, clock):
+    name = job["id"] + " (" + job["kind"] + ")"
+    say("Collecte " + job["kind"] + "…")
+    try:
+        report["result"] = COLLECTIONS[job["kind"]]()
+        close_report(report, "completed", None, "Job " + name + " exécuté.", clock)
+        outcome = None
+    except Exception as error:  # a collection's failure is reported, not raised past the run
+        message = "Collecte " + job["kind"] + " en échec (" + type(error).__name__ + ")."
+        close_report(report, "failed", "collection", message, clock)
+        outcome = EngineFailure(ExitCode.LOCAL, message)
+    try:
+        path, content = write_report(arguments.output, report, clock())
+    except OSError as error:
+        raise EngineFailure(
+            ExitCode.LOCAL,
+            "Écriture du rapport impossible dans " + shown(arguments.output) + " (" + type(error).__name__ + ").",
+        ) from None
+    say("Rapport écrit : " + path)
+    try:
+        upload_report(workspace, arguments, content)
+    except WorkspaceError as error:
+        raise EngineFailure(
+            ExitCode.UPLOAD, "Envoi du rapport impossible (" + error.detail + ") ; rapport conservé : " + path
+        ) from None
+    if outcome is not None:
+        say("Rapport d’échec envoyé.")
+        raise outcome
+    say("Job " + name + " exécuté, rapport envoyé.")
+    return ExitCode.OK
+
+
+def main(argv=None, environ=None, clock=utc_now):
+    configure_output()
+    argv = sys.argv[1:] if argv is None else argv
+    environ = os.environ if environ is None else environ
+    if argv in (["-h"], ["--help"]):
+        say(USAGE)
+        return ExitCode.OK
+    try:
+        arguments = parse_arguments(argv)
+        secret = take_secret(environ)
+        return run(arguments, secret, clock)
+    except EngineFailure as failure:
+        finish_with_failure(failure.message)
+        return failure.code
+    except Exception as error:  # the agent needs one French last line, never a traceback
+        finish_with_failure("Erreur interne du moteur (" + type(error).__name__ + ").")
+        return ExitCode.LOCAL
+
+
+if __name__ == "__main__":
+    sys.exit(int(main()))

@@ -1,0 +1,83 @@
+"""What the engine script's tests share: the module under test, signed jobs, and runs of the real
+script as a child process with the agent's command line."""
+
+import datetime
+import os
+import subprocess
+import sys
+
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCRIPT = os.path.join(TOOLS, "tarvik_engine.py")
+sys.path.insert(0, TOOLS)
+sys.path.insert(0, os.path.join(TOOLS, "local_workspace"))
+
+import tarvik_engine  # noqa: E402
+
+SECRET = "secret-de-test-Zq8v"
+TOKEN = "jeton-de-test"
+REGION = "eu-west"
+DEVICE = "windows-poste-07"
+NOW = datetime.datetime(2026, 12, 15, 12, 0, 0, tzinfo=datetime.timezone.utc)
+
+
+def signed_job(secret=SECRET, **changes):
+    """A job that passes every check at NOW, with `changes` applied before signing."""
+    job = {
+        "id": "job-1",
+        "kind": "inventory.system",
+        "region": REGION,
+        "deviceId": DEVICE,
+        "issuedAt": "2026-12-15T11:55:00Z",
+        "expiresAt": "2026-12-15T12:10:00Z",
+        "keyId": tarvik_engine.key_id(secret),
+        "params": {},
+    }
+    job.update(changes)
+    job["signature"] = tarvik_engine.job_signature(secret, job)
+    return job
+
+
+def agent_command_line(base_url, output, region=REGION, execute=True):
+    """The 16 entries that the agent's worker button builds, less the interpreter."""
+    entries = [
+        SCRIPT,
+        "--claim-url", base_url + "/api/agent/jobs/claim",
+        "--upload-url", base_url + "/api/agent/reports",
+        "--scope-secret-url", base_url + "/api/agent/scope-secret",
+        "--agent-token", TOKEN,
+        "--region", region,
+        "--device-id", DEVICE,
+        "--execute",
+        "--output", output,
+    ]  # fmt: skip
+    if not execute:
+        entries.remove("--execute")
+    return entries
+
+
+class EngineRun:
+    def __init__(self, completed):
+        self.code = completed.returncode
+        self.stdout = completed.stdout.decode("utf-8")  # strict, as the agent decodes it
+        self.stderr = completed.stderr.decode("utf-8")
+
+    @property
+    def combined(self):
+        return self.stdout + self.stderr
+
+    @property
+    def last_line(self):
+        """What the agent shows of a failed run: the combined output's last line."""
+        return self.combined.strip().split("\n")[-1]
+
+
+def run_engine(arguments, secret=SECRET, extra_environment=None):
+    environment = {name: value for name, value in os.environ.items() if name != "TARVIK_SCOPE_SECRET"}
+    environment.update(extra_environment or {})
+    if secret is not None:
+        environment["TARVIK_SCOPE_SECRET"] = secret
+    environment["PYTHONDONTWRITEBYTECODE"] = "1"
+    completed = subprocess.run(
+        [sys.executable] + arguments, env=environment, stdin=subprocess.DEVNULL, capture_output=True, timeout=60
+    )
+    return EngineRun(completed)

@@ -1,0 +1,260 @@
+"""The real engine script, as a child process with the agent's command line, against the local
+workspace on loopback."""
+
+import http.server
+import json
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+import urllib.error
+import urllib.request
+
+from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine
+from local_workspace import LocalWorkspace
+from workspace_state import WorkspaceState
+
+LOCAL_WORKSPACE = os.path.join(TOOLS, "local_workspace", "local_workspace.py")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as stream:
+        return stream.read()
+
+
+class EngineAgainstWorkspace(unittest.TestCase):
+    def setUp(self):
+        self.start_afresh()
+
+    def start_afresh(self):
+        self.state = WorkspaceState(SECRET, TOKEN)
+        self.workspace = LocalWorkspace(self.state, log=lambda line: None).start()
+        self.addCleanup(self.workspace.stop)
+        self.output = tempfile.mkdtemp(prefix="rapports ")
+        self.addCleanup(shutil.rmtree, self.output)
+
+    def run_engine(self, secret=SECRET, **options):
+        run = run_engine(agent_command_line(self.workspace.url, self.output, **options), secret=secret)
+        self.assertSecretNeverShown(run)
+        return run
+
+    def assertSecretNeverShown(self, run):
+        reports = [read_text(os.path.join(self.output, name)) for name in os.listdir(self.output)]
+        uploads = json.dumps(self.state.snapshot()["reports"], ensure_ascii=False)
+        for place, text in [("output", run.combined), ("reports", "".join(reports)), ("uploads", uploads)]:
+            self.assertNotIn(SECRET, text, place)
+            self.assertNotIn(TOKEN, text, place)
+
+    def reports_on_disk(self):
+        return [json.loads(read_text(os.path.join(self.output, name))) for name in sorted(os.listdir(self.output))]
+
+    def test_a_queued_job_is_claimed_verified_executed_written_and_uploaded(self):
+        self.state.queue_job("inventory.system")
+        run = self.run_engine()
+        self.assertEqual(run.code, 0, run.combined)
+        self.assertEqual(run.stderr, "")
+        self.assertEqual(run.last_line, "Job job-1 (inventory.system) exécuté, rapport envoyé.")
+        [report] = self.reports_on_disk()
+        self.assertEqual(self.state.snapshot()["reports"], [report])
+        self.assertEqual((report["status"], report["jobId"], report["deviceId"]), ("completed", "job-1", DEVICE))
+        self.assertEqual(report["result"]["hostname"], socket.gethostname())
+
+    def test_an_empty_queue_is_a_success(self):
+        run = self.run_engine()
+        self.assertEqual((run.code, run.last_line), (0, "Aucun job en attente pour la région " + REGION + "."))
+        self.assertEqual(os.listdir(self.output), [])
+
+    def test_jobs_that_must_not_run(self):
+        cases = [
+            ("tampered", 4, "signature", "Signature du job job-1 invalide : rien n’a été exécuté."),
+            ("wrong-key", 4, "key", "Job job-1 signé avec une autre clé que la vôtre : rien n’a été exécuté."),
+            ("expired", 5, "expired", "expiré depuis"),
+            ("other-region", 5, "region", "Job job-1 destiné à la région autre-region, pas à eu-west"),
+            ("other-device", 5, "device", "Job job-1 destiné à un autre appareil : rien n’a été exécuté."),
+            ("unknown-kind", 5, "kind", "Type de job non autorisé : commande.shell : rien n’a été exécuté."),
+            ("with-params", 5, "params", "Paramètres refusés pour inventory.system : rien n’a été exécuté."),
+        ]
+        for fault, code, reason, line in cases:
+            with self.subTest(fault):
+                self.start_afresh()
+                self.state.queue_job("inventory.system", fault=fault)
+                run = self.run_engine()
+                self.assertEqual(run.code, code, run.combined)
+                self.assertIn(line, run.last_line)
+                self.assertNotIn("Collecte", run.stdout)
+                [report] = self.reports_on_disk()
+                self.assertEqual((report["status"], report["reason"], report["result"]), ("rejected", reason, None))
+                self.assertEqual(self.state.snapshot()["reports"], [report])
+
+    def test_a_wrong_secret_claims_nothing(self):
+        self.state.queue_job("inventory.system")
+        run = self.run_engine(secret="un autre secret")
+        self.assertEqual(run.code, 4)
+        self.assertEqual(
+            run.last_line, "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail."
+        )
+        snapshot = self.state.snapshot()
+        self.assertEqual((snapshot["claimed"], len(snapshot["queued"])), ([], 1))
+        self.assertEqual(os.listdir(self.output), [])
+
+    def test_without_execute_only_the_secret_is_checked(self):
+        self.state.queue_job("inventory.system")
+        run = self.run_engine(execute=False)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(self.state.snapshot()["claimed"], [])
+
+    def test_a_failed_upload_keeps_the_report_on_disk(self):
+        self.state.queue_job("inventory.time")
+        self.state.refuse_uploads = True
+        run = self.run_engine()
+        self.assertEqual(run.code, 6)
+        [report] = self.reports_on_disk()
+        self.assertEqual(report["status"], "completed")
+        self.assertRegex(
+            run.last_line, r"^Envoi du rapport impossible \(HTTP 503\) ; rapport conservé : .*job-1\.json$"
+        )
+
+    def test_a_report_directory_that_cannot_be_made_is_a_local_failure(self):
+        self.state.queue_job("inventory.disk")
+        blocker = os.path.join(self.output, "fichier")
+        open(blocker, "w").close()
+        run = run_engine(agent_command_line(self.workspace.url, os.path.join(blocker, "rapports")))
+        self.assertEqual(run.code, 7)
+        self.assertIn("Écriture du rapport impossible", run.last_line)
+
+    def test_a_refused_token_is_a_network_failure(self):
+        self.state.token = "autre jeton"
+        run = self.run_engine()
+        self.assertEqual(run.code, 3)
+        self.assertEqual(
+            run.last_line, "Échange avec l’espace de travail impossible (HTTP 401 : jeton agent refusé)."
+        )
+
+    def test_an_unreachable_workspace_is_a_network_failure(self):
+        with socket.socket() as unused:
+            unused.bind(("127.0.0.1", 0))
+            port = unused.getsockname()[1]
+        run = run_engine(agent_command_line("http://127.0.0.1:%d" % port, self.output))
+        self.assertEqual(run.code, 3)
+        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (connexion refusée).")
+
+
+class RedirectingServer(http.server.BaseHTTPRequestHandler):
+    """Answers every request with a redirect to the local workspace."""
+
+    def do_POST(self):
+        self.send_response(302)
+        self.send_header("location", self.server.target + self.path)
+        self.send_header("content-length", "0")
+        self.end_headers()
+
+    def log_message(self, format, *args):
+        pass
+
+
+class Redirects(unittest.TestCase):
+    def test_a_redirect_is_refused_and_the_token_goes_nowhere_else(self):
+        state = WorkspaceState(SECRET, TOKEN)
+        state.queue_job()
+        redirecting = http.server.HTTPServer(("127.0.0.1", 0), RedirectingServer)
+        thread = threading.Thread(target=redirecting.serve_forever, args=(0.05,), daemon=True)
+        thread.start()
+        output = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, output)
+        received = []
+        with LocalWorkspace(state, log=received.append) as workspace:
+            redirecting.target = workspace.url
+            run = run_engine(agent_command_line("http://127.0.0.1:%d" % redirecting.server_address[1], output))
+        redirecting.shutdown()
+        redirecting.server_close()
+        self.assertEqual(run.code, 3)
+        self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (HTTP 302).")
+        self.assertEqual(received, [])
+
+
+class Registration(unittest.TestCase):
+    """The agent's registration request, as its sync button sends it."""
+
+    def post(self, workspace, token, body):
+        request = urllib.request.Request(
+            workspace.url + "/api/agent/register",
+            data=body.encode("utf-8"),
+            headers={"content-type": "application/json", "authorization": "Bearer " + token},
+            method="POST",
+        )
+        direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        try:
+            with direct.open(request, timeout=10) as answer:
+                return answer.status
+        except urllib.error.HTTPError as refused:
+            return refused.code
+
+    def test_answers(self):
+        registration = {
+            "deviceId": DEVICE,
+            "platform": "Windows",
+            "region": REGION,
+            "authorized": True,
+            "checks": [{"name": "Système", "value": "Windows 11", "ok": True, "detail": "é"}],
+        }
+        cases = [
+            ("registered", TOKEN, json.dumps(registration, ensure_ascii=False), 200),
+            ("wrong token", "autre", json.dumps(registration), 401),
+            ("not JSON", TOKEN, "{", 400),
+            ("member missing", TOKEN, json.dumps(dict(registration, authorized="oui")), 400),
+        ]
+        state = WorkspaceState(SECRET, TOKEN)
+        with LocalWorkspace(state, log=lambda line: None) as workspace:
+            for name, token, body, status in cases:
+                with self.subTest(name):
+                    self.assertEqual(self.post(workspace, token, body), status)
+        self.assertEqual(state.snapshot()["devices"], [registration])
+
+
+class LocalWorkspaceCommand(unittest.TestCase):
+    """The README's one command: it prints what to type into the agent and queues a job."""
+
+    def test_the_printed_url_token_and_secret_let_the_script_process_the_queued_job(self):
+        environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1", PYTHONUNBUFFERED="1")
+        environment.pop("TARVIK_SCOPE_SECRET", None)
+        output = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, output)
+        state_file = os.path.join(output, "état.json")
+        server = subprocess.Popen(
+            [sys.executable, LOCAL_WORKSPACE, "--port", "0", "--state-file", state_file],
+            stdout=subprocess.PIPE,
+            env=environment,
+            text=True,
+        )
+        self.addCleanup(server.stdout.close)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        printed = {}
+        for line in server.stdout:
+            match = re.match(r"\s+(URL Tarvik|Jeton agent|Secret de scope)\s+(\S+)$", line)
+            if match:
+                printed[match.group(1)] = match.group(2)
+            if line.startswith("Ctrl+C"):
+                break
+        arguments = agent_command_line(printed["URL Tarvik"], os.path.join(output, "rapports"))
+        arguments[arguments.index("--agent-token") + 1] = printed["Jeton agent"]
+        run = run_engine(arguments, secret=printed["Secret de scope"])
+        self.assertEqual(run.code, 0, run.combined)
+        self.assertIn("exécuté, rapport envoyé.", run.last_line)
+        request = urllib.request.Request(
+            printed["URL Tarvik"] + "/_workspace/state", headers={"authorization": "Bearer " + printed["Jeton agent"]}
+        )
+        direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        with direct.open(request, timeout=10) as answer:
+            self.assertEqual(len(json.load(answer)["reports"]), 1)
+        saved = json.loads(read_text(state_file))
+        self.assertEqual((saved["url"], len(saved["reports"]), saved["queued"]), (printed["URL Tarvik"], 1, []))
+
+
+if __name__ == "__main__":
+    unittest.main()
