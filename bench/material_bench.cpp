@@ -6,15 +6,13 @@
 //
 // Each reports heap allocations per iteration beside its time.
 #include "allocation_counter.h"
+#include "frame_benchmarks.h"
 #include "headless_app_bench.h"
 
 #include <agent_like_form.h>
 #include <app.h>
-#include <canvas.h>
 #include <semantics.h>
-#include <surface.h>
 
-#include <editable_text.h>
 #include <headless_loop.h>
 
 #include <benchmark/benchmark.h>
@@ -38,23 +36,12 @@ struct BenchUi : bench::HeadlessAppBench {
 void BM_MaterialKeystrokeToFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  const std::size_t before = bench::allocationCount();
-  ui.typeAndPresentEachIteration(state);
-  bench::reportAllocationsSince(state, before);
+  bench::keystrokeFrames(state, ui.headless.embedder);
   if (form.url.text().rfind("https://app.tarvik.example", 0) != 0) state.SkipWithError("the keys missed the field");
 }
 BENCHMARK(BM_MaterialKeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
 
-// What every frame below is measured against: clearing the whole frame.
-void BM_MaterialFrameClear1080p(benchmark::State& state) {
-  const auto size = bench::HeadlessAppBench::options();
-  gfx::Surface surface(static_cast<int>(size.width * size.scale), static_cast<int>(size.height * size.scale));
-  gfx::Canvas canvas(surface, static_cast<float>(size.scale));
-  for (auto _ : state) {
-    canvas.clear(gfx::Color(0xFFF7FAFE));
-    benchmark::DoNotOptimize(surface.data());
-  }
-}
+void BM_MaterialFrameClear1080p(benchmark::State& state) { bench::clearFrames(state, 1920, 1080); }
 BENCHMARK(BM_MaterialFrameClear1080p)->Unit(benchmark::kMillisecond);
 
 // The same screen, unchanged: laid out and recorded, found unchanged, nothing presented.
@@ -67,53 +54,29 @@ void BM_MaterialSteadyFrame1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_MaterialSteadyFrame1080p)->Unit(benchmark::kMillisecond);
 
-// The whole screen painted and presented, as the first frame and a resize are.
 void BM_MaterialWholeRepaint1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  const std::size_t before = bench::allocationCount();
-  for (auto _ : state) {
-    ui.app->repaintWhole();
-    ui.headless.embedder.pumpFrame();
-  }
-  bench::reportAllocationsSince(state, before);
+  bench::wholeRepaints(state, ui.headless.embedder, *ui.app);
 }
 BENCHMARK(BM_MaterialWholeRepaint1080p)->Unit(benchmark::kMillisecond);
 
-// One half-period of the focused field's caret: the timer, the rebuild and the frame with the
-// caret shown or hidden.
 void BM_MaterialCaretBlinkFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  const int presented = ui.headless.embedder.framesPresented();
-  const std::size_t before = bench::allocationCount();
-  for (auto _ : state) {
-    ui.headless.embedder.advance(ui::EditableText::kBlinkHalfPeriod);
-    if (!ui.headless.embedder.pumpFrame()) state.SkipWithError("the caret asked for no frame");
-  }
-  bench::reportAllocationsSince(state, before);
-  if (ui.headless.embedder.framesPresented() == presented) state.SkipWithError("the caret presented nothing");
+  bench::caretBlinkFrames(state, ui.headless.embedder);
 }
 BENCHMARK(BM_MaterialCaretBlinkFrame1080p)->Unit(benchmark::kMillisecond);
 
-// The pointer onto the filled button and off it again, each until its frame is presented.
+// The outlined button at the bottom of the page, scrolled into view.
 void BM_MaterialHoverFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
   auto& e = ui.headless.embedder;
-  e.wheel(640, 400, 40);  // the buttons are at the bottom of the page
+  e.wheel(640, 400, 40);
   e.pumpFrame();
   const ui::SemanticsNode button = ui.app->semantics().get("Synchroniser avec Tarvik");
-  const ui::Point on = button.center(), off{on.x, button.rect.y - 4};
-  bool over = false;
-  const std::size_t before = bench::allocationCount();
-  for (auto _ : state) {
-    over = !over;
-    const ui::Point at = over ? on : off;
-    e.pointerMove(at.x, at.y);
-    e.pumpFrame();
-  }
-  bench::reportAllocationsSince(state, before);
+  bench::hoverFrames(state, e, button.center(), {button.center().x, button.rect.y - 4});
 }
 BENCHMARK(BM_MaterialHoverFrame1080p)->Unit(benchmark::kMillisecond);
 
