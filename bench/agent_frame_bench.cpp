@@ -12,7 +12,10 @@ namespace {
 
 struct AgentBench {
   AgentBench()
-      : agent({.width = 1280, .height = 720, .scale = 1.5, .assetsPath = BENCH_ASSETS_DIR,
+      : agent({.width = 1280,
+               .height = 720,
+               .scale = 1.5,
+               .assetsPath = BENCH_ASSETS_DIR,
                .fontDirectory = BENCH_FONT_DIR}) {
     // The token field focused, its label risen: where the keystrokes go.
     agent.tap("Jeton d’enrôlement", engine::ui::SemanticsRole::TextField);

@@ -69,8 +69,7 @@ inline void hoverFrames(benchmark::State& state, engine::headless::HeadlessEmbed
 }
 
 // The whole screen painted and presented, as the first frame and a resize are.
-inline void wholeRepaints(benchmark::State& state, engine::headless::HeadlessEmbedder& embedder,
-                          engine::ui::App& app) {
+inline void wholeRepaints(benchmark::State& state, engine::headless::HeadlessEmbedder& embedder, engine::ui::App& app) {
   const std::size_t before = allocationCount();
   for (auto _ : state) {
     app.repaintWhole();

@@ -5,13 +5,13 @@
 // Each reports heap allocations per iteration beside its time: rebuilding makes components
 // and so allocates; laying out and painting an unchanged tree is meant not to.
 #include "allocation_counter.h"
-#include "frame_benchmarks.h"
-#include "headless_app_bench.h"
 #include "app.h"
 #include "constrained_box.h"
 #include "decorated_box.h"
 #include "editable_text.h"
 #include "flex.h"
+#include "frame_benchmarks.h"
+#include "headless_app_bench.h"
 #include "icon.h"
 #include "padding.h"
 #include "scroll_view.h"

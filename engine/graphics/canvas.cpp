@@ -121,14 +121,19 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
   if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
   if (record_) {
     OpHash hash(detail::OpKind::kMask);
-    hash.add(std::uint64_t{color.argb}).add(static_cast<std::uint64_t>(mask.width)).add(static_cast<std::uint64_t>(mask.height));
-    hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceX))).add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceY)));
+    hash.add(std::uint64_t{color.argb})
+        .add(static_cast<std::uint64_t>(mask.width))
+        .add(static_cast<std::uint64_t>(mask.height));
+    hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceX)))
+        .add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceY)));
     if (mask.contentId != 0) {
       hash.add(mask.contentId);
     } else {
-      for (int y = 0; y < mask.height; ++y) hash.addBytes({mask.data + static_cast<std::size_t>(y) * mask.stride, static_cast<std::size_t>(mask.width)});
+      for (int y = 0; y < mask.height; ++y)
+        hash.addBytes({mask.data + static_cast<std::size_t>(y) * mask.stride, static_cast<std::size_t>(mask.width)});
     }
-    const Rect footprint{static_cast<float>(deviceX), static_cast<float>(deviceY), static_cast<float>(mask.width), static_cast<float>(mask.height)};
+    const Rect footprint{static_cast<float>(deviceX), static_cast<float>(deviceY), static_cast<float>(mask.width),
+                         static_cast<float>(mask.height)};
     if (!recorded(hash, footprint)) return;
   }
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
@@ -148,7 +153,9 @@ void Canvas::drawImage(const Surface& image, const Rect& destination) {
   if (image.width() <= 0 || image.height() <= 0) return;
   if (record_) {
     OpHash hash(detail::OpKind::kImage);
-    hash.add(destination).add(static_cast<std::uint64_t>(image.width())).add(static_cast<std::uint64_t>(image.height()));
+    hash.add(destination)
+        .add(static_cast<std::uint64_t>(image.width()))
+        .add(static_cast<std::uint64_t>(image.height()));
     const auto* bytes = image.bytes();
     hash.addBytes({bytes, static_cast<std::size_t>(image.strideBytes()) * static_cast<std::size_t>(image.height())});
     if (!recorded(hash, mapToDevice(destination))) return;

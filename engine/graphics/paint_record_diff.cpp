@@ -31,7 +31,9 @@ bool PaintRecordDiff::addEdits(Ops a, Ops b, DamageRegion& damage) {
   auto at = [&](int k) -> int& { return reach_[static_cast<std::size_t>(k + offset)]; };
   // history_ holds, for each edit count d, the reaches of diagonals -d..d after it.
   auto historyAt = [&](int d, int k) { return history_[static_cast<std::size_t>(d * d + (k + d))]; };
-  const auto stepsDown = [](int d, int k, auto reachOf) { return k == -d || (k != d && reachOf(k - 1) < reachOf(k + 1)); };
+  const auto stepsDown = [](int d, int k, auto reachOf) {
+    return k == -d || (k != d && reachOf(k - 1) < reachOf(k + 1));
+  };
 
   int edits = -1;
   for (int d = 0; d <= maxEdits && edits < 0; ++d) {

@@ -157,8 +157,8 @@ int runIdle(double seconds, const wchar_t* library) {
   const double cpuBefore = processCpuSeconds();
   idleFor(seconds);
   const double cpu = processCpuSeconds() - cpuBefore;
-  std::printf("idle_s=%.0f frames=%ld cpu_ms=%.1f cpu_percent_of_one_core=%.3f\n", seconds, counter.frames,
-              cpu * 1000, cpu / seconds * 100);
+  std::printf("idle_s=%.0f frames=%ld cpu_ms=%.1f cpu_percent_of_one_core=%.3f\n", seconds, counter.frames, cpu * 1000,
+              cpu / seconds * 100);
   std::fflush(stdout);
   UiEngineViewControllerDestroy(host.controller);
   return 0;

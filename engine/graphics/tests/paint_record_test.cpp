@@ -1,9 +1,9 @@
 // The paint record and the damage found from it: the pixels a drawing call records hold every
 // pixel it changes; drawn in pieces under clips, a frame is the same as drawn whole; and two
 // records differ exactly where the damage says.
+#include "paint_record.h"
 #include "canvas.h"
 #include "damage_region.h"
-#include "paint_record.h"
 #include "paint_record_diff.h"
 #include "pixels.h"
 
@@ -22,12 +22,30 @@ constexpr int kSize = 64;
 constexpr std::uint32_t kBase = 0xFF204060u;
 
 const std::pair<const char*, std::function<void(Canvas&)>> kDrawings[] = {
-    {"fillRect", [](Canvas& c) { c.fillRect({3.3f, 4.6f, 20.2f, 9.7f}, Color(0xC0FF8000u)); }},
-    {"fillRoundedRect", [](Canvas& c) { c.fillRoundedRect({5.5f, 6.25f, 30, 22}, 7, Color(0xFFFFFFFFu)); }},
-    {"strokeRoundedRect", [](Canvas& c) { c.strokeRoundedRect({8, 8, 24, 18}, 5, 3.5f, Color(0xFF00FF00u)); }},
-    {"fillCircle", [](Canvas& c) { c.fillCircle({20.4f, 18.7f}, 9.3f, Color(0x80FFFFFFu)); }},
-    {"strokeCircle", [](Canvas& c) { c.strokeCircle({18, 20}, 8, 2.5f, Color(0xFFFF0000u)); }},
-    {"drawLine", [](Canvas& c) { c.drawLine({4.2f, 30.1f}, {36.7f, 9.9f}, 2.2f, Color(0xFFFFFF00u)); }},
+    {"fillRect",
+     [](Canvas& c) {
+       c.fillRect({3.3f, 4.6f, 20.2f, 9.7f}, Color(0xC0FF8000u));
+     }},
+    {"fillRoundedRect",
+     [](Canvas& c) {
+       c.fillRoundedRect({5.5f, 6.25f, 30, 22}, 7, Color(0xFFFFFFFFu));
+     }},
+    {"strokeRoundedRect",
+     [](Canvas& c) {
+       c.strokeRoundedRect({8, 8, 24, 18}, 5, 3.5f, Color(0xFF00FF00u));
+     }},
+    {"fillCircle",
+     [](Canvas& c) {
+       c.fillCircle({20.4f, 18.7f}, 9.3f, Color(0x80FFFFFFu));
+     }},
+    {"strokeCircle",
+     [](Canvas& c) {
+       c.strokeCircle({18, 20}, 8, 2.5f, Color(0xFFFF0000u));
+     }},
+    {"drawLine",
+     [](Canvas& c) {
+       c.drawLine({4.2f, 30.1f}, {36.7f, 9.9f}, 2.2f, Color(0xFFFFFF00u));
+     }},
     {"drawShadow",
      [](Canvas& c) {
        c.drawShadow({10, 10, 20, 14}, 6, 8, {0, 4}, Color(0x80000000u));
@@ -74,8 +92,8 @@ TEST(PaintRecord, RecordedPixelsHoldEveryPixelTheCallChanges) {
       for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
           if (surface.pixel(x, y) == kBase) continue;
-          ASSERT_TRUE(bounds.intersects({x, y, x + 1, y + 1})) << name << " at scale " << p.scale << " drew " << x
-                                                               << "," << y << " outside what it recorded";
+          ASSERT_TRUE(bounds.intersects({x, y, x + 1, y + 1}))
+              << name << " at scale " << p.scale << " drew " << x << "," << y << " outside what it recorded";
         }
       }
     }
@@ -154,7 +172,8 @@ TEST(PaintRecordDiff, DamagesTheCallsThatDifferAndNothingElse) {
       {"a move", recordOf({{1, 0}, {2, 1}, {3, 2}}), recordOf({{1, 0}, {2, 4}, {3, 2}}), {1, 4}},
       {"one added", recordOf({{1, 0}, {3, 2}}), recordOf({{1, 0}, {2, 1}, {3, 2}}), {1}},
       {"one gone", recordOf({{1, 0}, {2, 1}, {3, 2}}), recordOf({{1, 0}, {3, 2}}), {1}},
-      {"two apart", recordOf({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}}),
+      {"two apart",
+       recordOf({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}}),
        recordOf({{7, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 4}}),
        {0, 4}},
       // Order decides what is on top where calls overlap: the one that moved past the other is
@@ -200,7 +219,8 @@ TEST(DamageRegion, MergesNeighboursKeepsDistantRectanglesAndStaysSmall) {
   for (int i = 0; i < 20; ++i) region.add({1000 * i + 2000, 0, 1000 * i + 2010, 10});
   EXPECT_LE(region.rects().size(), DamageRegion::kMaxRects);
   // Whatever was added is still covered.
-  for (const PixelRect& added : {PixelRect{0, 0, 15, 15}, PixelRect{500, 500, 510, 510}, PixelRect{21000, 0, 21010, 10}}) {
+  for (const PixelRect& added :
+       {PixelRect{0, 0, 15, 15}, PixelRect{500, 500, 510, 510}, PixelRect{21000, 0, 21010, 10}}) {
     bool covered = false;
     for (const PixelRect& r : region.rects()) covered |= r.intersected(added) == added;
     EXPECT_TRUE(covered);

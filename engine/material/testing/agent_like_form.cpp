@@ -63,40 +63,39 @@ class FormPageState final : public ui::State<FormPage> {
                               .padding = {}}));
     }
     ui::ComponentRef connection = card(
-        ui::column({ui::text("Connexion au workspace", {.weight = 800, .size = 17.f}),
-                    textField(f.url, {.label = "URL Tarvik", .prefixIcon = "link", .autofocus = true}),
-                    textField(f.token, {.label = "Jeton d’enrôlement", .prefixIcon = "key", .obscured = true}),
-                    textField(f.secret,
-                              {.label = "Secret du scope signé", .prefixIcon = "lock_outline", .obscured = true}),
-                    textField(f.region, {.label = "Région d’exécution", .prefixIcon = "public"}),
-                    checkBoxRow({.value = confirmed_,
-                                 .onChanged = [this](bool value) { setState([&] { confirmed_ = value; }); },
-                                 .title = "Je confirme que cet appareil est autorisé pour ce projet.",
-                                 .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
-                                 .density = ListDensity::Dense,
-                                 .padding = {}})},
-                   {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}),
+        ui::column(
+            {ui::text("Connexion au workspace", {.weight = 800, .size = 17.f}),
+             textField(f.url, {.label = "URL Tarvik", .prefixIcon = "link", .autofocus = true}),
+             textField(f.token, {.label = "Jeton d’enrôlement", .prefixIcon = "key", .obscured = true}),
+             textField(f.secret, {.label = "Secret du scope signé", .prefixIcon = "lock_outline", .obscured = true}),
+             textField(f.region, {.label = "Région d’exécution", .prefixIcon = "public"}),
+             checkBoxRow({.value = confirmed_,
+                          .onChanged = [this](bool value) { setState([&] { confirmed_ = value; }); },
+                          .title = "Je confirme que cet appareil est autorisé pour ce projet.",
+                          .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
+                          .density = ListDensity::Dense,
+                          .padding = {}})},
+            {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}),
         panel);
     ui::ComponentRef checks = card(
-        ui::column({ui::text("Contrôles locaux", {.weight = 800, .size = 17.f}),
-                    ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}), divider(),
-                    outlinedButton({.label = "Synchroniser avec Tarvik",
-                                    .icon = "cloud_upload",
-                                    .onPressed = [&messenger] { messenger.show(kAgentLikeMessage); },
-                                    .width = ButtonWidth::Full}),
-                    filledButton({.label = "Lancer les contrôles",
-                                  .icon = "radar",
-                                  .onPressed = [] {},
-                                  .width = ButtonWidth::Full})},
-                   {.cross = ui::CrossAxisAlignment::Stretch, .gap = 10}),
+        ui::column(
+            {ui::text("Contrôles locaux", {.weight = 800, .size = 17.f}),
+             ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}), divider(),
+             outlinedButton({.label = "Synchroniser avec Tarvik",
+                             .icon = "cloud_upload",
+                             .onPressed = [&messenger] { messenger.show(kAgentLikeMessage); },
+                             .width = ButtonWidth::Full}),
+             filledButton(
+                 {.label = "Lancer les contrôles", .icon = "radar", .onPressed = [] {}, .width = ButtonWidth::Full})},
+            {.cross = ui::CrossAxisAlignment::Stretch, .gap = 10}),
         panel);
     ui::ComponentRef body = ui::scrollView(ui::centerHorizontally(ui::maxWidth(
         980, ui::padding({22, 28, 22, 42},
                          ui::column({ui::text("Agent local", {.weight = 800, .size = 28.f}), connection, checks},
                                     {.cross = ui::CrossAxisAlignment::Stretch, .gap = 16})))));
-    return page({.appBar = appBar({.title = ui::text("Tarvik"),
-                                   .actions = {chip({.label = "Hors ligne", .icon = "cloud_off"})}}),
-                  .body = body});
+    return page({.appBar = appBar(
+                     {.title = ui::text("Tarvik"), .actions = {chip({.label = "Hors ligne", .icon = "cloud_off"})}}),
+                 .body = body});
   }
 
  private:

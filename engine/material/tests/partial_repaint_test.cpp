@@ -154,8 +154,8 @@ TEST_F(PartialRepaintTest, HoverPresentsOnlyTheButton) {
   moveTo(button.center(), "hover");
   settle("the hover layer");
   ASSERT_GT(check_->partialFrames(), 0);
-  const std::int64_t buttonArea =
-      static_cast<std::int64_t>(button.rect.width * 1.25 + 8) * static_cast<std::int64_t>(button.rect.height * 1.25 + 8);
+  const std::int64_t buttonArea = static_cast<std::int64_t>(button.rect.width * 1.25 + 8) *
+                                  static_cast<std::int64_t>(button.rect.height * 1.25 + 8);
   EXPECT_LE(lastDamageArea(), buttonArea);
 }
 

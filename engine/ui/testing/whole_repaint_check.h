@@ -51,8 +51,7 @@ inline ::testing::AssertionResult presentedEqualsWholeRepaint(App& app, const he
                 static_cast<unsigned>(embedder.lastFramePixel(firstX, firstY)),
                 static_cast<unsigned>(whole.pixel(firstX, firstY)));
   return ::testing::AssertionFailure() << differing << " pixels differ from a whole repaint within [" << where.x0
-                                       << ", " << where.y0 << ") – (" << where.x1 << ", " << where.y1 << "); "
-                                       << first;
+                                       << ", " << where.y0 << ") – (" << where.x1 << ", " << where.y1 << "); " << first;
 }
 
 // Counts the frames an App presents and checks each one as it comes.
