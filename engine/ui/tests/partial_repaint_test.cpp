@@ -10,6 +10,8 @@
 
 #include <whole_repaint_check.h>
 
+#include <cstdlib>
+
 namespace engine::ui {
 namespace {
 
@@ -90,6 +92,36 @@ TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
   EXPECT_EQ(pixel(15, 15), kBlue);
   EXPECT_TRUE(testing::presentedEqualsWholeRepaint(app(), embedder()));
   EXPECT_FALSE(embedder().frameRequested()) << "clearing the tint is not itself tinted";
+}
+
+// An embedder of ABI version 1 has no presentFrameDamage (its table ends before it): every frame
+// it gets is whole, through presentFrame, and the callbacks answer in its version.
+TEST(FirstVersionEmbedder, GetsWholeFramesThroughPresentFrame) {
+  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
+  EngineServices firstVersion = embedder.services();
+  firstVersion.version = 1;
+  firstVersion.size = ENGINE_SERVICES_V1_SIZE;
+  // Beyond the table's size: must never be read.
+  firstVersion.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+  EventLoop loop(firstVersion);
+  EngineAppCallbacks callbacks{};
+  loop.fillCallbacks(callbacks);
+  EXPECT_EQ(callbacks.version, 1u);
+  embedder.attach(callbacks);
+  {
+    std::uint32_t color = kRed;
+    App app(loop, builder([&](BuildPlace&) {
+              return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+            }));
+    ASSERT_TRUE(embedder.pumpFrame());
+    color = kBlue;
+    app.tree().root()->markNeedsBuild();
+    ASSERT_TRUE(embedder.pumpFrame());
+    ASSERT_EQ(embedder.lastDamage().size(), 1u);
+    EXPECT_EQ(embedder.lastDamage()[0].width, 200);
+    EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
+  }
+  embedder.shutdown();
 }
 
 }  // namespace
