@@ -62,9 +62,18 @@ void AgentHarness::advance(std::chrono::microseconds duration) {
 }
 
 bool AgentHarness::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit) {
-  const bool reached = embedder().runUntil(done, realTimeLimit);
-  frame();
-  return reached;
+  // Each check first draws what the last tasks changed, so that it sees the screen as it is.
+  // In short slices: what is awaited may show outside the loop (a file a child writes), with
+  // no task posted to wake the wait.
+  const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
+  auto drawnAndDone = [&] {
+    frame();
+    return done();
+  };
+  while (!embedder().runUntil(drawnAndDone, std::chrono::milliseconds(20))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
+  return true;
 }
 
 }  // namespace tarvik::testing

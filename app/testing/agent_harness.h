@@ -58,7 +58,8 @@ class AgentHarness {
   void press(int keyCode, std::uint32_t modifiers = 0);
   void type(const std::string& utf8);
   void advance(std::chrono::microseconds duration);
-  // Runs what other threads hand back (a process, an exchange) in real time until done holds.
+  // Runs what other threads hand back (a process, an exchange) in real time, drawing each
+  // change, until done holds.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit = std::chrono::seconds(30));
 
  private:

@@ -176,7 +176,7 @@ TEST_F(WorkerTest, WhileSearchingTheStatusNamesTheRegionAsTyped) {
   EXPECT_TRUE(agent().shown("Recherche d’un job signé dans la région "));
   EXPECT_FALSE(buttonEnabled(kSyncButton));
   EXPECT_FALSE(buttonEnabled("Analyse…"));
-  ASSERT_TRUE(agent().runUntil([&] { return buttonEnabled(kWorkerButton); }));
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown("Worker terminé avec succès (py)."); }));
 }
 
 TEST_F(WorkerTest, FallsBackFromPyToPython) {
@@ -296,7 +296,7 @@ TEST_F(WorkerTest, ClosingTheScreenKillsARunningWorker) {
   ASSERT_TRUE(agent().runUntil([&] { return std::filesystem::exists(std::filesystem::u8path(record_)); }));
   ASSERT_EQ(workersInFolder(directory()), 1);
   agent().closeScreen();
-  ASSERT_TRUE(agent().embedder().runUntil([&] { return workersInFolder(directory()) == 0; }, 10s))
+  ASSERT_TRUE(agent().runUntil([&] { return workersInFolder(directory()) == 0; }, 10s))
       << "the worker outlived the screen";
 }
 #endif

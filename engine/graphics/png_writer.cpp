@@ -16,8 +16,14 @@
 
 namespace engine::gfx {
 
-bool writePng(const std::uint8_t* bgraPremultiplied, int width, int height, int strideBytes, const std::string& path) {
-  if (bgraPremultiplied == nullptr || width <= 0 || height <= 0 || strideBytes < width * 4) return false;
+namespace {
+
+bool validFrame(const std::uint8_t* pixels, int width, int height, int strideBytes) {
+  return pixels != nullptr && width > 0 && height > 0 && strideBytes >= width * 4;
+}
+
+// PNG holds straight alpha in RGBA order.
+std::vector<std::uint8_t> straightRgba(const std::uint8_t* bgraPremultiplied, int width, int height, int strideBytes) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   std::uint8_t* out = rgba.data();
   for (int y = 0; y < height; ++y) {
@@ -37,7 +43,33 @@ bool writePng(const std::uint8_t* bgraPremultiplied, int width, int height, int 
       out[3] = static_cast<std::uint8_t>(a);
     }
   }
+  return rgba;
+}
+
+void appendBytes(void* context, void* data, int size) {
+  auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool writePng(const std::uint8_t* bgraPremultiplied, int width, int height, int strideBytes, const std::string& path) {
+  if (!validFrame(bgraPremultiplied, width, height, strideBytes)) return false;
+  const std::vector<std::uint8_t> rgba = straightRgba(bgraPremultiplied, width, height, strideBytes);
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+std::vector<std::uint8_t> encodePng(const Surface& surface) {
+  std::vector<std::uint8_t> png;
+  if (!validFrame(surface.bytes(), surface.width(), surface.height(), surface.strideBytes())) return png;
+  const std::vector<std::uint8_t> rgba =
+      straightRgba(surface.bytes(), surface.width(), surface.height(), surface.strideBytes());
+  if (!stbi_write_png_to_func(appendBytes, &png, surface.width(), surface.height(), 4, rgba.data(),
+                              surface.width() * 4)) {
+    png.clear();
+  }
+  return png;
 }
 
 bool writePng(const Surface& surface, const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine::gfx {
 
@@ -17,5 +18,8 @@ bool writePng(const Surface& surface, const std::string& path);
 // The same for pixels held elsewhere (a frame an embedder kept): premultiplied BGRA, rows
 // strideBytes apart.
 bool writePng(const std::uint8_t* bgraPremultiplied, int width, int height, int strideBytes, const std::string& path);
+
+// The same PNG in memory, for a file format that embeds it (an icon); empty for an empty surface.
+std::vector<std::uint8_t> encodePng(const Surface& surface);
 
 }  // namespace engine::gfx

@@ -145,7 +145,11 @@ bool HeadlessEmbedder::runUntil(const std::function<bool()>& done, std::chrono::
     runPending();
     if (done()) return true;
     std::unique_lock lock(mutex_);
-    if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+    if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) {
+      // Not under the lock: the condition may run the loop (draw a frame, run tasks) itself.
+      lock.unlock();
+      return done();
+    }
   }
 }
 

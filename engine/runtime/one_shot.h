@@ -29,13 +29,19 @@ class OneShot {
  public:
   OneShot() : state_(std::make_shared<State>()) {}
 
-  // Producer side, on the loop thread.
+  // Producer side, on the loop thread. The outcome is built in place: moving a variant that
+  // holds the value leaves GCC 12 at -O3 believing the exception alternative is read
+  // uninitialised (-Wmaybe-uninitialized), an error under -Werror.
   template <typename... Args>
   void complete(Args&&... value) const {
-    finish(std::variant<Value, std::exception_ptr>(std::in_place_index<0>, std::forward<Args>(value)...));
+    if (state_->outcome) return;
+    state_->outcome.emplace(std::in_place_index<0>, std::forward<Args>(value)...);
+    resumeWaiter();
   }
   void fail(std::exception_ptr error) const {
-    finish(std::variant<Value, std::exception_ptr>(std::in_place_index<1>, std::move(error)));
+    if (state_->outcome) return;
+    state_->outcome.emplace(std::in_place_index<1>, std::move(error));
+    resumeWaiter();
   }
   bool completed() const noexcept { return state_->outcome.has_value(); }
 
@@ -63,9 +69,7 @@ class OneShot {
   Awaiter operator co_await() const noexcept { return Awaiter(state_); }
 
  private:
-  void finish(std::variant<Value, std::exception_ptr> outcome) const {
-    if (state_->outcome) return;
-    state_->outcome.emplace(std::move(outcome));
+  void resumeWaiter() const {
     if (auto waiter = std::exchange(state_->waiter, {})) waiter.resume();
   }
 

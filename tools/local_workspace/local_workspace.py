@@ -19,6 +19,7 @@ import hmac
 import http.server
 import json
 import os
+import re
 import secrets
 import sys
 import threading
@@ -61,10 +62,14 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
             "/api/agent/reports": self.report,
             "/_workspace/jobs": self.queue_job,
         }
-        self.answer_with(routes.get(self.path))
+        self.answer_with(routes.get(self.route_path()))
 
     def do_GET(self):
-        self.answer_with(self.snapshot if self.path == "/_workspace/state" else None)
+        self.answer_with(self.snapshot if self.route_path() == "/_workspace/state" else None)
+
+    def route_path(self):
+        # The agent appends its paths to the URL as typed: one that ends in "/" gives "//api/…".
+        return re.sub("/+", "/", self.path)
 
     def answer_with(self, route):
         body = None
@@ -219,12 +224,27 @@ def parse_command_line(argv):
         "--fault", action="append", default=[], choices=sorted(FAULTS), help="met en file un job à refuser"
     )
     parser.add_argument("--refuse-uploads", action="store_true", help="répond 503 aux envois de rapports")
-    parser.add_argument("--state-file", help="fichier JSON tenu à jour de tout ce que l’espace reçoit (pour les tests)")
+    parser.add_argument("--state-file", help="fichier JSON tenu à jour de ce que l’espace reçoit (tests)")
+    parser.add_argument("--parent", type=int, help="s’arrête quand ce processus n’est plus son parent (tests)")
     return parser.parse_args(argv)
+
+
+def stop_with_parent(parent):
+    """Ends this process once `parent` is no longer its parent: a test killed midway leaves no
+    server behind. The parent's id is given rather than read, in case it is already gone."""
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
 
 
 def main(argv=None):
     options = parse_command_line(sys.argv[1:] if argv is None else argv)
+    if options.parent is not None:
+        stop_with_parent(options.parent)
     # The secret comes from the environment when given, never from the command line.
     secret = os.environ.get("TARVIK_SCOPE_SECRET", "").strip() or secrets.token_urlsafe(24)
     token = options.token or secrets.token_urlsafe(18)

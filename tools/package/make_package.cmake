@@ -1,7 +1,7 @@
 # Lays out the shipped program from the staged build folder (cmake -P, see CMakeLists.txt):
 #
 #   tarvik_agent/
-#     demo_window.exe               the demonstration in a window, until the host program exists
+#     tarvik_agent.exe              the host program: the window and the message loop
 #     ui_engine.dll                 the engine's embedding library
 #     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
@@ -18,7 +18,7 @@ file(REMOVE_RECURSE "${root}")
 file(REMOVE "${zip}")
 file(MAKE_DIRECTORY "${root}/data/assets/fonts")
 
-file(COPY "${STAGE}/demo_window.exe" "${STAGE}/ui_engine.dll" DESTINATION "${root}")
+file(COPY "${STAGE}/tarvik_agent.exe" "${STAGE}/ui_engine.dll" DESTINATION "${root}")
 file(COPY "${ENGINE_SCRIPT}" DESTINATION "${root}/tools")
 file(COPY "${STAGE}/data/app.so" DESTINATION "${root}/data")
 file(GLOB fonts "${STAGE}/data/assets/fonts/*")
@@ -28,7 +28,7 @@ if(EXISTS "${ICON_LICENSE}")
   file(COPY_FILE "${ICON_LICENSE}" "${root}/data/assets/fonts/LICENSE-material-icons.txt")
 endif()
 
-set(binaries "${root}/demo_window.exe" "${root}/ui_engine.dll" "${root}/data/app.so")
+set(binaries "${root}/tarvik_agent.exe" "${root}/ui_engine.dll" "${root}/data/app.so")
 foreach(binary ${binaries})
   execute_process(COMMAND "${STRIP}" --strip-unneeded "${binary}" RESULT_VARIABLE failed)
   if(failed)

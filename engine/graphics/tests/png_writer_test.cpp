@@ -47,6 +47,23 @@ TEST(PngWriter, WritesStraightRgbaThatReadsBack) {
   stbi_image_free(rgba);
 }
 
+// The same file in memory, for formats that embed a PNG; nothing for an empty surface.
+TEST(PngWriter, EncodesInMemoryWhatTheFileWouldHold) {
+  Surface surface(2, 1);
+  surface.row(0)[0] = 0xFF0000FFu;  // opaque blue
+  surface.row(0)[1] = 0x80800000u;  // half-transparent red, premultiplied
+  const std::vector<std::uint8_t> png = encodePng(surface);
+  int width = 0, height = 0, channels = 0;
+  unsigned char* rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 1);
+  const std::vector<unsigned char> expected = {0, 0, 255, 255, 255, 0, 0, 128};
+  EXPECT_EQ(std::vector<unsigned char>(rgba, rgba + 8), expected);
+  stbi_image_free(rgba);
+  EXPECT_TRUE(encodePng(Surface()).empty());
+}
+
 // Pixels held outside a Surface, rows padded: the padding is not part of the image.
 TEST(PngWriter, WritesPixelsWithAStride) {
   const std::uint8_t bgra[] = {0x00, 0x00, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x80, 0xEE, 0xEE, 0xEE, 0xEE,   // row 0

@@ -1,0 +1,94 @@
+// The recording application: data/app.so for the host's tests. It paints one flat colour and
+// records, through EventRecord, what its entry received and what it saw of the host's window.
+// Not part of any real application.
+#include "event_record.h"
+#include "window_class_registry.h"
+
+#include <engine_app_abi.h>
+#include <event_loop.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The host's top-level window on this thread (the engine runs the application on the host's
+// loop thread), found by the host's window class.
+HWND hostWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        wchar_t name[64];
+        if (GetClassNameW(window, name, 64) && std::wstring(name) == host::kWindowClassName) {
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+class RecordingApp : public engine::InputSink {
+ public:
+  explicit RecordingApp(engine::EventLoop& loop) : loop_(loop) {}
+
+  void recordArguments(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) record_.write(recording_app::argumentLine(argument));
+  }
+
+  void paint(int width, int height, double scale) {
+    // Flat opaque colour 0xFF3366CC (premultiplied BGRA).
+    pixels_.assign(static_cast<std::size_t>(width) * height, 0xFF3366CCu);
+    const HWND window = hostWindow();
+    record_.write("frame " + std::to_string(width) + " " + std::to_string(height) + " " +
+                  std::to_string(static_cast<int>(scale * 1000 + 0.5)) +
+                  " visible=" + (window && IsWindowVisible(window) ? "1" : "0"));
+    EngineFrame frame{width, height, width * 4, reinterpret_cast<const uint8_t*>(pixels_.data())};
+    loop_.services().presentFrame(loop_.services().context, &frame);
+  }
+
+  void recordShutdown() {
+    MSG quit;
+    const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+    record_.write(std::string("shutdown window=") + (IsWindow(hostWindow()) ? "1" : "0") +
+                  " quit=" + (quitPosted ? "1" : "0"));
+  }
+
+  void onPointer(const EnginePointerEvent&) override {}
+  void onKey(const EngineKeyEvent&) override {}
+  void onText(const char*) override {}
+  void onFocus(bool focused) override { record_.write(focused ? "focus 1" : "focus 0"); }
+  void onFontsChanged() override {
+    record_.write("fonts-changed");
+    loop_.frames().requestFrame();
+  }
+
+ private:
+  engine::EventLoop& loop_;
+  recording_app::EventRecord record_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace
+
+extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const char* const* argv) {
+  engine::EventLoop& loop = engine::EventLoop::current();
+  auto app = std::make_shared<RecordingApp>(loop);
+  app->recordArguments(std::vector<std::string>(argv, argv + argc));
+  loop.setInputSink(app.get());
+  loop.frames().setPainter(
+      [raw = app.get()](int width, int height, double scale) { raw->paint(width, height, scale); });
+  loop.addShutdownStep([&loop, app]() mutable {
+    app->recordShutdown();
+    loop.setInputSink(nullptr);
+    loop.frames().setPainter(nullptr);
+    app.reset();
+  });
+  loop.frames().requestFrame();
+  return 0;
+}

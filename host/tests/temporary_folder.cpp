@@ -1,0 +1,27 @@
+#include "temporary_folder.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace host_test {
+
+std::wstring uniqueTemporaryPath(const std::wstring& prefix) {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  // Wine reuses process ids after a server restart, so the clock makes the name unique too.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return std::wstring(base) + prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(now.QuadPart);
+}
+
+TemporaryFolder::TemporaryFolder() : path_(uniqueTemporaryPath(L"host-test-")) {
+  std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace host_test

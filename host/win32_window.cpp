@@ -1,0 +1,120 @@
+#include "win32_window.h"
+
+#include "engine_embedder.h"
+#include "non_client_scaling.h"
+#include "title_bar_theme.h"
+#include "window_class_registry.h"
+
+namespace host {
+
+namespace {
+
+// Each value on its own, truncated toward zero: at 120 DPI an origin of 10 becomes 12, not 13.
+int32_t Scale(int32_t value, double scaleFactor) {
+  return static_cast<int32_t>(static_cast<double>(value) * scaleFactor);
+}
+
+}  // namespace
+
+Win32Window::Win32Window() { ++liveWindowCount; }
+
+Win32Window::~Win32Window() {
+  --liveWindowCount;
+  // The derived class's teardown has run; from here on only the base's BeforeClose is seen.
+  Close();
+}
+
+bool Win32Window::Open(const std::wstring& title, WindowOrigin origin, WindowExtent size) {
+  Close();
+  const wchar_t* windowClass = WindowClassRegistry::GetInstance().GetWindowClass(WindowProcedure);
+
+  // The monitor under the unscaled origin decides the scale, even when the scaled window
+  // reaches onto another monitor.
+  const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+  const double scaleFactor = UiEngineGetDpiForMonitor(monitor) / 96.0;
+
+  const HWND window =
+      CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scaleFactor),
+                      Scale(origin.y, scaleFactor), Scale(size.width, scaleFactor), Scale(size.height, scaleFactor),
+                      nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) return false;
+  ApplyTitleBarTheme(window);
+  return AfterOpen();
+}
+
+void Win32Window::ShowNormal() { ShowWindow(handle, SW_SHOWNORMAL); }
+
+void Win32Window::AttachContent(HWND child) {
+  content = child;
+  SetParent(content, handle);
+  FitContentToClientArea();
+  SetFocus(content);
+}
+
+RECT Win32Window::ClientArea() const {
+  RECT area{};
+  GetClientRect(handle, &area);
+  return area;
+}
+
+void Win32Window::Close() {
+  BeforeClose();
+  if (handle) {
+    // WM_DESTROY clears the handle and runs Close once more while this call is under way; that
+    // inner run finds no window left to destroy.
+    DestroyWindow(handle);
+    handle = nullptr;
+  }
+  if (liveWindowCount == 0) WindowClassRegistry::GetInstance().UnregisterWindowClass();
+}
+
+void Win32Window::FitContentToClientArea() {
+  const RECT area = ClientArea();
+  MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_DESTROY:
+      handle = nullptr;
+      Close();
+      if (quitOnDestroy) PostQuitMessage(0);
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE:
+      if (content) FitContentToClientArea();
+      return 0;
+    case WM_ACTIVATE:
+      // Deactivation too: the focus is wherever the system puts it next, and the content is
+      // where it comes back to.
+      if (content) SetFocus(content);
+      return 0;
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplyTitleBarTheme(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    // The object arrives as the creation parameter and is linked before CreateWindowExW
+    // returns, so the messages of the creation itself reach HandleMessage.
+    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    EnableNonClientScaling(window);
+    self->handle = window;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self) return self->HandleMessage(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace host
