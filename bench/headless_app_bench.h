@@ -35,21 +35,6 @@ struct HeadlessAppBench {
     return o;
   }
 
-  // Each iteration types a character or, every other time, erases it again (so the text keeps
-  // its length), until the frame that shows it has been presented.
-  void typeAndPresentEachIteration(benchmark::State& state) {
-    bool type = true;
-    for (auto _ : state) {
-      if (type) {
-        headless.embedder.typeText("é");
-      } else {
-        headless.embedder.pressKey(0x08);  // backspace
-      }
-      type = !type;
-      if (!headless.embedder.pumpFrame()) state.SkipWithError("the keystroke asked for no frame");
-    }
-  }
-
   engine::headless::HeadlessLoop headless;
   std::unique_ptr<engine::ui::App> app;
 };

@@ -1,31 +1,17 @@
 // Material benchmarks at 1920 × 1080 device pixels, scale 1.5, on a form like the agent's (an
-// app bar, two cards with four outlined fields, a check-box row, list rows and buttons): a
-// keystroke in a focused text field until the frame that shows it has been presented, which
-// must stay within one frame time (16.7 ms), and a steady frame of the same screen beside it.
+// app bar, two cards with four outlined fields, a check-box row, list rows and buttons), each
+// beside clearing the same frame, in the same run: a keystroke in a focused text field until
+// the frame that shows it has been presented, a caret blink's frame, a hover's frame, a frame
+// that finds nothing changed, and a whole repaint.
 //
 // Each reports heap allocations per iteration beside its time.
 #include "allocation_counter.h"
+#include "frame_benchmarks.h"
 #include "headless_app_bench.h"
 
+#include <agent_like_form.h>
 #include <app.h>
-#include <components/app_bar.h>
-#include <components/app_frame.h>
-#include <components/button.h>
-#include <components/card.h>
-#include <components/check_box_row.h>
-#include <components/chip.h>
-#include <components/divider.h>
-#include <components/list_row.h>
-#include <components/page.h>
-#include <components/text_field.h>
-
-#include <align.h>
-#include <constrained_box.h>
-#include <flex.h>
-#include <icon.h>
-#include <padding.h>
-#include <scroll_view.h>
-#include <text.h>
+#include <semantics.h>
 
 #include <headless_loop.h>
 
@@ -34,75 +20,8 @@
 namespace engine::material {
 namespace {
 
-
-
-Theme benchTheme() {
-  Theme theme = Theme::fromSeed(gfx::Color(0xFF0CA6C7));
-  theme.pageBackground = gfx::Color(0xFFF7FAFE);
-  theme.appBar = {gfx::Color(0xFFFFFFFF), gfx::Color(0xFF102C50), 0};
-  return theme;
-}
-
-struct Form {
-  ui::TextEditingController url{"https://app.tarvik.example"};
-  ui::TextEditingController token{"ta_agent_0123456789"};
-  ui::TextEditingController secret;
-  ui::TextEditingController region{"default"};
-};
-
-ui::ComponentRef screen(Form& form) {
-  const CardStyle panel{.color = gfx::Color(0xFFFFFFFF).withOpacity(0.86f),
-                        .radius = 18,
-                        .borderColor = gfx::Color(0xFFE3EAF2),
-                        .borderWidth = 1,
-                        .shadows = std::vector<ui::BoxShadow>{{gfx::Color(0x14102C50), {0, 10}, 30, 0}},
-                        .padding = ui::EdgeInsets::all(20)};
-  ui::Children rows;
-  for (int i = 0; i < 5; ++i) {
-    rows.push_back(listRow({.leading = ui::icon("check_circle_outline", {.color = gfx::Color(0xFF12A66A)}),
-                            .title = "Contrôle " + std::to_string(i),
-                            .subtitle = "Valeur · détail du contrôle local",
-                            .titleStyle = {.weight = 700},
-                            .density = ListDensity::Dense,
-                            .padding = {}}));
-  }
-  ui::ComponentRef connection = card(
-      ui::column(
-          {ui::text("Connexion au workspace", {.weight = 800, .size = 17.f}),
-           textField(form.url, {.label = "URL Tarvik", .prefixIcon = "link", .autofocus = true}),
-           textField(form.token, {.label = "Jeton d’enrôlement", .prefixIcon = "key", .obscured = true}),
-           textField(form.secret, {.label = "Secret du scope signé", .prefixIcon = "lock_outline", .obscured = true}),
-           textField(form.region, {.label = "Région d’exécution", .prefixIcon = "public"}),
-           checkBoxRow({.value = true,
-                        .onChanged = [](bool) {},
-                        .title = "Je confirme que cet appareil est autorisé pour ce projet.",
-                        .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
-                        .density = ListDensity::Dense,
-                        .padding = {}})},
-          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}),
-      panel);
-  ui::ComponentRef checks = card(
-      ui::column(
-          {ui::text("Contrôles locaux", {.weight = 800, .size = 17.f}),
-           ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}), divider(),
-           outlinedButton({.label = "Synchroniser avec Tarvik",
-                           .icon = "cloud_upload",
-                           .onPressed = [] {},
-                           .width = ButtonWidth::Full}),
-           filledButton(
-               {.label = "Lancer les contrôles", .icon = "radar", .onPressed = [] {}, .width = ButtonWidth::Full})},
-          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 10}),
-      panel);
-  ui::ComponentRef body = ui::scrollView(ui::centerHorizontally(ui::maxWidth(
-      980, ui::padding({22, 28, 22, 42},
-                       ui::column({ui::text("Agent local", {.weight = 800, .size = 28.f}), connection, checks},
-                                  {.cross = ui::CrossAxisAlignment::Stretch, .gap = 16})))));
-  return appFrame({.title = "Tarvik Agent",
-                   .theme = benchTheme(),
-                   .home = page({.appBar = appBar({.title = ui::text("Tarvik"),
-                                                   .actions = {chip({.label = "Hors ligne", .icon = "cloud_off"})}}),
-                                 .body = body})});
-}
+using Form = testing::AgentLikeFields;
+ui::ComponentRef screen(Form& form) { return testing::agentLikeForm(form); }
 
 // The form, with the label's rise on focus over before measuring starts.
 struct BenchUi : bench::HeadlessAppBench {
@@ -117,14 +36,15 @@ struct BenchUi : bench::HeadlessAppBench {
 void BM_MaterialKeystrokeToFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  const std::size_t before = bench::allocationCount();
-  ui.typeAndPresentEachIteration(state);
-  bench::reportAllocationsSince(state, before);
+  bench::keystrokeFrames(state, ui.headless.embedder);
   if (form.url.text().rfind("https://app.tarvik.example", 0) != 0) state.SkipWithError("the keys missed the field");
 }
 BENCHMARK(BM_MaterialKeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
 
-// The same screen, unchanged, painted and presented.
+void BM_MaterialFrameClear1080p(benchmark::State& state) { bench::clearFrames(state, 1920, 1080); }
+BENCHMARK(BM_MaterialFrameClear1080p)->Unit(benchmark::kMillisecond);
+
+// The same screen, unchanged: laid out and recorded, found unchanged, nothing presented.
 void BM_MaterialSteadyFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
@@ -133,6 +53,32 @@ void BM_MaterialSteadyFrame1080p(benchmark::State& state) {
   bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_MaterialSteadyFrame1080p)->Unit(benchmark::kMillisecond);
+
+void BM_MaterialWholeRepaint1080p(benchmark::State& state) {
+  Form form;
+  BenchUi ui(form);
+  bench::wholeRepaints(state, ui.headless.embedder, *ui.app);
+}
+BENCHMARK(BM_MaterialWholeRepaint1080p)->Unit(benchmark::kMillisecond);
+
+void BM_MaterialCaretBlinkFrame1080p(benchmark::State& state) {
+  Form form;
+  BenchUi ui(form);
+  bench::caretBlinkFrames(state, ui.headless.embedder);
+}
+BENCHMARK(BM_MaterialCaretBlinkFrame1080p)->Unit(benchmark::kMillisecond);
+
+// The outlined button at the bottom of the page, scrolled into view.
+void BM_MaterialHoverFrame1080p(benchmark::State& state) {
+  Form form;
+  BenchUi ui(form);
+  auto& e = ui.headless.embedder;
+  e.wheel(640, 400, 40);
+  e.pumpFrame();
+  const ui::SemanticsNode button = ui.app->semantics().get("Synchroniser avec Tarvik");
+  bench::hoverFrames(state, e, button.center(), {button.center().x, button.rect.y - 4});
+}
+BENCHMARK(BM_MaterialHoverFrame1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine::material

@@ -5,12 +5,13 @@
 // Each reports heap allocations per iteration beside its time: rebuilding makes components
 // and so allocates; laying out and painting an unchanged tree is meant not to.
 #include "allocation_counter.h"
-#include "headless_app_bench.h"
 #include "app.h"
 #include "constrained_box.h"
 #include "decorated_box.h"
 #include "editable_text.h"
 #include "flex.h"
+#include "frame_benchmarks.h"
+#include "headless_app_bench.h"
 #include "icon.h"
 #include "padding.h"
 #include "scroll_view.h"
@@ -108,9 +109,7 @@ BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
 void BM_KeystrokeToFrame1080p(benchmark::State& state) {
   TextEditingController field("Un texte déjà saisi dans le champ");
   BenchUi ui(make<Screen>(nullptr, &field));
-  const std::size_t before = bench::allocationCount();
-  ui.typeAndPresentEachIteration(state);
-  bench::reportAllocationsSince(state, before);
+  bench::keystrokeFrames(state, ui.headless.embedder);
   if (field.text().empty()) state.SkipWithError("the field lost its text");
 }
 BENCHMARK(BM_KeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);

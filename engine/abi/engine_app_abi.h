@@ -18,13 +18,20 @@
 #ifndef ENGINE_APP_ABI_H
 #define ENGINE_APP_ABI_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define ENGINE_APP_ABI_VERSION 1u
+/*
+ * Version 2 appends presentFrameDamage to the services table. Both sides still accept a peer
+ * of version 1: its services table ends before that member (its size says so), and the
+ * callbacks table is the same in both versions.
+ */
+#define ENGINE_APP_ABI_VERSION 2u
+#define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
 #define ENGINE_APP_ENTRY_PREFIX "engine_app_entry_"
@@ -43,6 +50,14 @@ typedef struct EngineFrame {
   int32_t strideBytes;
   const uint8_t* pixels;
 } EngineFrame;
+
+/* A rectangle of whole device pixels within a frame. */
+typedef struct EngineRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} EngineRect;
 
 /* Bytes that the embedder owns until release is called with the same blob. */
 typedef struct EngineBlob {
@@ -98,7 +113,16 @@ typedef struct EngineServices {
   void (*setClipboardText)(void* context, const char* utf8);
   void (*setCursor)(void* context, EngineCursor cursor);
   void (*log)(void* context, EngineLogLevel level, const char* utf8);
+
+  /* Version 2. Shows a frame of the same size as the last one presented, of which only the
+   * given rectangles (within the frame, possibly overlapping) differ from it: the pixels are
+   * the whole frame, and the embedder may copy and show only those rectangles. A frame of
+   * another size is shown whole, as presentFrame does. */
+  void (*presentFrameDamage)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
 } EngineServices;
+
+/* The size of a version 1 services table: everything before presentFrameDamage. */
+#define ENGINE_SERVICES_V1_SIZE ((uint32_t)offsetof(EngineServices, presentFrameDamage))
 
 typedef enum EnginePointerPhase {
   ENGINE_POINTER_MOVE = 0,

@@ -74,7 +74,8 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& pr
   }
   engine->app_ = callbacks;
   engine->bound_ = true;
-  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version != ENGINE_APP_ABI_VERSION) {
+  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
+      callbacks.version > ENGINE_APP_ABI_VERSION) {
     throw EmbedderError("the application library's callbacks are from another ABI version");
   }
 
@@ -121,7 +122,7 @@ void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
 void EmbeddedEngine::requestFrame() {
   frameWanted_ = true;
   if (view_ && view_->showing()) {
-    view_->invalidate();
+    view_->requestPaint();
   } else {
     loop_->requestFrame();
   }
@@ -140,14 +141,16 @@ void EmbeddedEngine::frameDue() {
   producingFrame_ = false;
   // Called here, outside the application's frame callback: the host's callback shows its
   // window, which sends focus and size messages that must not re-enter the application.
-  if (presentedDuringFrame_) fireNextFrameCallback();
+  // A frame that changed nothing presents nothing: what is on screen is that frame.
+  if (presentedDuringFrame_ || presentedOnce_) fireNextFrameCallback();
 }
 
 void EmbeddedEngine::framePresented() { fireNextFrameCallback(); }
 
-void EmbeddedEngine::present(const EngineFrame& frame) {
+void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
   if (!view_) return;
-  view_->present(frame);
+  view_->present(frame, damage);
+  presentedOnce_ = true;
   if (producingFrame_) {
     presentedDuringFrame_ = true;
   } else if (nextFrame_) {
@@ -177,7 +180,10 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   s.scheduleWake = [](void* context, int64_t atMicros) { engineOf(context).loop_->scheduleWake(atMicros); };
   s.requestFrame = [](void* context) { engineOf(context).requestFrame(); };
   s.presentFrame = [](void* context, const EngineFrame* frame) {
-    if (frame) engineOf(context).present(*frame);
+    if (frame) engineOf(context).present(*frame, {});
+  };
+  s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+    if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
   };
   s.loadSystemFont = [](void*, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;

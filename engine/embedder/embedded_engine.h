@@ -11,6 +11,7 @@
 #include "view_window.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
  private:
   EmbeddedEngine();
   static EngineServices makeServices(EmbeddedEngine* engine);
-  void present(const EngineFrame& frame);
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
   void fireNextFrameCallback();
 
   AppLibrary library_;
@@ -72,6 +73,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   bool frameWanted_ = false;
   bool producingFrame_ = false;
   bool presentedDuringFrame_ = false;
+  bool presentedOnce_ = false;
   UiEngineNextFrameCallback nextFrame_ = nullptr;
   void* nextFrameUserData_ = nullptr;
 };

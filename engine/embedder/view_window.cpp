@@ -5,6 +5,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -103,32 +104,56 @@ void ViewWindow::refreshDpiIfReparented() {
   if (UINT dpi = GetDpiForWindow(window_.get())) setDpi(dpi);
 }
 
-void ViewWindow::present(const EngineFrame& frame) {
+void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
   if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
-  frameWidth_ = frame.width;
-  frameHeight_ = frame.height;
   const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
-  frame_.resize(rowBytes * frame.height);
-  for (int y = 0; y < frame.height; ++y) {
-    std::memcpy(frame_.data() + y * rowBytes, frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes, rowBytes);
-  }
+  const auto copyRows = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::memcpy(frame_.data() + y * rowBytes + static_cast<std::size_t>(x0) * 4,
+                  frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(x0) * 4,
+                  static_cast<std::size_t>(x1 - x0) * 4);
+    }
+  };
   ++framesPresented_;
-  // Painted on WM_PAINT: one blit however many frames came since the last one.
-  if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
+  if (damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || frame_.empty()) {
+    frameWidth_ = frame.width;
+    frameHeight_ = frame.height;
+    frame_.resize(rowBytes * frame.height);
+    copyRows(0, 0, frame.width, frame.height);
+    // Painted on WM_PAINT: one blit however many frames came since the last one.
+    if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
+    return;
+  }
+  for (const EngineRect& r : damage) {
+    const int x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
+    const int x1 = std::clamp(r.x + std::max(r.width, 0), x0, frame.width);
+    const int y1 = std::clamp(r.y + std::max(r.height, 0), y0, frame.height);
+    if (x0 == x1 || y0 == y1) continue;
+    copyRows(x0, y0, x1, y1);
+    const RECT changed{x0, y0, x1, y1};
+    if (window_) InvalidateRect(window_.get(), &changed, FALSE);
+  }
 }
 
-void ViewWindow::paint(HDC dc) {
+void ViewWindow::paint(HDC dc, const RECT& area) {
   const SIZE client = size();
-  if (!frame_.empty()) {
+  const LONG left = std::max<LONG>(area.left, 0), top = std::max<LONG>(area.top, 0);
+  const LONG right = std::min<LONG>(area.right, frameWidth_), bottom = std::min<LONG>(area.bottom, frameHeight_);
+  if (!frame_.empty() && left < right && top < bottom) {
+    // The rows of the area as a DIB of their own: top-down, and read from its first row, which
+    // means the same whichever way the system counts source rows.
+    const LONG rows = bottom - top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = frameWidth_;
-    info.bmiHeader.biHeight = -frameHeight_;  // negative: rows are top-down
+    info.bmiHeader.biHeight = -rows;  // negative: rows are top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    const std::uint8_t* first = frame_.data() + static_cast<std::size_t>(top) * frameWidth_ * 4;
     // The alpha byte is ignored here, and the frames are opaque where the view shows them.
-    SetDIBitsToDevice(dc, 0, 0, frameWidth_, frameHeight_, 0, 0, 0, frameHeight_, frame_.data(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(rows), left, 0, 0,
+                      static_cast<UINT>(rows), first, &info, DIB_RGB_COLORS);
   }
   // While a resize waits for its frame, the uncovered strip is filled rather than left with
   // whatever was on screen.
@@ -141,6 +166,28 @@ void ViewWindow::paint(HDC dc) {
     RECT bottom{0, frameHeight_, frameWidth_ < client.cx ? frameWidth_ : client.cx, client.cy};
     FillRect(dc, &bottom, background);
   }
+}
+
+void ViewWindow::paintUpdateRegion(HWND window) {
+  // The rectangles of the update region, read before BeginPaint empties it: a frame that
+  // changed a caret and a button copies those two, not the box around both.
+  std::vector<RECT> rects;
+  if (win32::UniqueRegion region{CreateRectRgn(0, 0, 0, 0)}) {
+    if (GetUpdateRgn(window, region.get(), FALSE) == COMPLEXREGION) {
+      const DWORD bytes = GetRegionData(region.get(), 0, nullptr);
+      std::vector<std::uint8_t> data(bytes);
+      auto* header = reinterpret_cast<RGNDATA*>(data.data());
+      if (bytes >= sizeof(RGNDATAHEADER) && GetRegionData(region.get(), bytes, header) == bytes) {
+        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+        rects.assign(first, first + header->rdh.nCount);
+      }
+    }
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  if (rects.empty()) rects.push_back(ps.rcPaint);
+  for (const RECT& r : rects) paint(dc, r);
+  EndPaint(window, &ps);
 }
 
 void ViewWindow::refreshCursor() {
@@ -221,17 +268,14 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_PAINT: {
       // Before BeginPaint, which validates the window: the new frame is what gets painted.
       client_.paintDue();
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      paint(dc);
-      EndPaint(window, &ps);
-      // A frame asked for while this one was made (an animation's next) was invalidated before
+      paintUpdateRegion(window);
+      // A frame asked for while this one was made (an animation's next) was asked for before
       // BeginPaint validated everything; ask again.
-      if (client_.frameWanted()) invalidate();
+      if (client_.frameWanted()) requestPaint();
       return 0;
     }
     case WM_PRINTCLIENT:  // PrintWindow and layered-window captures draw through this
-      paint(reinterpret_cast<HDC>(wparam));
+      paint(reinterpret_cast<HDC>(wparam), RECT{0, 0, frameWidth_, frameHeight_});
       return 0;
     case WM_ERASEBKGND:  // the frame covers everything: erasing first would only flicker
       return 1;

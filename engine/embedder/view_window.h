@@ -10,6 +10,7 @@
 #include "win32_handles.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine::embedder {
@@ -48,11 +49,14 @@ class ViewWindow {
   // Visible, with every ancestor: only then does the system send WM_PAINT. (A minimised window
   // counts as visible; its paint waits until it is restored, which is what it should do.)
   bool showing() const { return window_ && IsWindowVisible(window_.get()); }
-  void invalidate() const {
-    if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
+  // Asks for WM_PAINT, where frames are made, without marking any pixel for copying: the
+  // frame presented there says what changed.
+  void requestPaint() const {
+    if (window_) RedrawWindow(window_.get(), nullptr, nullptr, RDW_INTERNALPAINT);
   }
-  // Keeps a copy of the frame and has it painted.
-  void present(const EngineFrame& frame);
+  // Keeps a copy of the frame and has it painted: only the damaged rectangles when there are
+  // some and the frame has the size of the last one, else all of it.
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {});
   int framesPresented() const { return framesPresented_; }
   // Shows the application's cursor now if the pointer is over the view.
   void refreshCursor();
@@ -61,7 +65,10 @@ class ViewWindow {
   void windowDestroyed() { window_.release(); }
 
  private:
-  void paint(HDC dc);
+  // Copies the part of the frame within the area to the window, and fills what the frame does
+  // not cover.
+  void paint(HDC dc, const RECT& area);
+  void paintUpdateRegion(HWND window);
   void sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines = 0);
   void buttonDown(int button, int clickCount, LPARAM position);
   void buttonUp(int button, LPARAM position);

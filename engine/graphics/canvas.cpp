@@ -38,6 +38,28 @@ void Canvas::reset(float deviceScale) {
   stack_.clear();
 }
 
+void Canvas::reset(float deviceScale, const PixelRect& clip) {
+  reset(deviceScale);
+  state_.clip = state_.clip.intersected(clip.toRect());
+}
+
+void Canvas::setRecord(PaintRecord* record, bool rasterise) {
+  record_ = record;
+  rasterise_ = record == nullptr || rasterise;
+}
+
+bool Canvas::recorded(OpHash& hash, const Rect& deviceFootprint) {
+  if (!record_) return true;
+  // Anti-aliased edges and the rows a shape's painter visits reach a pixel past the outline.
+  constexpr int kMargin = 2;
+  const PixelRect bounds = PixelRect::covering(deviceFootprint, kMargin, deviceClipPixels());
+  if (!bounds.empty()) {
+    hash.add(state_.dx).add(state_.dy).add(scale_).add(state_.opacity);
+    record_->add(hash.value(), bounds);
+  }
+  return rasterise_;
+}
+
 void Canvas::save() { stack_.push_back(state_); }
 
 void Canvas::restore() {
@@ -76,7 +98,14 @@ Rect Canvas::mapToDevice(const Rect& logical) const {
 
 Rect Canvas::deviceClip() const { return state_.clip; }
 
+PixelRect Canvas::deviceClipPixels() const {
+  const PixelBounds b = detail::pixelBounds(state_.clip, surface_);
+  return b.empty() ? PixelRect{} : PixelRect{b.x0, b.y0, b.x1, b.y1};
+}
+
 void Canvas::clear(Color color) {
+  OpHash hash(detail::OpKind::kClear);
+  if (!recorded(hash.add(std::uint64_t{color.argb}), state_.clip)) return;
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (clip.empty()) return;
   std::uint32_t pixel = detail::premultiply(color);
@@ -90,6 +119,23 @@ void Canvas::clear(Color color) {
 
 void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color) {
   if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
+  if (record_) {
+    OpHash hash(detail::OpKind::kMask);
+    hash.add(std::uint64_t{color.argb})
+        .add(static_cast<std::uint64_t>(mask.width))
+        .add(static_cast<std::uint64_t>(mask.height));
+    hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceX)))
+        .add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceY)));
+    if (mask.contentId != 0) {
+      hash.add(mask.contentId);
+    } else {
+      for (int y = 0; y < mask.height; ++y)
+        hash.addBytes({mask.data + static_cast<std::size_t>(y) * mask.stride, static_cast<std::size_t>(mask.width)});
+    }
+    const Rect footprint{static_cast<float>(deviceX), static_cast<float>(deviceY), static_cast<float>(mask.width),
+                         static_cast<float>(mask.height)};
+    if (!recorded(hash, footprint)) return;
+  }
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   if (src == 0) return;
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
@@ -105,6 +151,15 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
 
 void Canvas::drawImage(const Surface& image, const Rect& destination) {
   if (image.width() <= 0 || image.height() <= 0) return;
+  if (record_) {
+    OpHash hash(detail::OpKind::kImage);
+    hash.add(destination)
+        .add(static_cast<std::uint64_t>(image.width()))
+        .add(static_cast<std::uint64_t>(image.height()));
+    const auto* bytes = image.bytes();
+    hash.addBytes({bytes, static_cast<std::size_t>(image.strideBytes()) * static_cast<std::size_t>(image.height())});
+    if (!recorded(hash, mapToDevice(destination))) return;
+  }
   std::uint32_t opacity = detail::quantizeCoverage(state_.opacity);
   if (opacity == 0) return;
   Rect device = mapToDevice(destination);

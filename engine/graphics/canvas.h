@@ -21,6 +21,8 @@
 
 #include "color.h"
 #include "geometry.h"
+#include "paint_record.h"
+#include "pixel_rect.h"
 #include "surface.h"
 
 #include <vector>
@@ -47,6 +49,13 @@ class Canvas {
   // whole surface as the clip, full opacity, an empty save stack. A canvas kept from frame to
   // frame keeps its stack's capacity, so a steady frame costs no allocation.
   void reset(float deviceScale);
+  // The same, with the clip limited to these device pixels: a repaint of part of a frame.
+  void reset(float deviceScale, const PixelRect& clip);
+
+  // While a record is set, every drawing call also adds its fingerprint and the pixels it may
+  // touch to it (paint_record.h); with rasterise false it adds them and draws nothing, which
+  // is how a frame learns what changed before it repaints anything. Null stops recording.
+  void setRecord(PaintRecord* record, bool rasterise = true);
 
   float deviceScale() const { return scale_; }
   Surface& surface() { return surface_; }
@@ -66,6 +75,7 @@ class Canvas {
   Rect mapToDevice(const Rect& logical) const;
   // The current clip in device pixels (integer-aligned).
   Rect deviceClip() const;
+  PixelRect deviceClipPixels() const;
 
   // Replaces every pixel within the clip with the colour (no blending, opacity not applied).
   void clear(Color color);
@@ -91,6 +101,9 @@ class Canvas {
   void drawImage(const Surface& image, const Rect& destination);
 
  private:
+  // Adds a drawing call to the record, if one is set; false when it must not be drawn.
+  bool recorded(OpHash& hash, const Rect& deviceFootprint);
+
   struct State {
     float dx, dy;
     Rect clip;
@@ -100,6 +113,8 @@ class Canvas {
   float scale_;
   State state_;
   std::vector<State> stack_;
+  PaintRecord* record_ = nullptr;
+  bool rasterise_ = true;
 };
 
 }  // namespace engine::gfx

@@ -11,6 +11,18 @@
 
 namespace engine::gfx::detail {
 
+// The kinds of drawing call, as their fingerprints begin (paint_record.h).
+enum OpKind : std::uint32_t { kClear = 1, kRoundedRect, kStroke, kLine, kShadow, kMask, kImage };
+
+// A shadow's Gaussian in device pixels: σ = blur / 2 at the device scale, widened by the
+// pixel's own area (a box of variance 1/12), because the profiles are sampled at pixel centres.
+inline float shadowSigma(float blur, float scale) {
+  const float deviceSigma = std::max(blur, 0.f) * scale * 0.5f;
+  return std::sqrt(deviceSigma * deviceSigma + 1.f / 12.f);
+}
+// How far beyond its rounded box a shadow paints, in device pixels.
+inline float shadowReach(float sigma) { return 4.f * sigma + 1.f; }
+
 // The clip (whole device pixels) as integer bounds, kept within the surface even if the surface
 // shrank since the clip was set.
 inline PixelBounds pixelBounds(const Rect& clip, const Surface& surface) {

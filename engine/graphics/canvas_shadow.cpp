@@ -401,16 +401,21 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (src == 0 || clip.empty() || !std::isfinite(blur)) return;
+  if (record_) {
+    OpHash hash(detail::OpKind::kShadow);
+    hash.add(rect).add(radius).add(blur).add(offset).add(std::uint64_t{color.argb});
+    hash.add(static_cast<std::uint64_t>(caster));
+    const float reach = detail::shadowReach(detail::shadowSigma(blur, scale_));
+    if (!recorded(hash, mapToDevice(rect.translated(offset.x, offset.y)).inflated(reach))) return;
+  }
   RoundedBox box, casterBox;
   if (!detail::deviceBox(mapToDevice(rect.translated(offset.x, offset.y)), radius * scale_, box)) return;
   const bool skipBeneath =
       caster == ShadowCaster::kOpaqueDrawnNext && detail::deviceBox(mapToDevice(rect), radius * scale_, casterBox);
 
-  // σ = blur / 2, widened by the pixel's own area (a box of variance 1/12) because the profiles
-  // are sampled at pixel centres: a small blur stays smooth, and no blur is an anti-aliased edge.
-  float deviceSigma = std::max(blur, 0.f) * scale_ * 0.5f;
-  const float sigma = std::sqrt(deviceSigma * deviceSigma + 1.f / 12.f);
-  const float reach = kReachSigmas * sigma + 1.f;
+  // A small blur stays smooth, and no blur is an anti-aliased edge.
+  const float sigma = detail::shadowSigma(blur, scale_);
+  const float reach = detail::shadowReach(sigma);
   PixelBounds bounds;
   bounds.x0 = detail::floorClamped(box.cx - box.hw - reach, clip.x0, clip.x1);
   bounds.x1 = detail::ceilClamped(box.cx + box.hw + reach, bounds.x0, clip.x1);

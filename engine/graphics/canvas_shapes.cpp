@@ -147,8 +147,11 @@ void Canvas::fillRect(const Rect& rect, Color color) { fillRoundedRect(rect, 0.f
 void Canvas::fillRoundedRect(const Rect& rect, float radius, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  if (src == 0 || clip.empty()) return;
+  OpHash hash(detail::OpKind::kRoundedRect);
+  if (!recorded(hash.add(rect).add(radius).add(std::uint64_t{color.argb}), mapToDevice(rect))) return;
   RoundedBox box;
-  if (src == 0 || clip.empty() || !detail::deviceBox(mapToDevice(rect), radius * scale_, box)) return;
+  if (!detail::deviceBox(mapToDevice(rect), radius * scale_, box)) return;
   fillBox(surface_, clip, box, src);
 }
 
@@ -156,6 +159,10 @@ void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   float halfStroke = strokeWidth * scale_ * 0.5f;
+  if (src == 0 || clip.empty()) return;
+  OpHash hash(detail::OpKind::kStroke);
+  hash.add(rect).add(radius).add(strokeWidth).add(std::uint64_t{color.argb});
+  if (!recorded(hash, mapToDevice(rect).inflated(std::isfinite(halfStroke) ? std::fabs(halfStroke) : 0.f))) return;
   RoundedBox middle;
   if (src == 0 || clip.empty() || !(halfStroke > 0.f) || !finite(halfStroke) ||
       !detail::deviceBox(mapToDevice(rect), radius * scale_, middle)) {
@@ -178,6 +185,13 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   Point a = mapToDevice(from), b = mapToDevice(to);
   const float half = strokeWidth * scale_ * 0.5f;
   const float length = std::hypot(b.x - a.x, b.y - a.y);
+  if (src == 0 || clip.empty()) return;
+  {
+    OpHash hash(detail::OpKind::kLine);
+    hash.add(from).add(to).add(strokeWidth).add(std::uint64_t{color.argb});
+    const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (!recorded(hash, box.inflated(std::isfinite(half) ? std::fabs(half) : 0.f))) return;
+  }
   if (src == 0 || clip.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) ||
       !finite(a.x) || !finite(a.y)) {
     return;

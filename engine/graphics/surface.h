@@ -42,6 +42,9 @@ struct AlphaMaskView {
   int width = 0;
   int height = 0;
   int stride = 0;
+  // Names these exact coverage bytes for the paint record: two masks with one non-zero id are
+  // the same. Zero: the record reads the bytes themselves.
+  std::uint64_t contentId = 0;
 };
 
 }  // namespace engine::gfx

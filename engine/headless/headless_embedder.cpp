@@ -69,15 +69,10 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.scheduleWake = [](void* context, int64_t atMicros) { self(context).wakeAt_ = std::chrono::microseconds(atMicros); };
   s.requestFrame = [](void* context) { self(context).frameRequested_ = true; };
   s.presentFrame = [](void* context, const EngineFrame* frame) {
-    auto& embedder = self(context);
-    embedder.lastFrameWidth_ = frame->width;
-    embedder.lastFrameHeight_ = frame->height;
-    embedder.lastFrame_.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
-    for (int y = 0; y < frame->height; ++y) {
-      std::memcpy(embedder.lastFrame_.data() + static_cast<std::size_t>(y) * frame->width * 4,
-                  frame->pixels + static_cast<std::size_t>(y) * frame->strideBytes, static_cast<std::size_t>(frame->width) * 4);
-    }
-    ++embedder.framesPresented_;
+    if (frame) self(context).present(*frame, {});
+  };
+  s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+    if (frame) self(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
     auto path = self(context).fontPath(family, weight);
@@ -165,6 +160,35 @@ std::size_t HeadlessEmbedder::pendingTasks() const {
 
 int HeadlessEmbedder::deviceWidth() const { return static_cast<int>(std::lround(options_.width * options_.scale)); }
 int HeadlessEmbedder::deviceHeight() const { return static_cast<int>(std::lround(options_.height * options_.scale)); }
+
+void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
+  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
+  const bool whole = damage.empty() || frame.width != lastFrameWidth_ || frame.height != lastFrameHeight_;
+  lastDamage_.clear();
+  if (whole) {
+    lastFrameWidth_ = frame.width;
+    lastFrameHeight_ = frame.height;
+    lastFrame_.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    lastDamage_.push_back({0, 0, frame.width, frame.height});
+  } else {
+    // Only the damaged rectangles are taken: what lies outside them must already be right in
+    // the captured image, and a test comparing it with a whole repaint would see it if not.
+    for (const EngineRect& r : damage) {
+      const int x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
+      const int x1 = std::clamp(r.x + std::max(r.width, 0), x0, frame.width);
+      const int y1 = std::clamp(r.y + std::max(r.height, 0), y0, frame.height);
+      if (x0 < x1 && y0 < y1) lastDamage_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  for (const EngineRect& r : lastDamage_) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      std::memcpy(lastFrame_.data() + (static_cast<std::size_t>(y) * frame.width + r.x) * 4,
+                  frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(r.x) * 4,
+                  static_cast<std::size_t>(r.width) * 4);
+    }
+  }
+  ++framesPresented_;
+}
 
 bool HeadlessEmbedder::pumpFrame(bool force) {
   runPending();

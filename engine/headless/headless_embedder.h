@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ class HeadlessEmbedder {
   const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
   int lastFrameWidth() const { return lastFrameWidth_; }
   int lastFrameHeight() const { return lastFrameHeight_; }
+  // The rectangles the last presented frame changed (the whole frame, when presented whole).
+  const std::vector<EngineRect>& lastDamage() const { return lastDamage_; }
   std::uint32_t lastFramePixel(int deviceX, int deviceY) const;
   bool writeLastFramePng(const std::string& path) const;
 
@@ -104,6 +107,7 @@ class HeadlessEmbedder {
   static EngineServices makeServices(HeadlessEmbedder* self);
   bool runOnePosted();
   bool runDueWake();
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
   std::optional<std::string> fontPath(const std::string& family, int weight) const;
   void sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks, std::uint32_t modifiers,
                    double wheel = 0);
@@ -125,6 +129,7 @@ class HeadlessEmbedder {
   std::vector<std::uint8_t> lastFrame_;
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
+  std::vector<EngineRect> lastDamage_;
 
   std::map<std::pair<std::string, int>, std::string> fontFiles_;
   mutable SystemFontLookup systemFonts_;

@@ -18,8 +18,8 @@ void releaseProcessLoop() { processLoop.reset(); }
 }  // namespace
 
 extern "C" ENGINE_APP_EXPORT int32_t engine_app_bind(const EngineServices* services, EngineAppCallbacks* callbacks) {
-  if (!services || !callbacks || services->size < sizeof(EngineServices) ||
-      services->version != ENGINE_APP_ABI_VERSION || processLoop) {
+  if (!services || !callbacks || services->size < ENGINE_SERVICES_V1_SIZE ||
+      services->version < ENGINE_APP_ABI_OLDEST_VERSION || services->version > ENGINE_APP_ABI_VERSION || processLoop) {
     return 1;
   }
   processLoop = std::make_unique<engine::EventLoop>(*services);

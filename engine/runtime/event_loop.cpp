@@ -1,6 +1,8 @@
 #include "event_loop.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace engine {
 
@@ -29,9 +31,21 @@ void LoopPoster::close() {
   open_ = false;
 }
 
+namespace {
+
+// The members the embedder's table has; those of a later version than its own stay null.
+EngineServices knownServices(const EngineServices& services) {
+  EngineServices known{};
+  std::memcpy(&known, &services, std::min<std::size_t>(services.size, sizeof(EngineServices)));
+  if (services.version < 2) known.presentFrameDamage = nullptr;
+  return known;
+}
+
+}  // namespace
+
 EventLoop::EventLoop(const EngineServices& services)
-    : services_(services),
-      poster_(std::make_shared<LoopPoster>(services)),
+    : services_(knownServices(services)),
+      poster_(std::make_shared<LoopPoster>(services_)),
       frames_([this] { services_.requestFrame(services_.context); }),
       previous_(currentLoop) {
   currentLoop = this;
@@ -51,7 +65,8 @@ EventLoop* EventLoop::currentOrNull() noexcept { return currentLoop; }
 
 void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
   callbacks.size = sizeof(EngineAppCallbacks);
-  callbacks.version = ENGINE_APP_ABI_VERSION;
+  // The callbacks are alike in every version: answered in the embedder's own.
+  callbacks.version = std::min<std::uint32_t>(services_.version, ENGINE_APP_ABI_VERSION);
   callbacks.context = this;
   callbacks.onWake = [](void* context) { loopOf(context).runDueTimers(); };
   callbacks.onFrame = [](void* context, int32_t width, int32_t height, double scale) {

@@ -69,6 +69,7 @@ const CachedGlyph& GlyphCache::glyph(const FontFace& face, GlyphId id, float dev
   slot.key = key;
   slot.charge = charge;
   slot.glyph.box = box;
+  slot.glyph.serial = ++lastSerial_;
   slot.glyph.coverage.assign(coverageBytes, 0);
   if (coverageBytes) face.rasterize(id, emPixels, shiftX, slot.glyph.coverage.data(), box.width);
   map_.emplace(key, index);

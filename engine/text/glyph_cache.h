@@ -26,8 +26,10 @@ namespace engine::text {
 struct CachedGlyph {
   GlyphBox box;  // relative to the pen on the baseline, device pixels
   std::vector<std::uint8_t> coverage;
+  // Different for every glyph the cache rasterises, so that a paint record can name the mask.
+  std::uint64_t serial = 0;
 
-  gfx::AlphaMaskView mask() const { return {coverage.data(), box.width, box.height, box.width}; }
+  gfx::AlphaMaskView mask() const { return {coverage.data(), box.width, box.height, box.width, serial}; }
 };
 
 class GlyphCache {
@@ -90,6 +92,7 @@ class GlyphCache {
   std::size_t bytesUsed_ = 0;
   std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
+  std::uint64_t lastSerial_ = 0;
 };
 
 }  // namespace engine::text

@@ -1,13 +1,14 @@
 #include "app.h"
 
-#include <canvas.h>
-
 #include <memory>
 
 namespace engine::ui {
 
 App::App(EventLoop& loop, ComponentRef root, UiOptions options)
-    : loop_(loop), services_(loop, std::move(options)), tree_(services_, std::move(root)) {
+    : loop_(loop),
+      services_(loop, std::move(options)),
+      tree_(services_, std::move(root)),
+      painter_(services_.options().tintRepaints || repaintTintRequested()) {
   rebuildStep_ = loop_.frames().addPreFrameStep([this] {
     services_.tickAnimations();
     tree_.rebuildDirty();
@@ -26,24 +27,28 @@ App::~App() {
 void App::paintFrame(int width, int height, double scale) {
   if (width <= 0 || height <= 0 || scale <= 0) return;
   tree_.layout({static_cast<float>(width / scale), static_cast<float>(height / scale)});
-  if (!canvas_ || surface_.width() != width || surface_.height() != height || scale != scale_) {
-    surface_.resize(width, height);
-    canvas_.emplace(surface_, static_cast<float>(scale));
-  }
   scale_ = scale;
-  gfx::Canvas& canvas = *canvas_;
-  canvas.clear(services_.options().background);
-  tree_.paint(canvas);
-  if (canvas.unbalancedSaves() != 0) {
-    // A component that saved without restoring would leave its clip on every later frame.
+  const FramePainter::Painted painted =
+      painter_.paint(tree_, width, height, static_cast<float>(scale), services_.options().background);
+  if (painted.unbalancedSaves) {
+    // A component that saved without restoring would leave its clip on the rest of the frame.
     loop_.log(ENGINE_LOG_ERROR, "a component left the canvas with unbalanced saves");
-    canvas_.reset();
   }
+  if (painter_.wantsFollowUpFrame()) services_.requestFrame();
+  if (!painted.damage.empty()) present(painted);
+}
+
+void App::present(const FramePainter::Painted& painted) {
   const EngineServices& s = loop_.services();
-  if (s.presentFrame) {
-    EngineFrame frame{surface_.width(), surface_.height(), surface_.strideBytes(), surface_.bytes()};
-    s.presentFrame(s.context, &frame);
+  const gfx::Surface& surface = painter_.surface();
+  const EngineFrame frame{surface.width(), surface.height(), surface.strideBytes(), surface.bytes()};
+  if (painted.whole || !s.presentFrameDamage) {
+    if (s.presentFrame) s.presentFrame(s.context, &frame);
+    return;
   }
+  damage_.clear();
+  for (const gfx::PixelRect& r : painted.damage) damage_.push_back({r.x0, r.y0, r.width(), r.height()});
+  s.presentFrameDamage(s.context, &frame, damage_.data(), static_cast<int32_t>(damage_.size()));
 }
 
 void App::onPointer(const EnginePointerEvent& event) {
@@ -87,6 +92,7 @@ void App::onFocus(bool focused) { tree_.focus().windowFocusChanged(focused); }
 
 void App::onFontsChanged() {
   services_.reloadFonts();
+  painter_.invalidate();
   services_.requestFrame();
 }
 

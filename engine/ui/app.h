@@ -1,6 +1,7 @@
 // App: a component tree bound to the event loop: it rebuilds what changed before each frame,
-// lays out and paints the whole tree into a surface at the frame's size and device scale,
-// presents it, and turns the embedder's input into events for the tree.
+// lays out the whole tree, repaints what changed into a surface at the frame's size and device
+// scale (frame_painter.h), presents it with the rectangles that changed (nothing at all when
+// nothing did), and turns the embedder's input into events for the tree.
 //
 // runApp(root) is the application's entry point into the UI: it binds to the loop of the
 // calling thread and keeps the App until the loop shuts down, when the tree is disposed.
@@ -8,15 +9,15 @@
 #pragma once
 
 #include "component.h"
+#include "frame_painter.h"
 #include "tree.h"
 #include "ui_services.h"
 
-#include <canvas.h>
 #include <event_loop.h>
 #include <surface.h>
 
 #include <cstddef>
-#include <optional>
+#include <vector>
 
 namespace engine::ui {
 
@@ -32,6 +33,13 @@ class App final : public InputSink {
   SemanticsSnapshot semantics() const { return tree_.semantics(); }
   // Device pixels per logical pixel of the last frame.
   double scale() const { return scale_; }
+  // Paints and presents the whole of the next frame, as the first one is.
+  void repaintWhole() {
+    painter_.invalidate();
+    services_.requestFrame();
+  }
+  // The frame as last painted, before it was presented.
+  const gfx::Surface& surface() const { return painter_.surface(); }
 
   // InputSink
   void onPointer(const EnginePointerEvent& event) override;
@@ -42,13 +50,13 @@ class App final : public InputSink {
 
  private:
   void paintFrame(int width, int height, double scale);
+  void present(const FramePainter::Painted& painted);
 
   EventLoop& loop_;
   UiServices services_;
   Tree tree_;
-  gfx::Surface surface_;
-  // Kept across frames of one size and scale: a new canvas would allocate its save stack anew.
-  std::optional<gfx::Canvas> canvas_;
+  FramePainter painter_;
+  std::vector<EngineRect> damage_;
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
 };

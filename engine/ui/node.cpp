@@ -5,6 +5,7 @@
 #include "tree.h"
 
 #include <canvas.h>
+#include <paint_record.h>
 
 #include <algorithm>
 #include <typeinfo>
@@ -83,13 +84,27 @@ void Node::placeInWindow(Point parentOrigin) {
 void Node::paint(PaintContext& context) { paintChildren(context); }
 
 void Node::paintChildren(PaintContext& context) {
-  const Rect clip = context.canvas.deviceClip();
-  for (auto& c : children_) {
-    // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
-    Rect r = context.canvas.mapToDevice(c->globalRect());
-    if (c->size_.width > 0 && c->size_.height > 0 && r.intersected(clip).empty()) continue;
-    c->paint(context);
+  for (auto& c : children_) paintChild(context, *c);
+}
+
+void Node::paintChild(PaintContext& context, Node& c) {
+  if (context.pass == PaintPass::kRepaint) {
+    if (c.paintedPixels_.intersects(context.canvas.deviceClipPixels())) c.paint(context);
+    return;
   }
+  // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
+  const Rect r = context.canvas.mapToDevice(c.globalRect());
+  if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) {
+    c.paintedPixels_ = {};
+    return;
+  }
+  if (context.pass != PaintPass::kRecording) {
+    c.paint(context);
+    return;
+  }
+  context.record->openGroup();
+  c.paint(context);
+  c.paintedPixels_ = context.record->closeGroup();
 }
 
 bool Node::hitTest(std::vector<Node*>& path, Point position) {

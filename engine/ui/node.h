@@ -17,6 +17,8 @@
 #include "constraints.h"
 #include "input_events.h"
 
+#include <pixel_rect.h>
+
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,6 +26,7 @@
 
 namespace engine::gfx {
 class Canvas;
+class PaintRecord;
 }
 
 namespace engine::ui {
@@ -32,9 +35,24 @@ class Tree;
 class AmbientNode;
 struct SemanticsCollector;
 
+// How a paint pass walks the tree.
+enum class PaintPass {
+  // Everything that may show: a whole frame.
+  kWhole,
+  // The same walk, each node also keeping the pixels that it and its children drew (the canvas
+  // records what is drawn, and may not rasterise it).
+  kRecording,
+  // Part of a frame: only the nodes whose recorded pixels meet the canvas's clip. Shadows and
+  // focus rings reach beyond a node's rectangle; what was recorded does not miss them.
+  kRepaint,
+};
+
 struct PaintContext {
   gfx::Canvas& canvas;
   UiServices& services;
+  PaintPass pass = PaintPass::kWhole;
+  // The canvas's record, while the pass is kRecording.
+  gfx::PaintRecord* record = nullptr;
 };
 
 class Node : public BuildPlace {
@@ -71,6 +89,8 @@ class Node : public BuildPlace {
   Rect globalRect() const { return {globalOrigin_.x, globalOrigin_.y, size_.width, size_.height}; }
   // Turns the offsets that layout set into window positions, for this node and those below.
   void placeInWindow(Point parentOrigin);
+  // The device pixels that this node and those below drew in the last recorded frame.
+  gfx::PixelRect paintedPixels() const { return paintedPixels_; }
 
   virtual void paint(PaintContext& context);
   // Adds the nodes under the point, deepest first; true when this node is under it.
@@ -112,6 +132,9 @@ class Node : public BuildPlace {
   void setChild(const ComponentRef& next);
   Node* child() const { return children_.empty() ? nullptr : children_.front().get(); }
   void paintChildren(PaintContext& context);
+  // Paints one child as the pass asks: skipped where it cannot show, its pixels kept while
+  // recording. Nodes that paint their children in an order of their own go through this.
+  void paintChild(PaintContext& context, Node& child);
 
   const void* findAmbient(const std::type_info& type) override;
 
@@ -131,6 +154,7 @@ class Node : public BuildPlace {
   Size size_;
   Point offset_;
   Point globalOrigin_;
+  gfx::PixelRect paintedPixels_;
 };
 
 // The node of a layout primitive C, which reads its settings through config().

@@ -56,9 +56,9 @@ void Tree::layout(Size windowSize) {
   pointer_.refreshHover();
 }
 
-void Tree::paint(gfx::Canvas& canvas) {
+void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record) {
   if (!root_) return;
-  PaintContext context{canvas, services_};
+  PaintContext context{canvas, services_, pass, record};
   root_->paint(context);
 }
 

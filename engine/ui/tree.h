@@ -3,8 +3,9 @@
 //
 // Rebuilds are batched: a node marked for rebuild is remembered, a frame is requested, and
 // rebuildDirty (the App runs it as a pre-frame step) rebuilds the shallowest dirty node first,
-// so that a node rebuilt along with its parent is not built a second time. Layout and
-// painting cover the whole tree each frame; the benchmarks say that is cheap enough.
+// so that a node rebuilt along with its parent is not built a second time. Layout covers the
+// whole tree each frame; painting covers it too, but rasterises only what changed
+// (frame_painter.h).
 #pragma once
 
 #include "component.h"
@@ -43,7 +44,8 @@ class Tree {
   // Lays the tree out in a window of this size (logical pixels) and places every node in it.
   void layout(Size windowSize);
   Size windowSize() const { return windowSize_; }
-  void paint(gfx::Canvas& canvas);
+  // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass).
+  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr);
   SemanticsSnapshot semantics() const;
 
   void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }

@@ -27,6 +27,9 @@ struct UiOptions {
   // Asked, in order, for characters that the requested face lacks.
   std::vector<std::string> fallbackFamilies = {"DejaVu Sans", "Segoe UI Symbol"};
   gfx::Color background{0xFFFFFFFF};
+  // Tints each repainted region for one frame, for development; the environment variable
+  // ENGINE_SHOW_REPAINTS=1 does the same.
+  bool tintRepaints = false;
 };
 
 class UiServices {

@@ -1,7 +1,9 @@
 // How long the engine takes from creation to its first frame on screen, and the working set
-// then, against the floor: a bare Win32 window that paints a solid colour.
+// then, against the floor: a bare Win32 window that paints a solid colour. With --idle, what the
+// window costs afterwards while nothing happens: the frames it makes and the CPU it uses over
+// that many seconds, with the keyboard focus on the top-level window (no caret blinking).
 //
-//   embedder_startup_bench.exe --engine | --bare
+//   embedder_startup_bench.exe --engine | --bare | --idle SECONDS [LIBRARY]
 //
 // One measurement per process, so that each starts cold (no font, class or library already
 // loaded); run_startup_bench.sh repeats both and reports medians and ratios. Google Benchmark
@@ -14,7 +16,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -79,13 +83,12 @@ bool runBare() {
   return true;
 }
 
-bool runEngine(EngineHost& host) {
+bool runEngine(EngineHost& host, const wchar_t* library) {
   HWND window = createTopLevel(L"EngineHost", hostProcedure);
   if (!window) return false;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
   const wchar_t* assets = L"data\\assets";
   const wchar_t* icu = L"data\\icudtl.dat";
-  const wchar_t* library = L"data\\app.so";
   UiEngineProject project{sizeof(UiEngineProject), assets, icu, library, "", 0, nullptr, {0, 0, 0}};
   UiEngine* engine = UiEngineCreate(&project);
   host.created = std::chrono::steady_clock::now();
@@ -111,20 +114,78 @@ bool runEngine(EngineHost& host) {
   return drawn;
 }
 
+struct FrameCounter {
+  UiEngine* engine = nullptr;
+  long frames = 0;
+};
+
+void countFrame(void* data) {
+  auto& counter = *static_cast<FrameCounter*>(data);
+  ++counter.frames;
+  UiEngineSetNextFrameCallback(counter.engine, countFrame, &counter);
+}
+
+double processCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](FILETIME t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7; };
+  return seconds(kernel) + seconds(user);
+}
+
+// The message loop, for this long, with nothing sent to the window.
+void idleFor(double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+int runIdle(double seconds, const wchar_t* library) {
+  EngineHost host;
+  if (!runEngine(host, library)) return 1;
+  HWND view = UiEngineViewGetHwnd(UiEngineViewControllerGetView(host.controller));
+  SetFocus(GetParent(view));
+  idleFor(1.0);  // the frames that losing focus asks for
+  FrameCounter counter{UiEngineViewControllerGetEngine(host.controller)};
+  UiEngineSetNextFrameCallback(counter.engine, countFrame, &counter);
+  const double cpuBefore = processCpuSeconds();
+  idleFor(seconds);
+  const double cpu = processCpuSeconds() - cpuBefore;
+  std::printf("idle_s=%.0f frames=%ld cpu_ms=%.1f cpu_percent_of_one_core=%.3f\n", seconds, counter.frames, cpu * 1000,
+              cpu / seconds * 100);
+  std::fflush(stdout);
+  UiEngineViewControllerDestroy(host.controller);
+  return 0;
+}
+
+std::wstring widened(const char* text) {
+  std::wstring wide;
+  for (const char* c = text; *c; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  return wide;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool engine = argc > 1 && std::strcmp(argv[1], "--engine") == 0;
   const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-  if (!engine && !bare) {
-    std::fprintf(stderr, "usage: embedder_startup_bench --engine | --bare\n");
+  const bool idle = argc > 2 && std::strcmp(argv[1], "--idle") == 0;
+  if (!engine && !bare && !idle) {
+    std::fprintf(stderr, "usage: embedder_startup_bench --engine | --bare | --idle SECONDS [LIBRARY]\n");
     return 2;
   }
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  if (idle) return runIdle(std::atof(argv[2]), argc > 3 ? widened(argv[3]).c_str() : L"data\\app.so");
 
   EngineHost host;
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = engine ? runEngine(host) : runBare();
+  const bool ok = engine ? runEngine(host, L"data\\app.so") : runBare();
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (!ok) return 1;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,10 +150,11 @@ class EngineViewTest : public ::testing::Test {
     SetCursorPos(1900, 1060);
   }
 
-  void open(int clientWidth = 480, int clientHeight = 320, std::vector<std::string> arguments = {"--shapes-only"}) {
+  void open(int clientWidth = 480, int clientHeight = 320, std::vector<std::string> arguments = {"--shapes-only"},
+            std::wstring library = L"data\\app.so") {
     host_ = std::make_unique<HostWindow>(clientWidth, clientHeight);
     ASSERT_NE(host_->handle(), nullptr);
-    TestProject project(L"data\\app.so", std::move(arguments));
+    TestProject project(std::move(library), std::move(arguments));
     engine_ = UiEngineCreate(&project.get());
     ASSERT_NE(engine_, nullptr);
     RECT client;
@@ -237,6 +239,38 @@ TEST_F(EngineViewTest, ForcedRedrawDrawsOneFrameWithNothingElseChanged) {
   pumpUntilIdle();
   EXPECT_EQ(readProbe().framesPainted, frames + 1);
   EXPECT_EQ(captureClientArea(view_).pixels, before.pixels);
+}
+
+// A toolkit application presents only the rectangles each frame changed, and the view copies
+// only those: after typing, Tab, the pointer across the form and a scroll, the window shows what
+// a whole repaint of the same state shows (new fonts make the next frame a whole one).
+TEST_F(EngineViewTest, PartialFramesLeaveTheWindowAsAWholeRepaintWould) {
+  ASSERT_NO_FATAL_FAILURE(open(720, 540, {}, L"data\\form_app.so"));
+  typeUnicode(L"/agent");  // into the field that takes focus first
+  pumpUntilIdle();
+  for (int i = 0; i < 3; ++i) {
+    pressChord({VK_TAB});
+    typeUnicode(L"é9");
+    pumpUntilIdle();
+  }
+  for (LONG x = 20; x < 700; x += 60) moveTo({x, 80 + x / 2});
+  sendMouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA));
+  pumpUntilIdle();
+  for (LONG x = 700; x > 20; x -= 60) moveTo({x, 460 - x / 2});
+  // Still from here on: the pointer away, and the keyboard focus (with the caret) elsewhere.
+  SetCursorPos(1900, 1060);
+  SetFocus(host_->handle());
+  pumpUntilIdle(300ms);
+  const Capture partial = captureClientArea(view_);
+  // The form itself, not an empty window: its page, cards, text and icons.
+  std::vector<std::uint32_t> colours = partial.pixels;
+  std::ranges::sort(colours);
+  EXPECT_GT(std::ranges::unique(colours).begin() - colours.begin(), 100);
+
+  UiEngineReloadSystemFonts(engine_);
+  pumpUntilIdle(300ms);
+  const Capture whole = captureClientArea(view_);
+  expectSamePixels(partial, whole.pixels);
 }
 
 TEST_F(EngineViewTest, ReloadingSystemFontsDropsTheCachesAndRedraws) {

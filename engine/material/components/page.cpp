@@ -47,8 +47,8 @@ class PageLayoutNode final : public ui::NodeFor<PageLayout> {
  public:
   void paint(ui::PaintContext& context) override {
     context.canvas.fillRect(globalRect(), config().background);
-    if (body_) body_->paint(context);
-    if (bar_) bar_->paint(context);
+    if (body_) paintChild(context, *body_);
+    if (bar_) paintChild(context, *bar_);
   }
 
   bool hitTest(std::vector<ui::Node*>& path, ui::Point position) override {

@@ -41,6 +41,11 @@ class MaterialFixture : public ::testing::Test {
   // home inside a frame with this theme; the first frame is drawn.
   void start(ui::ComponentRef home, int width = 400, int height = 300, double scale = 1.0,
              const Theme& theme = testTheme()) {
+    theme_ = theme;
+    startApp(appFrame({.title = "Test", .theme = theme, .home = std::move(home)}), width, height, scale);
+  }
+  // A whole application (its own frame and theme) instead of a home in the test's frame.
+  void startApp(ui::ComponentRef root, int width, int height, double scale) {
     app_.reset();
     headless::HeadlessOptions options;
     options.width = width;
@@ -54,9 +59,7 @@ class MaterialFixture : public ::testing::Test {
     e.addFontFile("DejaVu Sans", 400, testFont("dejavu/DejaVuSans.ttf"));
     ui::UiOptions ui;
     ui.fallbackFamilies = {"DejaVu Sans"};
-    theme_ = theme;
-    app_ = std::make_unique<ui::App>(headless_->loop,
-                                     appFrame({.title = "Test", .theme = theme, .home = std::move(home)}), ui);
+    app_ = std::make_unique<ui::App>(headless_->loop, std::move(root), ui);
     frame();
   }
   void TearDown() override {
@@ -65,6 +68,7 @@ class MaterialFixture : public ::testing::Test {
   }
 
   headless::HeadlessEmbedder& embedder() { return headless_->embedder; }
+  ui::App& app() { return *app_; }
   const Theme& theme() const { return theme_; }
   bool frame() { return embedder().pumpFrame(); }
   ui::SemanticsSnapshot semantics() { return app_->semantics(); }

@@ -28,7 +28,7 @@ inline headless::HeadlessOptions headlessOptions(int width, int height, double s
 
 class UiFixture : public ::testing::Test {
  protected:
-  void start(ComponentRef root, int width = 400, int height = 300, double scale = 1.0) {
+  void start(ComponentRef root, int width = 400, int height = 300, double scale = 1.0, UiOptions options = {}) {
     app_.reset();
     headless_ = std::make_unique<headless::HeadlessLoop>(headlessOptions(width, height, scale));
     auto& e = headless_->embedder;
@@ -36,7 +36,6 @@ class UiFixture : public ::testing::Test {
     e.addFontFile("Arial", 700, testFont("liberation2/LiberationSans-Bold.ttf"));
     e.addFontFile("DejaVu Sans", 400, testFont("dejavu/DejaVuSans.ttf"));
     // Only faces given by file: the same on Linux and under Wine, and no font matcher.
-    UiOptions options;
     options.fallbackFamilies = {"DejaVu Sans"};
     app_ = std::make_unique<App>(headless_->loop, std::move(root), options);
     frame();

@@ -1,0 +1,28 @@
+#include "paint_record.h"
+
+#include <cstring>
+
+namespace engine::gfx {
+
+OpHash& OpHash::addBytes(std::span<const std::uint8_t> bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    mix(word);
+  }
+  std::uint64_t tail = 0;
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  mix(tail ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
+  return *this;
+}
+
+PixelRect PaintRecord::closeGroup() {
+  if (groups_.empty()) return {};
+  const PixelRect group = groups_.back();
+  groups_.pop_back();
+  if (!groups_.empty()) groups_.back() = groups_.back().united(group);
+  return group;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,94 @@
+// WholeRepaintCheck: the test of repainting only what changed. After each frame that an App
+// presents, the picture the headless embedder holds (the last one, with only the damaged
+// rectangles of this one copied in) must equal a whole repaint of the same state into a
+// second surface, pixel for pixel. A partial repaint that differs by one pixel is a fault a
+// person sees; this says where.
+#pragma once
+
+#include <app.h>
+#include <canvas.h>
+#include <headless_embedder.h>
+#include <surface.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace engine::ui::testing {
+
+// The app's present state painted whole, as the first frame is, into a surface of its own.
+inline gfx::Surface wholeRepaint(App& app) {
+  const gfx::Surface& shown = app.surface();
+  gfx::Surface whole(shown.width(), shown.height());
+  gfx::Canvas canvas(whole, static_cast<float>(app.scale()));
+  canvas.clear(app.services().options().background);
+  app.tree().paint(canvas);
+  return whole;
+}
+
+inline ::testing::AssertionResult presentedEqualsWholeRepaint(App& app, const headless::HeadlessEmbedder& embedder) {
+  const gfx::Surface whole = wholeRepaint(app);
+  if (embedder.lastFrameWidth() != whole.width() || embedder.lastFrameHeight() != whole.height()) {
+    return ::testing::AssertionFailure() << "presented " << embedder.lastFrameWidth() << "x"
+                                         << embedder.lastFrameHeight() << ", painted " << whole.width() << "x"
+                                         << whole.height();
+  }
+  long long differing = 0;
+  gfx::PixelRect where;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) {
+      if (embedder.lastFramePixel(x, y) == whole.pixel(x, y)) continue;
+      if (differing++ == 0) firstX = x, firstY = y;
+      where = where.united({x, y, x + 1, y + 1});
+    }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  char first[96];
+  std::snprintf(first, sizeof first, "first at (%d, %d): shown #%08X, whole #%08X", firstX, firstY,
+                static_cast<unsigned>(embedder.lastFramePixel(firstX, firstY)),
+                static_cast<unsigned>(whole.pixel(firstX, firstY)));
+  return ::testing::AssertionFailure() << differing << " pixels differ from a whole repaint within [" << where.x0
+                                       << ", " << where.y0 << ") – (" << where.x1 << ", " << where.y1 << "); " << first;
+}
+
+// Counts the frames an App presents and checks each one as it comes.
+class WholeRepaintCheck {
+ public:
+  WholeRepaintCheck(App& app, const headless::HeadlessEmbedder& embedder)
+      : app_(app), embedder_(embedder), seen_(embedder.framesPresented()) {}
+
+  // Call after anything that may have presented a frame: true when one came and matched.
+  bool check(const char* step) {
+    if (embedder_.framesPresented() == seen_) return true;
+    seen_ = embedder_.framesPresented();
+    const auto& damage = embedder_.lastDamage();
+    const bool whole = damage.size() == 1 && damage[0].width == embedder_.lastFrameWidth() &&
+                       damage[0].height == embedder_.lastFrameHeight();
+    if (whole) {
+      ++wholeFrames_;
+    } else {
+      ++partialFrames_;
+      for (const EngineRect& r : damage) lastPartialArea_ += std::int64_t(r.width) * r.height;
+    }
+    const auto result = presentedEqualsWholeRepaint(app_, embedder_);
+    EXPECT_TRUE(result) << "after " << step;
+    return result;
+  }
+  int partialFrames() const { return partialFrames_; }
+  int wholeFrames() const { return wholeFrames_; }
+  // Pixels presented by the partial frames so far.
+  std::int64_t partialPixels() const { return lastPartialArea_; }
+
+ private:
+  App& app_;
+  const headless::HeadlessEmbedder& embedder_;
+  int seen_;
+  int partialFrames_ = 0;
+  int wholeFrames_ = 0;
+  std::int64_t lastPartialArea_ = 0;
+};
+
+}  // namespace engine::ui::testing

@@ -1,0 +1,128 @@
+// Frames that repaint and present only what changed: a box that moves damages where it was and
+// where it is, a frame with nothing changed presents nothing, and the development tint shows a
+// repaint for one frame.
+#include "align.h"
+#include "constrained_box.h"
+#include "decorated_box.h"
+#include "padding.h"
+#include "stateless_component.h"
+#include "ui_fixture.h"
+
+#include <whole_repaint_check.h>
+
+#include <cstdlib>
+
+namespace engine::ui {
+namespace {
+
+using testing::UiFixture;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+class PartialRepaintTest : public UiFixture {
+ protected:
+  // A box whose place and colour the test sets, rebuilt on change().
+  void startBox(UiOptions options = {}) {
+    start(builder([this](BuildPlace&) {
+            return align(Alignment::topLeft(),
+                         padding({x_, 10, 0, 0}, sizedBox(20, 20, coloredBox(Color(color_), nullptr))));
+          }),
+          200, 100, 1.0, std::move(options));
+  }
+  void change(float x, std::uint32_t color) {
+    x_ = x;
+    color_ = color;
+    app().tree().root()->markNeedsBuild();
+  }
+  std::uint32_t pixel(int x, int y) { return embedder().lastFramePixel(x, y); }
+  EngineRect damageBounds() {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (const EngineRect& r : embedder().lastDamage()) {
+      x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+      x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  float x_ = 10;
+  std::uint32_t color_ = kRed;
+};
+
+TEST_F(PartialRepaintTest, AMovedBoxDamagesWhereItWasAndWhereItIs) {
+  startBox();
+  testing::WholeRepaintCheck check(app(), embedder());
+  change(100, kRed);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(check.check("the move"));
+  EXPECT_EQ(check.partialFrames(), 1);
+  const EngineRect bounds = damageBounds();
+  EXPECT_LE(bounds.x, 10);
+  EXPECT_GE(bounds.x + bounds.width, 120);
+  EXPECT_LE(bounds.y, 10);
+  EXPECT_LE(bounds.height, 30) << "nothing above or below the box";
+  EXPECT_EQ(pixel(15, 15), kWhite);
+  EXPECT_EQ(pixel(105, 15), kRed);
+}
+
+TEST_F(PartialRepaintTest, AFrameWithNothingChangedPresentsNothing) {
+  startBox();
+  const int presented = embedder().framesPresented();
+  change(10, kRed);  // rebuilt, laid out and recorded alike
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(embedder().framesPresented(), presented);
+  EXPECT_FALSE(embedder().frameRequested());
+}
+
+TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
+  UiOptions options;
+  options.tintRepaints = true;
+  startBox(options);
+  ASSERT_TRUE(frame()) << "the first frame's tint is cleared by the next";
+  EXPECT_EQ(pixel(50, 50), kWhite);
+  EXPECT_FALSE(embedder().frameRequested());
+
+  change(10, kBlue);
+  ASSERT_TRUE(frame());
+  EXPECT_NE(pixel(15, 15), kBlue) << "tinted";
+  EXPECT_NE(pixel(15, 15), kRed);
+  EXPECT_EQ(pixel(50, 50), kWhite) << "what was not repainted is not tinted";
+  EXPECT_TRUE(embedder().frameRequested());
+
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(pixel(15, 15), kBlue);
+  EXPECT_TRUE(testing::presentedEqualsWholeRepaint(app(), embedder()));
+  EXPECT_FALSE(embedder().frameRequested()) << "clearing the tint is not itself tinted";
+}
+
+// An embedder of ABI version 1 has no presentFrameDamage (its table ends before it): every frame
+// it gets is whole, through presentFrame, and the callbacks answer in its version.
+TEST(FirstVersionEmbedder, GetsWholeFramesThroughPresentFrame) {
+  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
+  EngineServices firstVersion = embedder.services();
+  firstVersion.version = 1;
+  firstVersion.size = ENGINE_SERVICES_V1_SIZE;
+  // Beyond the table's size: must never be read.
+  firstVersion.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+  EventLoop loop(firstVersion);
+  EngineAppCallbacks callbacks{};
+  loop.fillCallbacks(callbacks);
+  EXPECT_EQ(callbacks.version, 1u);
+  embedder.attach(callbacks);
+  {
+    std::uint32_t color = kRed;
+    App app(loop, builder([&](BuildPlace&) {
+              return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+            }));
+    ASSERT_TRUE(embedder.pumpFrame());
+    color = kBlue;
+    app.tree().root()->markNeedsBuild();
+    ASSERT_TRUE(embedder.pumpFrame());
+    ASSERT_EQ(embedder.lastDamage().size(), 1u);
+    EXPECT_EQ(embedder.lastDamage()[0].width, 200);
+    EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
+  }
+  embedder.shutdown();
+}
+
+}  // namespace
+}  // namespace engine::ui
