@@ -2,10 +2,10 @@
 //
 // - the first frame of the agent screen from the engine's creation, headless, with cold font
 //   caches (a new embedder, font collection and glyph cache each time);
-// - a keystroke in the token field to its presented frame at 1920 × 1080, scale 1.5;
 // - the full screen (a whole rebuild, layout and paint, as an update step of the state causes)
-//   at the same size, with the ratio to clearing the same frame, which is measured in the
-//   same run;
+//   at 1920 × 1080, scale 1.5, with the ratio to clearing the same frame, which is measured in the
+//   same run (a keystroke, a caret blink, a hover and a whole repaint at that size are in
+//   agent_frame_bench.cpp);
 // - the whole flow headlessly once (checks, registration against a loopback server, a worker
 //   run through the fake interpreter): run it alone under `/usr/bin/time -v` for its peak
 //   memory (see the README).
@@ -45,17 +45,6 @@ AgentHarnessOptions at1080(tarvik::AgentPlatform platform = tarvik::systemPlatfo
           .platform = std::move(platform)};
 }
 
-void BM_ClearFrame1080(benchmark::State& state) {
-  engine::gfx::Surface surface(1920, 1080);
-  engine::gfx::Canvas canvas(surface, 1.5f);
-  for (auto _ : state) {
-    canvas.reset(1.5f);
-    canvas.clear(engine::gfx::Color(0xFFF7FAFE));
-    benchmark::DoNotOptimize(surface.data());
-  }
-}
-BENCHMARK(BM_ClearFrame1080)->Unit(benchmark::kMicrosecond);
-
 // From nothing to the first presented frame of the agent screen.
 void BM_AgentFirstFrameCold(benchmark::State& state) {
   for (auto _ : state) {
@@ -68,25 +57,6 @@ void BM_AgentFirstFrameCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AgentFirstFrameCold)->Unit(benchmark::kMillisecond);
-
-void BM_AgentKeystrokeToFrame1080(benchmark::State& state) {
-  AgentHarness agent(at1080());
-  agent.tap("Jeton d’enrôlement", SemanticsRole::TextField);
-  agent.advance(300ms);  // the label's rise is over
-  const std::size_t before = bench::allocationCount();
-  bool type = true;
-  for (auto _ : state) {
-    if (type) {
-      agent.embedder().typeText("é");
-    } else {
-      agent.embedder().pressKey(engine::ui::keys::Backspace);
-    }
-    type = !type;
-    if (!agent.embedder().pumpFrame()) state.SkipWithError("the keystroke asked for no frame");
-  }
-  bench::reportAllocationsSince(state, before);
-}
-BENCHMARK(BM_AgentKeystrokeToFrame1080)->Unit(benchmark::kMillisecond);
 
 // Space on the focused authorisation row: an update step of the screen's state, so the whole
 // screen is rebuilt, laid out and painted.
