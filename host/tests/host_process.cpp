@@ -9,6 +9,8 @@
 
 namespace host_test {
 
+using window_testing::uniqueTemporaryPath;
+
 std::wstring stageDirectory() {
   wchar_t buffer[MAX_PATH * 2];
   const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 2);

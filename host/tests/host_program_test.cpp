@@ -12,6 +12,8 @@
 #include <filesystem>
 
 namespace host_test {
+
+using window_testing::TemporaryFolder;
 namespace {
 
 std::wstring stagedProgram() { return stageDirectory() + L"\\tarvik_agent.exe"; }

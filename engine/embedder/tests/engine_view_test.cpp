@@ -37,41 +37,6 @@ void onFirstFrame(void* userData) {
   ShowWindow(first.host, SW_SHOWNORMAL);
 }
 
-void sendMouse(DWORD flags, DWORD data = 0) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  input.mi.mouseData = data;
-  SendInput(1, &input, sizeof(input));
-}
-
-void sendKey(WORD virtualKey, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = virtualKey;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof(input));
-}
-
-void pressChord(std::initializer_list<WORD> keys) {
-  for (WORD key : keys) sendKey(key, false);
-  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) sendKey(*key, true);
-}
-
-// Text as the system delivers input-method and on-screen-keyboard input: one Unicode packet per
-// UTF-16 unit, so characters outside the basic plane arrive as two halves.
-void typeUnicode(const std::wstring& text) {
-  for (wchar_t unit : text) {
-    INPUT inputs[2]{};
-    for (int i = 0; i < 2; ++i) {
-      inputs[i].type = INPUT_KEYBOARD;
-      inputs[i].ki.wScan = unit;
-      inputs[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
-    }
-    SendInput(2, inputs, sizeof(INPUT));
-  }
-}
-
 std::string clipboardText() {
   std::string text;
   if (!OpenClipboard(nullptr)) return text;

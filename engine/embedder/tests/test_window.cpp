@@ -171,32 +171,10 @@ LRESULT HostWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 Capture captureClientArea(HWND window) {
-  Capture capture;
   RECT client;
   GetClientRect(window, &client);
-  capture.width = client.right;
-  capture.height = client.bottom;
-  capture.pixels.resize(static_cast<std::size_t>(capture.width) * capture.height);
-
   HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = capture.width;
-  info.bmiHeader.biHeight = -capture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, capture.width, capture.height, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* words = static_cast<const std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = words[i] & 0x00FFFFFF;
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+  Capture capture = window_testing::captureFrom(source, 0, 0, client.right, client.bottom);
   ReleaseDC(window, source);
   return capture;
 }
@@ -235,23 +213,6 @@ int showDemonstration() {
     DispatchMessageW(&message);
   }
   return 0;
-}
-
-TemporaryFolder::TemporaryFolder() {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  // Wine reuses process ids after a server restart, and a folder whose library stayed loaded
-  // outlives its process, so the clock makes the name unique as well.
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  path_ = std::wstring(base) + L"embedder-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(now.QuadPart);
-  std::filesystem::create_directories(path_);
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 CurrentDirectoryScope::CurrentDirectoryScope(const std::wstring& directory) {

@@ -5,6 +5,9 @@
 
 #include "demo_app_probe.h"
 #include "engine_embedder.h"
+#include "pixel_capture.h"
+#include "system_input.h"
+#include "temporary_folder.h"
 
 #include <windows.h>
 
@@ -70,29 +73,19 @@ class HostWindow {
   bool quitOnDestroy_ = false;
 };
 
-// The window's client area as 0x00RRGGBB words, top-down.
-struct Capture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
+using window_testing::clickAt;
+using window_testing::moveCursorTo;
+using window_testing::pressChord;
+using window_testing::sendMouse;
+using window_testing::TemporaryFolder;
+using window_testing::typeUnicode;
+
+// The window's client area as the window's own device context holds it.
+using Capture = window_testing::PixelCapture;
 Capture captureClientArea(HWND window);
 
 // The running demonstration application's probe (its module is found by the staged path).
 DemoAppProbe readProbe();
-
-// A fresh folder under the temporary directory, removed with its contents at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder();
-  const std::wstring& path() const { return path_; }
-
- private:
-  std::wstring path_;
-};
 
 // Runs with the current directory set elsewhere, and restores it.
 class CurrentDirectoryScope {

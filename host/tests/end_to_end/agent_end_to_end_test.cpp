@@ -5,12 +5,17 @@
 // the same clicks and keys as the reference, whose frames it must end up showing.
 #include "agent_harness.h"
 #include "packaged_program_fixture.h"
-#include "real_input.h"
+#include "system_input.h"
 
 #include <cmath>
 #include <vector>
 
 namespace host_test {
+
+using window_testing::clickAt;
+using window_testing::pressChord;
+using window_testing::typeUnicode;
+using window_testing::wheelTowardsUserAt;
 namespace {
 
 using engine::ui::SemanticsRole;

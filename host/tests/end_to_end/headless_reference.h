@@ -18,6 +18,8 @@
 
 namespace host_test {
 
+using window_testing::TemporaryFolder;
+
 class HeadlessReference {
  public:
   // Starts the library's entry at a size in device pixels and a scale, and draws the first frame

@@ -1,11 +1,13 @@
 #include "packaged_program_fixture.h"
 
-#include "real_input.h"
 #include "screen_capture.h"
+#include "system_input.h"
 
 #include <algorithm>
 
 namespace host_test {
+
+using window_testing::pressChord;
 
 namespace {
 

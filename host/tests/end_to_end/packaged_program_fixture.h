@@ -16,6 +16,8 @@
 
 namespace host_test {
 
+using window_testing::TemporaryFolder;
+
 std::wstring packageFolder();
 
 class PackagedProgramTest : public ::testing::Test {

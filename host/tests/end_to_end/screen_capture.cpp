@@ -7,34 +7,12 @@
 namespace host_test {
 
 ScreenCapture captureClientOnScreen(HWND window) {
-  ScreenCapture capture;
   RECT client;
   GetClientRect(window, &client);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  capture.width = client.right;
-  capture.height = client.bottom;
-  capture.pixels.resize(static_cast<std::size_t>(capture.width) * capture.height);
-
   HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = capture.width;
-  info.bmiHeader.biHeight = -capture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, capture.width, capture.height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  const auto* words = static_cast<const std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = words[i] & 0x00FFFFFF;
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+  ScreenCapture capture = window_testing::captureFrom(screen, origin.x, origin.y, client.right, client.bottom);
   ReleaseDC(nullptr, screen);
   return capture;
 }

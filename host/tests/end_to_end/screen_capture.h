@@ -2,6 +2,8 @@
 // screen itself: what a person sees, not what the program believes it drew.
 #pragma once
 
+#include "pixel_capture.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -10,11 +12,7 @@
 
 namespace host_test {
 
-struct ScreenCapture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top-down
-};
+using ScreenCapture = window_testing::PixelCapture;
 
 ScreenCapture captureClientOnScreen(HWND window);
 // How many pixels differ, and a description of the first that does.

@@ -1,19 +1,11 @@
-#include "real_input.h"
+#include "system_input.h"
 
 #include <cmath>
 #include <iterator>
 
-namespace host_test {
+namespace window_testing {
 
 namespace {
-
-void sendMouse(DWORD flags, DWORD data = 0) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  input.mi.mouseData = data;
-  SendInput(1, &input, sizeof(input));
-}
 
 void sendKey(WORD virtualKey, bool up) {
   INPUT input{};
@@ -23,22 +15,30 @@ void sendKey(WORD virtualKey, bool up) {
   SendInput(1, &input, sizeof(input));
 }
 
-void moveTo(HWND window, double logicalX, double logicalY, double scale) {
+}  // namespace
+
+void sendMouse(DWORD flags, DWORD data) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.mouseData = data;
+  SendInput(1, &input, sizeof(input));
+}
+
+void moveCursorTo(HWND window, double logicalX, double logicalY, double scale) {
   POINT point{static_cast<LONG>(std::lround(logicalX * scale)), static_cast<LONG>(std::lround(logicalY * scale))};
   ClientToScreen(window, &point);
   SetCursorPos(point.x, point.y);
 }
 
-}  // namespace
-
 void clickAt(HWND window, double logicalX, double logicalY, double scale) {
-  moveTo(window, logicalX, logicalY, scale);
+  moveCursorTo(window, logicalX, logicalY, scale);
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
 }
 
 void wheelTowardsUserAt(HWND window, double logicalX, double logicalY, double scale) {
-  moveTo(window, logicalX, logicalY, scale);
+  moveCursorTo(window, logicalX, logicalY, scale);
   // A notch towards the user is a negative delta.
   sendMouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA));
 }
@@ -60,4 +60,4 @@ void typeUnicode(const std::wstring& text) {
   }
 }
 
-}  // namespace host_test
+}  // namespace window_testing

@@ -4,18 +4,19 @@
 
 #include <filesystem>
 
-namespace host_test {
+namespace window_testing {
 
 std::wstring uniqueTemporaryPath(const std::wstring& prefix) {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
-  // Wine reuses process ids after a server restart, so the clock makes the name unique too.
+  // Wine reuses process ids after a server restart, and a folder whose library stayed loaded
+  // outlives its process, so the clock makes the name unique as well.
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   return std::wstring(base) + prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(now.QuadPart);
 }
 
-TemporaryFolder::TemporaryFolder() : path_(uniqueTemporaryPath(L"host-test-")) {
+TemporaryFolder::TemporaryFolder(const std::wstring& prefix) : path_(uniqueTemporaryPath(prefix)) {
   std::filesystem::create_directories(path_);
 }
 
@@ -24,4 +25,4 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace host_test
+}  // namespace window_testing
