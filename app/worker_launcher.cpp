@@ -9,6 +9,8 @@
 #include <utf8.h>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace tarvik {
 
@@ -130,7 +132,8 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
 
   int exitCode = 0;
   std::string combined;
-  bool readable = true;
+  // Why the run's outcome could not be read; none when it was.
+  std::optional<std::pair<const char*, const char*>> unreadable;
   try {
     // The process reads both streams from its start; the three results are collected here.
     const engine::io::CapturedOutput output = co_await worker_->standardOutput();
@@ -138,16 +141,21 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
     exitCode = co_await worker_->exitCode();
     combined = trimmed(output.text() + error.text());
   } catch (const engine::io::Utf8Failure&) {
-    readable = false;
+    unreadable = {"Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.",
+                  "Échec du worker : sortie illisible, voir les rapports locaux"};
+  } catch (const engine::Failure&) {
+    // The wait itself failed: the exit code is unknown, and an unknown code is no success.
+    unreadable = {"Worker arrêté : son code de sortie n’a pas pu être lu.",
+                  "Échec du worker : voir les rapports locaux"};
   }
   worker_.reset();
 
-  if (!readable) {
+  if (unreadable) {
     setState([&] {
       busy_ = false;
-      status_ = "Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.";
+      status_ = unreadable->first;
     });
-    toast("Échec du worker : sortie illisible, voir les rapports locaux");
+    toast(unreadable->second);
     co_return;
   }
   finishWorker(run, exitCode, masked(combined, run.secret));

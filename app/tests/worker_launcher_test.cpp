@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
@@ -246,6 +247,25 @@ TEST_F(WorkerTest, OutputThatIsNotUtf8EndsTheRunCleanly) {
   EXPECT_TRUE(agent().shown("Échec du worker : sortie illisible, voir les rapports locaux"));
   EXPECT_TRUE(buttonEnabled(kWorkerButton));
 }
+
+#if !defined(_WIN32)
+// With SIGCHLD ignored the system reaps the child itself and the wait fails: the run must still
+// end, as a failure, and leave the buttons usable.
+TEST_F(WorkerTest, AFailedWaitEndsTheRunAsAFailure) {
+  provideInterpreters({"py"});
+  prepare();
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &previous);
+  runToTheEnd();
+  sigaction(SIGCHLD, &previous, nullptr);
+  EXPECT_TRUE(agent().shown("Worker arrêté : son code de sortie n’a pas pu être lu."));
+  EXPECT_TRUE(agent().shown("Échec du worker : voir les rapports locaux"));
+  EXPECT_TRUE(agent().shown("Hors ligne"));
+  EXPECT_TRUE(buttonEnabled(kWorkerButton));
+}
+#endif
 
 TEST_F(WorkerTest, AReportsFolderThatCannotBeMadeIsSaidAndChangesNothing) {
   provideInterpreters({"py"});
