@@ -242,7 +242,7 @@ class JobVerification(unittest.TestCase):
     def test_times_in_any_other_form_are_malformed(self):
         forms = [
             ("fields without their zeros", "2026-1-1T0:0:0Z"),
-            ("Arabic-Indic digits", "٢٠٢٦-١٢-١٥T11:55:00Z"),
+            ("Arabic-Indic digits", "٢٠٢٦-12-15T11:55:00Z"),
             ("a blank for a zero", "2026-12- 5T11:55:00Z"),
             ("lower-case separators", "2026-12-15t11:55:00z"),
             ("a blank after", "2026-12-15T11:55:00Z "),

@@ -15,7 +15,7 @@ import unittest
 import urllib.error
 import urllib.request
 
-from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine
+from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine, signed_job
 from hostile_workspace import CLAIM, REPORTS, SCOPE_SECRET, HostileWorkspace, answer_with, drip_body, drip_head
 from hostile_workspace import endless_interim_answers, endless_trailers
 from local_workspace import LocalWorkspace
@@ -217,8 +217,10 @@ class AgainstHostileWorkspace(unittest.TestCase):
 
     def test_claim_answers_without_a_canonical_form_leave_a_report(self):
         fields = '"id": "job-9", "kind": "inventory.system", "params": '
+        # Every member there, so that nothing but the depth stands out.
+        complete = json.dumps(dict(signed_job(id="job-9"), extra=None))[1:-1].replace("null", "[" * 450 + "]" * 450)
         cases = [
-            ("nested 450 levels", '{"job": {' + fields + '{"x": ' + "[" * 450 + "]" * 450 + "}}}", "imbrication"),
+            ("nested 450 levels", '{"job": {' + complete + "}}", "imbrication"),
             ("a member named twice", '{"job": {' + fields + '{}, "id": "job-10"}}', "membre répété : id"),
             ("the job named twice", '{"job": null, "job": {' + fields + "{}}}", "membre répété : job"),
             ("a float", '{"job": {' + fields + '{"x": 1.5}}}', "nombre non entier : 1.5"),
