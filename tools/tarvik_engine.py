@@ -542,7 +542,7 @@ class Deadline:
         self.ends = clock() + seconds
 
 
-def whole_seconds(seconds):
+def seconds_text(seconds):
     return "%g s" % seconds
 
 
@@ -555,10 +555,10 @@ class AnswerLimit:
         self.clock = deadline.clock
         if deadline.ends <= now + ANSWER_SECONDS:
             self.ends = deadline.ends
-            self.limit = "le moteur s’arrête après " + whole_seconds(deadline.seconds)
+            self.limit = "le moteur s’arrête après " + seconds_text(deadline.seconds)
         else:
             self.ends = now + ANSWER_SECONDS
-            self.limit = "pas de réponse complète en " + whole_seconds(ANSWER_SECONDS)
+            self.limit = "pas de réponse complète en " + seconds_text(ANSWER_SECONDS)
 
     def expired(self):
         return TookTooLong(self.limit)
@@ -996,9 +996,8 @@ def execute_job(workspace, arguments, report, job, clock):
     try:
         upload_report(workspace, arguments, content)
     except TookTooLong as error:
-        raise EngineFailure(
-            ExitCode.UPLOAD, "Délai dépassé pendant " + UPLOAD_STEP + " : " + error.limit + " ; rapport conservé : " + path
-        ) from None
+        message = "Délai dépassé pendant " + UPLOAD_STEP + " : " + error.limit + " ; rapport conservé : " + path
+        raise EngineFailure(ExitCode.UPLOAD, message) from None
     except WorkspaceError as error:
         raise EngineFailure(
             ExitCode.UPLOAD, "Envoi du rapport impossible (" + error.detail + ") ; rapport conservé : " + path

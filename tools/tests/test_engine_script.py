@@ -233,7 +233,7 @@ class JobVerification(unittest.TestCase):
                 ExitCode.REJECTED,
                 "future",
             ),
-            ("living a second over an hour", signed_job(expiresAt="2026-12-15T12:55:01Z"), ExitCode.REJECTED, "lifetime"),
+            ("over an hour by a second", signed_job(expiresAt="2026-12-15T12:55:01Z"), ExitCode.REJECTED, "lifetime"),
         ]
         for name, job, code, reason in cases:
             with self.subTest(name):
@@ -286,6 +286,34 @@ class JobVerification(unittest.TestCase):
         rejection = self.assertRejected(signed_job(kind="x\nJob traité"), ExitCode.REJECTED, "kind")
         self.assertNotIn("\n", rejection.message)
         self.assertIn("x\\nJob", rejection.message)
+
+
+class Limits(unittest.TestCase):
+    def test_an_answer_gets_twenty_seconds_or_what_is_left_of_the_run(self):
+        now = [0.0]
+        deadline = tarvik_engine.Deadline(120, clock=lambda: now[0])
+        cases = [
+            (0, 20, "pas de réponse complète en 20 s"),
+            (99, 20, "pas de réponse complète en 20 s"),
+            (110, 10, "le moteur s’arrête après 120 s"),
+        ]
+        for started, allowed, limit in cases:
+            with self.subTest(started=started):
+                now[0] = started
+                answer = tarvik_engine.AnswerLimit(deadline)
+                self.assertEqual(answer.remaining(), allowed)
+                now[0] = started + allowed
+                with self.assertRaises(tarvik_engine.TookTooLong) as raised:
+                    answer.remaining()
+                self.assertEqual(raised.exception.limit, limit)
+
+    def test_the_deadline_can_only_be_shortened(self):
+        self.assertEqual(tarvik_engine.deadline_seconds({}), 120)
+        self.assertEqual(tarvik_engine.deadline_seconds({"TARVIK_ENGINE_TEST_DEADLINE": "2.5"}), 2.5)
+        for text in ("121", "0", "-1", "nan", "inf", "deux"):
+            with self.subTest(text), self.assertRaises(tarvik_engine.EngineFailure) as raised:
+                tarvik_engine.deadline_seconds({"TARVIK_ENGINE_TEST_DEADLINE": text})
+            self.assertEqual(raised.exception.code, ExitCode.ARGUMENTS)
 
 
 class Reports(unittest.TestCase):

@@ -182,7 +182,8 @@ class AgainstHostileWorkspace(unittest.TestCase):
         cases = [
             ("secret check, body dripping", {SCOPE_SECRET: drip_body}, 3,
              "Délai dépassé pendant la vérification du secret de scope" + stops + "."),
-            ("claim, head dripping", {CLAIM: drip_head}, 3, "Délai dépassé pendant la réclamation du job" + stops + "."),
+            ("claim, head dripping", {CLAIM: drip_head}, 3,
+             "Délai dépassé pendant la réclamation du job" + stops + "."),
             ("upload, body dripping", {REPORTS: drip_body}, 6,
              "Délai dépassé pendant l’envoi du rapport" + stops + " ; rapport conservé : "),
         ]  # fmt: skip
@@ -212,7 +213,9 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 workspace = self.hostile()
                 run = self.run_against(workspace, secret=secret)
                 self.assertEqual(run.code, 2)
-                self.assertEqual(run.last_line, "Arguments invalides : secret de scope trop court (32 caractères au moins).")
+                self.assertEqual(
+                    run.last_line, "Arguments invalides : secret de scope trop court (32 caractères au moins)."
+                )
                 self.assertEqual(workspace.requests, [])
 
     def test_claim_answers_without_a_canonical_form_leave_a_report(self):
@@ -232,9 +235,10 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 workspace = self.hostile({CLAIM: answer_with(text)})
                 run = self.run_against(workspace)
                 self.assertEqual(run.code, 5, run.combined)
-                self.assertRegex(run.last_line, r"^Job reçu mal formé \(.*" + detail + r".*\) : rien n’a été exécuté\.$")
+                pattern = r"^Job reçu mal formé \(.*" + detail + r".*\) : rien n’a été exécuté\.$"
+                self.assertRegex(run.last_line, pattern)
                 [report] = self.reports_on_disk()
-                self.assertEqual((report["status"], report["reason"], report["result"]), ("rejected", "malformed", None))
+                self.assertEqual((report["status"], report["reason"], report["jobId"]), ("rejected", "malformed", None))
                 self.assertEqual(workspace.state.snapshot()["reports"], [report])
 
     def test_a_replayed_job_is_refused_with_a_report(self):
@@ -260,7 +264,8 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 self.assertNotIn("Collecte", run.stdout)
                 self.assertEqual(len(os.listdir(output)), before + 1)
                 [uploaded] = workspace.state.snapshot()["reports"]
-                self.assertEqual((uploaded["status"], uploaded["reason"], uploaded["jobId"]), ("rejected", reason, "job-1"))
+                self.assertEqual((uploaded["status"], uploaded["reason"]), ("rejected", reason))
+                self.assertEqual((uploaded["jobId"], uploaded["result"]), ("job-1", None))
 
 
 class RedirectingServer(http.server.BaseHTTPRequestHandler):
