@@ -332,7 +332,7 @@ class Reports(unittest.TestCase):
         # Runs at once for the same job in the same second: each report gets a name of its own,
         # however the creation, the check for a name and the move into place interleave.
         writers = 6
-        for trial in range(40):
+        for trial in range(100):
             with tempfile.TemporaryDirectory() as directory:
                 start = threading.Barrier(writers)
                 written, failures = [], []
