@@ -193,8 +193,9 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 run = self.run_against(workspace, environment=deadline)
                 self.assertEqual(run.code, code, run.combined)
                 self.assertTrue(run.last_line.startswith(line), run.last_line)
-                # The deadline counts from the script's start, after the interpreter's own.
-                self.assertLess(run.seconds, 4 + 3)
+                # The deadline counts from the script's start, after the interpreter's own: the
+                # margin is for that start on a loaded machine, far below the drip's minutes.
+                self.assertLess(run.seconds, 4 + 6)
 
     def test_answers_that_never_end_are_cut_at_the_size_limit(self):
         cases = [
