@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using engine::ui::SemanticsRole;
 
 constexpr const char* kToken = "tv_agent_bench";
-constexpr const char* kSecret = "secret-du-scope-bench";
+constexpr const char* kSecret = "secret-du-scope-bench-6mQr-2xLv-9cJs";
 constexpr int kRuns = 20;
 
 void fill(AgentHarness& agent, const std::string& label, const std::string& text) {

@@ -3,9 +3,10 @@
 
 The agent's worker button starts it with a fixed command line and the scope secret in the
 environment variable TARVIK_SCOPE_SECRET. It proves that its secret is the workspace's without
-sending it, claims one job, verifies its signature, expiry, region and device, runs it only when it
-is one of a few local read-only collections, writes a report into --output and uploads it. The
-protocol, the report and the exit codes are described in docs/engine_protocol.md.
+sending it, claims one job bound to a fresh nonce, verifies its signature, nonce, dates, region and
+device, runs it only when it is one of a few local read-only collections, writes a report into
+--output and uploads it, all within one deadline. The protocol, its limits, the report and the
+exit codes are described in docs/engine_protocol.md.
 
 Python 3.8 or later, standard library only: it runs on the user's PC as installed, on Windows and
 elsewhere. It starts no program and takes no command or code from a job.
@@ -15,6 +16,8 @@ import datetime
 import enum
 import hashlib
 import hmac
+import http.client
+import io
 import ipaddress
 import json
 import os
@@ -30,15 +33,35 @@ import urllib.request
 
 ENGINE_VERSION = "1"
 SECRET_VARIABLE = "TARVIK_SCOPE_SECRET"
-REQUEST_TIMEOUT_SECONDS = 20
+# A test may shorten the run's deadline through this variable, never lengthen it.
+DEADLINE_VARIABLE = "TARVIK_ENGINE_TEST_DEADLINE"
+RUN_DEADLINE_SECONDS = 120
+ANSWER_SECONDS = 20
+# Everything received for one answer counts: interim answers, head, chunk framing, trailers, body.
 MAX_ANSWER_BYTES = 1024 * 1024
+MAX_JSON_DEPTH = 32
+MIN_SECRET_CHARACTERS = 32
+CLOCK_SKEW = datetime.timedelta(minutes=5)
+MAX_JOB_LIFETIME = datetime.timedelta(hours=1)
 TIME_FORMAT = "%Y-%m-%dT%H:%M:%SZ"
+TIME_PATTERN = re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")
 JOB_ID_PATTERN = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,63}")
 SIGNATURE_PATTERN = re.compile(r"[0-9a-f]{64}")
 TOKEN_PATTERN = re.compile(r"[\x21-\x7e]+")
 LARGEST_CANONICAL_INTEGER = 2**53 - 1
+# scheme://host[:port]/path and nothing else: no user part, query, fragment, blank or backslash,
+# so that what is checked as the host is what the connection goes to.
+URL_PATTERN = re.compile(
+    r"(?P<scheme>[Hh][Tt][Tt][Pp][Ss]?)://"
+    r"(?P<host>[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])"
+    r"(?::(?P<port>[0-9]{1,5}))?"
+    r"(?P<path>(?:/(?:[A-Za-z0-9._~!$&'()*+,;=:@-]|%[0-9A-Fa-f]{2})*)*)"
+)
 
-KEY_ID_MESSAGE = b"tarvik-key-id-v1"
+# The key identifier is published (reports, jobs): a slow salted derivation keeps it from being a
+# cheap test of guessed secrets.
+KEY_ID_SALT = b"tarvik-key-id-v2"
+KEY_ID_ITERATIONS = 100000
 PROOF_PREFIX = "tarvik-scope-proof-v1\n"
 JOB_PREFIX = b"tarvik-job-v1\n"
 
@@ -76,6 +99,19 @@ class WorkspaceError(Exception):
     def __init__(self, detail):
         super().__init__(detail)
         self.detail = detail
+
+
+class TookTooLong(WorkspaceError):
+    """The answer did not come in time; `limit` says which limit ran out, in French."""
+
+    def __init__(self, limit):
+        super().__init__("délai dépassé")
+        self.limit = limit
+
+
+class AnswerTooLong(WorkspaceError):
+    def __init__(self):
+        super().__init__("réponse trop longue")
 
 
 class NotCanonical(ValueError):
@@ -196,12 +232,14 @@ def is_loopback(host):
 
 
 def check_url(option, url):
+    match = URL_PATTERN.fullmatch(url)
     try:
         parts = urllib.parse.urlsplit(url)
-        parts.port  # raises on a port that is not a number
+        port = parts.port  # raises on a port out of range
     except ValueError:
-        raise argument_error("URL invalide pour " + option + " : " + shown(url)) from None
-    if parts.scheme not in ("http", "https") or not parts.hostname:
+        match = None
+    host = match.group("host").strip("[]").lower() if match else None
+    if not match or parts.hostname != host or port == 0:
         raise argument_error("URL invalide pour " + option + " : " + shown(url))
     if parts.scheme == "http" and not is_loopback(parts.hostname):
         # The token would cross the network in the clear.
@@ -212,7 +250,22 @@ def take_secret(environ):
     secret = environ.pop(SECRET_VARIABLE, "").strip()
     if not secret:
         raise argument_error("secret de scope absent (variable " + SECRET_VARIABLE + ")")
+    if len(secret) < MIN_SECRET_CHARACTERS:
+        raise argument_error("secret de scope trop court (%d caractères au moins)" % MIN_SECRET_CHARACTERS)
     return secret
+
+
+def deadline_seconds(environ):
+    text = environ.get(DEADLINE_VARIABLE)
+    if text is None:
+        return RUN_DEADLINE_SECONDS
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = 0
+    if not 0 < seconds <= RUN_DEADLINE_SECONDS:
+        raise argument_error("%s hors de ]0, %d]" % (DEADLINE_VARIABLE, RUN_DEADLINE_SECONDS))
+    return seconds
 
 
 # ---------------------------------------------------------------------------------------------
@@ -229,7 +282,16 @@ def hmac_hex(secret, message):
 
 
 def key_id(secret):
-    return hmac_hex(secret, KEY_ID_MESSAGE)[:32]
+    derived = hashlib.pbkdf2_hmac("sha256", secret.encode("utf-8"), KEY_ID_SALT, KEY_ID_ITERATIONS, 16)
+    return derived.hex()
+
+
+class ScopeKey:
+    """The scope secret with its key identifier, derived once: the derivation is slow on purpose."""
+
+    def __init__(self, secret):
+        self.secret = secret
+        self.key_id = key_id(secret)
 
 
 def scope_proof(secret, device_id, region, nonce):
@@ -281,9 +343,28 @@ def refuse_non_integer(text):
     raise NotCanonical("nombre non entier : " + text)
 
 
+# A string (skipped whole, brackets in it included) or one bracket.
+STRING_OR_BRACKET = re.compile(r'"[^"\\]*(?:\\.[^"\\]*)*"|[\[\]{}]', re.DOTALL)
+
+
+def refuse_deep_nesting(text):
+    """The parser and the canonical form recurse once per level: a deep enough text would end
+    in RecursionError instead of a rejection."""
+    depth = 0
+    for match in STRING_OR_BRACKET.finditer(text):
+        token = match.group()
+        if token in "[{":
+            depth += 1
+            if depth > MAX_JSON_DEPTH:
+                raise NotCanonical("imbrication de plus de %d niveaux" % MAX_JSON_DEPTH)
+        elif token in "]}":
+            depth -= 1
+
+
 def parse_strict_json(text):
     """json.loads that refuses what has no canonical form, so that the signature is checked over
     exactly what was received."""
+    refuse_deep_nesting(text)
     return json.loads(
         text,
         object_pairs_hook=refuse_duplicate_members,
@@ -305,13 +386,16 @@ def format_time(moment):
 
 
 def parse_time(text):
+    # strptime alone takes "2099-1-1T0:0:0Z", blanks and digits of other scripts.
+    if not TIME_PATTERN.fullmatch(text):
+        raise ValueError("not YYYY-MM-DDTHH:MM:SSZ: " + text)
     return datetime.datetime.strptime(text, TIME_FORMAT).replace(tzinfo=datetime.timezone.utc)
 
 
 # ---------------------------------------------------------------------------------------------
 # Verification
 
-JOB_TEXT_MEMBERS = ("id", "kind", "region", "deviceId", "issuedAt", "expiresAt", "keyId", "signature")
+JOB_TEXT_MEMBERS = ("id", "kind", "region", "deviceId", "issuedAt", "expiresAt", "nonce", "keyId", "signature")
 
 
 NOTHING_RAN = " : rien n’a été exécuté."
@@ -326,6 +410,7 @@ def malformed(detail):
 
 
 def check_job_shape(job):
+    """Gives the job's issue and expiry times once its members have their types and forms."""
     if not isinstance(job, dict):
         raise malformed("pas un objet JSON")
     for name in JOB_TEXT_MEMBERS:
@@ -348,17 +433,26 @@ def check_job_shape(job):
         signed_bytes(job)
     except NotCanonical as problem:
         raise malformed(str(problem)) from None
-    return expires
+    return issued, expires
 
 
-def verify_job(job, secret, region, device_id, now):
-    """Raises JobRejected at the first check that fails, in the protocol's order."""
-    expires = check_job_shape(job)
+def verify_job(job, key, region, device_id, now, nonce, reports_directory=None):
+    """Raises JobRejected at the first check that fails, in the protocol's order. `nonce` is the
+    one sent with this claim; `reports_directory` holds the reports of the jobs already seen."""
+    issued, expires = check_job_shape(job)
     job_name = "Job " + shown(job["id"])
-    if not same_text(job["keyId"], key_id(secret)):
+    if not same_text(job["keyId"], key.key_id):
         raise rejected(ExitCode.REFUSED, "key", job_name + " signé avec une autre clé que la vôtre")
-    if not same_text(job["signature"], job_signature(secret, job)):
+    if not same_text(job["signature"], job_signature(key.secret, job)):
         raise rejected(ExitCode.REFUSED, "signature", "Signature du job " + shown(job["id"]) + " invalide")
+    if not same_text(job["nonce"], nonce):
+        raise rejected(ExitCode.REJECTED, "nonce", job_name + " rejoué : signé pour une autre demande")
+    if reports_directory is not None and reported_before(reports_directory, job["id"]):
+        raise rejected(ExitCode.REJECTED, "replayed", job_name + " déjà reçu : son rapport existe")
+    if issued > now + CLOCK_SKEW:
+        raise rejected(ExitCode.REJECTED, "future", job_name + " émis dans le futur (" + job["issuedAt"] + ")")
+    if expires - issued > MAX_JOB_LIFETIME:
+        raise rejected(ExitCode.REJECTED, "lifetime", job_name + " valable plus d’une heure")
     if now >= expires:
         raise rejected(ExitCode.REJECTED, "expired", job_name + " expiré depuis " + job["expiresAt"])
     if job["region"] != region:
@@ -439,6 +533,128 @@ COLLECTIONS = {
 # The workspace over HTTP
 
 
+class Deadline:
+    """The run's end, from its start: no wait on the workspace goes past it."""
+
+    def __init__(self, seconds, clock=time.monotonic):
+        self.seconds = seconds
+        self.clock = clock
+        self.ends = clock() + seconds
+
+
+def seconds_text(seconds):
+    return "%g s" % seconds
+
+
+class AnswerLimit:
+    """When one answer must be in: ANSWER_SECONDS after its request starts, or the run's
+    deadline if that comes first. Every connect, send and read is cut short by what is left."""
+
+    def __init__(self, deadline):
+        now = deadline.clock()
+        self.clock = deadline.clock
+        if deadline.ends <= now + ANSWER_SECONDS:
+            self.ends = deadline.ends
+            self.limit = "le moteur s’arrête après " + seconds_text(deadline.seconds)
+        else:
+            self.ends = now + ANSWER_SECONDS
+            self.limit = "pas de réponse complète en " + seconds_text(ANSWER_SECONDS)
+
+    def expired(self):
+        return TookTooLong(self.limit)
+
+    def remaining(self):
+        left = self.ends - self.clock()
+        if left <= 0:
+            raise self.expired()
+        return left
+
+
+class BoundedReader(io.RawIOBase):
+    """One answer's bytes from the socket: each read waits no longer than the answer's limit
+    allows, and the whole answer, whatever its parts, holds at most MAX_ANSWER_BYTES."""
+
+    def __init__(self, sock, limit):
+        super().__init__()
+        self.sock = sock
+        self.stream = sock.makefile("rb", buffering=0)
+        self.limit = limit
+        self.received = 0
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        self.sock.settimeout(self.limit.remaining())
+        try:
+            count = self.stream.readinto(buffer)
+        except socket.timeout:
+            raise self.limit.expired() from None
+        self.received += count or 0
+        if self.received > MAX_ANSWER_BYTES:
+            raise AnswerTooLong()
+        return count
+
+    def close(self):
+        if not self.closed:
+            self.stream.close()
+        super().close()
+
+
+class BoundedSocket:
+    """The connection's socket as http.client sees it: its sends and its answer reader bounded."""
+
+    def __init__(self, sock, limit):
+        self._sock = sock
+        self._limit = limit
+
+    def makefile(self, *_, **__):  # http.client reads each answer through one of these
+        return io.BufferedReader(BoundedReader(self._sock, self._limit))
+
+    def sendall(self, data, *flags):
+        self._sock.settimeout(self._limit.remaining())
+        try:
+            self._sock.sendall(data, *flags)
+        except socket.timeout:
+            raise self._limit.expired() from None
+
+    def __getattr__(self, name):
+        return getattr(self._sock, name)
+
+
+def bounded_connection(connection_class, limit):
+    class BoundedConnection(connection_class):
+        def connect(self):
+            # The connect and the TLS handshake each end within the socket's time-out.
+            self.timeout = limit.remaining()
+            try:
+                super().connect()
+            except socket.timeout:
+                raise limit.expired() from None
+            self.sock = BoundedSocket(self.sock, limit)
+
+    return BoundedConnection
+
+
+class BoundedHTTPHandler(urllib.request.HTTPHandler):
+    def __init__(self, limit):
+        super().__init__()
+        self.limit = limit
+
+    def http_open(self, request):
+        return self.do_open(bounded_connection(http.client.HTTPConnection, self.limit), request)
+
+
+class BoundedHTTPSHandler(urllib.request.HTTPSHandler):
+    def __init__(self, limit):
+        super().__init__()
+        self.limit = limit
+
+    def https_open(self, request):
+        # No context given: the connection's default one, which checks certificates.
+        return self.do_open(bounded_connection(http.client.HTTPSConnection, self.limit), request)
+
+
 class NoRedirect(urllib.request.HTTPRedirectHandler):
     # A redirect would carry the token to wherever it points.
     def redirect_request(self, req, fp, code, msg, headers, newurl):
@@ -462,17 +678,31 @@ def network_detail(error):
     return type(reason).__name__
 
 
+def read_to_the_end(answer):
+    chunks = []
+    while True:
+        chunk = answer.read(64 * 1024)
+        if not chunk:
+            return b"".join(chunks)
+        chunks.append(chunk)
+
+
 class Workspace:
-    def __init__(self, token):
+    def __init__(self, token, deadline):
         self.token = token
+        self.deadline = deadline
+
+    def opener(self, url, limit):
+        handlers = [NoRedirect(), BoundedHTTPHandler(limit)]
+        if hasattr(http.client, "HTTPSConnection"):  # an interpreter built without ssl has none
+            handlers.append(BoundedHTTPSHandler(limit))
+        if is_loopback(urllib.parse.urlsplit(url).hostname or ""):
+            handlers.append(urllib.request.ProxyHandler({}))
+        return urllib.request.build_opener(*handlers)
 
     def post(self, url, content):
         """Sends one JSON text (bytes); gives the answer's bytes, or None for an empty answer."""
-        host = urllib.parse.urlsplit(url).hostname or ""
-        handlers = [NoRedirect()]
-        if is_loopback(host):
-            handlers.append(urllib.request.ProxyHandler({}))
-        opener = urllib.request.build_opener(*handlers)
+        limit = AnswerLimit(self.deadline)
         request = urllib.request.Request(
             url,
             data=content,
@@ -480,23 +710,23 @@ class Workspace:
             method="POST",
         )
         try:
-            with opener.open(request, timeout=REQUEST_TIMEOUT_SECONDS) as answer:
+            with self.opener(url, limit).open(request, timeout=limit.remaining()) as answer:
                 if answer.status >= 300:
                     raise WorkspaceError("HTTP %d" % answer.status)
-                text = answer.read(MAX_ANSWER_BYTES + 1)
+                text = read_to_the_end(answer)
         except WorkspaceError:
             raise
         except (urllib.error.URLError, OSError) as error:
             raise WorkspaceError(network_detail(error)) from None
         except Exception as error:  # http.client's protocol errors, among others
             raise WorkspaceError(type(error).__name__) from None
-        if len(text) > MAX_ANSWER_BYTES:
-            raise WorkspaceError("réponse trop longue")
         if not text.strip():
             return None
         return text
 
     def post_for_object(self, url, body):
+        """The answer as an object, None for an empty answer. NotCanonical when it is JSON that
+        has no canonical form; WorkspaceError when it is not a JSON object at all."""
         text = self.post(url, json.dumps(body, ensure_ascii=False).encode("utf-8"))
         if text is None:
             return None
@@ -515,17 +745,31 @@ def exchange_failure(detail):
     return EngineFailure(ExitCode.NETWORK, "Échange avec l’espace de travail impossible (" + detail + ").")
 
 
-def check_secret(workspace, arguments, secret):
+def failed_step(error, step):
+    """The run's end for an exchange that failed during `step`, named when it took too long."""
+    if isinstance(error, TookTooLong):
+        return EngineFailure(ExitCode.NETWORK, "Délai dépassé pendant " + step + " : " + error.limit + ".")
+    return exchange_failure(error.detail)
+
+
+SECRET_STEP = "la vérification du secret de scope"
+CLAIM_STEP = "la réclamation du job"
+UPLOAD_STEP = "l’envoi du rapport"
+
+
+def check_secret(workspace, arguments, key):
     nonce = secrets.token_hex(16)
     body = {"deviceId": arguments.device_id, "region": arguments.region, "nonce": nonce}
     try:
         answer = workspace.post_for_object(arguments.scope_secret_url, body)
-    except (WorkspaceError, NotCanonical) as error:
-        raise exchange_failure(getattr(error, "detail", "réponse illisible")) from None
+    except WorkspaceError as error:
+        raise failed_step(error, SECRET_STEP) from None
+    except NotCanonical:
+        raise exchange_failure("réponse illisible") from None
     if answer is None or not isinstance(answer.get("keyId"), str) or not isinstance(answer.get("proof"), str):
         raise exchange_failure("réponse sans clé ni preuve")
-    expected_proof = scope_proof(secret, arguments.device_id, arguments.region, nonce)
-    same_key = same_text(answer["keyId"], key_id(secret))
+    expected_proof = scope_proof(key.secret, arguments.device_id, arguments.region, nonce)
+    same_key = same_text(answer["keyId"], key.key_id)
     same_proof = same_text(answer["proof"], expected_proof)
     if not (same_key and same_proof):
         raise EngineFailure(
@@ -533,15 +777,16 @@ def check_secret(workspace, arguments, secret):
         )
 
 
-def claim_job(workspace, arguments):
-    """The claimed job as received (not yet verified), or None when the queue is empty."""
-    body = {"deviceId": arguments.device_id, "region": arguments.region}
+def claim_job(workspace, arguments, nonce):
+    """The claimed job as received (not yet verified), or None when the queue is empty. A job
+    handed out in a text that has no canonical form raises JobRejected: it gets its report."""
+    body = {"deviceId": arguments.device_id, "region": arguments.region, "nonce": nonce}
     try:
         answer = workspace.post_for_object(arguments.claim_url, body)
     except NotCanonical as problem:
         raise malformed(str(problem)) from None
     except WorkspaceError as error:
-        raise exchange_failure(error.detail) from None
+        raise failed_step(error, CLAIM_STEP) from None
     if answer is None:
         return None
     if "job" not in answer:
@@ -552,8 +797,10 @@ def claim_job(workspace, arguments):
 # ---------------------------------------------------------------------------------------------
 # Reports
 
+MAX_REPORT_SUFFIX = 1000
 
-def new_report(arguments, secret, job, started):
+
+def new_report(arguments, key, job, started):
     job = job if isinstance(job, dict) else {}
     text_or_none = lambda value: value if isinstance(value, str) else None  # noqa: E731
     return {
@@ -562,7 +809,7 @@ def new_report(arguments, secret, job, started):
         "kind": text_or_none(job.get("kind")),
         "deviceId": arguments.device_id,
         "region": arguments.region,
-        "keyId": key_id(secret),
+        "keyId": key.key_id,
         "status": None,
         "reason": None,
         "message": None,
@@ -580,27 +827,83 @@ def report_file_name(report, moment, attempt):
     return moment.strftime("%Y%m%dT%H%M%SZ") + "-" + name + suffix + ".json"
 
 
+REPORT_FILE_PATTERN = re.compile(r"[0-9]{8}T[0-9]{6}Z-(?P<stem>.+)\.json")
+SUFFIX_PATTERN = re.compile(r"-[0-9]+")
+
+
+def reported_job_id(path):
+    try:
+        with open(path, "rb") as stream:
+            return json.loads(stream.read(2 * MAX_ANSWER_BYTES).decode("utf-8")).get("jobId")
+    except (OSError, ValueError, AttributeError):
+        return None
+
+
+def reported_before(directory, job_id):
+    """Whether `directory` holds a report of `job_id`. A name alone does not tell: "job-2.json"
+    may be job-2's report or job's second one, so the report itself is read."""
+    try:
+        names = os.listdir(directory)
+    except OSError:
+        return False  # no folder yet, or none to write into: the report's writing will say so
+    for name in names:
+        match = REPORT_FILE_PATTERN.fullmatch(name)
+        if not match:
+            continue
+        stem = match.group("stem")
+        suffix = stem[len(job_id) :]
+        if stem.startswith(job_id) and (not suffix or SUFFIX_PATTERN.fullmatch(suffix)):
+            found = reported_job_id(os.path.join(directory, name))
+            if found == job_id or (found is None and stem == job_id):
+                return True
+    return False
+
+
+def write_aside(directory, content):
+    """The content in a new file of its own, flushed to the disk; gives its path."""
+    while True:
+        partial = os.path.join(directory, ".rapport-" + secrets.token_hex(8) + ".partiel")
+        try:
+            descriptor = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_EXCL | getattr(os, "O_BINARY", 0), 0o666)
+        except FileExistsError:
+            continue
+        with os.fdopen(descriptor, "wb") as stream:
+            stream.write(content)
+            stream.flush()
+            os.fsync(stream.fileno())
+        return partial
+
+
+def place_without_replacing(partial, path):
+    """Moves the written file to `path` unless something is there already; says whether it did."""
+    try:
+        if os.name == "nt":
+            os.rename(partial, path)  # refuses an existing target on Windows
+        else:
+            os.link(partial, path)  # refuses an existing target; os.rename would replace it
+    except FileExistsError:
+        return False
+    return True
+
+
 def write_report(directory, report, moment):
-    """Writes the report under a new name (never over an earlier one); gives its path and bytes."""
+    """Writes the report under a new name (never over an earlier one, even with another run
+    writing at the same moment); gives its path and bytes."""
     content = (json.dumps(report, ensure_ascii=False, indent=2) + "\n").encode("utf-8")
     os.makedirs(directory, exist_ok=True)
-    attempt = 1
-    while os.path.exists(os.path.join(directory, report_file_name(report, moment, attempt))):
-        attempt += 1
-    path = os.path.join(directory, report_file_name(report, moment, attempt))
-    # Written aside and renamed, so a reader never finds half a report.
-    partial = path + ".partiel"
+    # Written aside and then linked into place, so a reader never finds half a report.
+    partial = write_aside(directory, content)
     try:
-        with open(partial, "wb") as stream:
-            stream.write(content)
-        os.replace(partial, path)
-    except OSError:
+        for attempt in range(1, MAX_REPORT_SUFFIX + 1):
+            path = os.path.join(directory, report_file_name(report, moment, attempt))
+            if place_without_replacing(partial, path):
+                return path, content
+        raise FileExistsError(path)
+    finally:
         try:
             os.remove(partial)
         except OSError:
-            pass
-        raise
-    return path, content
+            pass  # already moved into place
 
 
 def upload_report(workspace, arguments, content):
@@ -634,31 +937,40 @@ def report_rejection(workspace, arguments, report, rejection, clock):
 # The run
 
 
-def run(arguments, secret, clock):
+def run(arguments, key, clock, deadline):
     where = "appareil " + shown(arguments.device_id) + ", région " + shown(arguments.region)
     say("Moteur Tarvik " + ENGINE_VERSION + " : " + where + ".")
-    workspace = Workspace(arguments.token)
+    workspace = Workspace(arguments.token, deadline)
     say("Vérification du secret de scope…")
-    check_secret(workspace, arguments, secret)
-    say("Secret de scope confirmé (clé " + key_id(secret) + ").")
+    check_secret(workspace, arguments, key)
+    say("Secret de scope confirmé.")
     if not arguments.execute:
         say("Secret de scope vérifié ; aucun job réclamé sans --execute.")
         return ExitCode.OK
     say("Recherche du prochain job signé…")
     started = clock()
-    job = claim_job(workspace, arguments)
+    nonce = secrets.token_hex(16)
+    try:
+        job = claim_job(workspace, arguments, nonce)
+    except JobRejected as rejection:  # handed out, but unreadable: still reported
+        report_rejection(workspace, arguments, new_report(arguments, key, None, started), rejection, clock)
+        raise
     if job is None:
         say("Aucun job en attente pour la région " + shown(arguments.region) + ".")
         return ExitCode.OK
-    report = new_report(arguments, secret, job, started)
+    report = new_report(arguments, key, job, started)
     received = shown(report["jobId"] or "sans identifiant") + " (" + shown(report["kind"] or "type inconnu") + ")"
     say("Job reçu : " + received + ".")
     try:
-        verify_job(job, secret, arguments.region, arguments.device_id, clock())
+        verify_job(job, key, arguments.region, arguments.device_id, clock(), nonce, arguments.output)
     except JobRejected as rejection:
         report_rejection(workspace, arguments, report, rejection, clock)
         raise
-    say("Signature, expiration, région et appareil vérifiés.")
+    except Exception as error:  # a claimed job gets its report, whatever went wrong
+        failure = rejected(ExitCode.LOCAL, "internal", "Erreur interne du moteur (" + type(error).__name__ + ")")
+        report_rejection(workspace, arguments, report, failure, clock)
+        raise failure from None
+    say("Signature, nonce, dates, région et appareil vérifiés.")
     return execute_job(workspace, arguments, report, job, clock)
 
 
@@ -683,6 +995,9 @@ def execute_job(workspace, arguments, report, job, clock):
     say("Rapport écrit : " + path)
     try:
         upload_report(workspace, arguments, content)
+    except TookTooLong as error:
+        message = "Délai dépassé pendant " + UPLOAD_STEP + " : " + error.limit + " ; rapport conservé : " + path
+        raise EngineFailure(ExitCode.UPLOAD, message) from None
     except WorkspaceError as error:
         raise EngineFailure(
             ExitCode.UPLOAD, "Envoi du rapport impossible (" + error.detail + ") ; rapport conservé : " + path
@@ -702,9 +1017,10 @@ def main(argv=None, environ=None, clock=utc_now):
         say(USAGE)
         return ExitCode.OK
     try:
+        deadline = Deadline(deadline_seconds(environ))
         arguments = parse_arguments(argv)
-        secret = take_secret(environ)
-        return run(arguments, secret, clock)
+        key = ScopeKey(take_secret(environ))
+        return run(arguments, key, clock, deadline)
     except EngineFailure as failure:
         finish_with_failure(failure.message)
         return failure.code

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr const char* kToken = "tv_agent_local_7";
-constexpr const char* kSecret = "secret-du-scope-local-Qm4";
+constexpr const char* kSecret = "secret-du-scope-local-Qm4-8vTz-3kWp-7nHd";
 constexpr const char* kRegion = "eu-west";
 constexpr const char* kDevice = "windows-desk-42";
 constexpr const char* kProcessed = "Job traité ou file vide.";
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkerFlowTest, AWrongSecretClaimsNothing) {
   LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", "1"});
-  prepare(workspace, "un-autre-secret");
+  prepare(workspace, "un-autre-secret-de-scope-tout-aussi-long");
 
   EXPECT_EQ(runWorker(), std::string(kFailedPrefix) +
                              "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail.");

@@ -25,7 +25,7 @@ import sys
 import threading
 import time
 
-from workspace_state import FAULTS, WorkspaceState
+from workspace_state import FAULTS, MIN_SECRET_CHARACTERS, WorkspaceState, new_secret
 
 MAX_BODY_BYTES = 1024 * 1024
 SHOWN_BODY_CHARACTERS = 400
@@ -140,8 +140,8 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         return 200, self.state.scope_answer(body["deviceId"], body["region"], body["nonce"])
 
     def claim(self, body):
-        text_members(body, "deviceId", "region")
-        job = self.state.claim(body["deviceId"], body["region"])
+        text_members(body, "deviceId", "region", "nonce")
+        job = self.state.claim(body["deviceId"], body["region"], body["nonce"])
         return 200, {"job": job}
 
     def report(self, body):
@@ -246,7 +246,10 @@ def main(argv=None):
     if options.parent is not None:
         stop_with_parent(options.parent)
     # The secret comes from the environment when given, never from the command line.
-    secret = os.environ.get("TARVIK_SCOPE_SECRET", "").strip() or secrets.token_urlsafe(24)
+    secret = os.environ.get("TARVIK_SCOPE_SECRET", "").strip() or new_secret()
+    if len(secret) < MIN_SECRET_CHARACTERS:
+        print("Secret de scope trop court : %d caractères au moins." % MIN_SECRET_CHARACTERS, file=sys.stderr)
+        return 1
     token = options.token or secrets.token_urlsafe(18)
     state = WorkspaceState(secret, token)
     state.refuse_uploads = options.refuse_uploads

@@ -1,7 +1,7 @@
 """The local workspace's memory: registered devices, queued jobs, claimed jobs, received reports.
 
-Jobs wait in the queue unsigned and are signed when a device claims them, bound to that device
-and region. A queued job may carry a fault, which makes the workspace hand out a job that the
+Jobs wait in the queue unsigned and are signed when a device claims them, bound to that device,
+region and the nonce of that claim. A queued job may carry a fault, which makes the workspace hand out a job that the
 engine script must refuse: that is how the script's checks are tried against a real exchange.
 The signing code is the engine script's own, so both sides share one canonical form.
 """
@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import tarvik_engine  # noqa: E402  (found through the path set just above)
 
 JOB_LIFETIME = datetime.timedelta(minutes=15)
+# What the engine script accepts; the workspace draws longer ones itself.
+MIN_SECRET_CHARACTERS = tarvik_engine.MIN_SECRET_CHARACTERS
 
 # What each fault does to the job handed out; see signed_job().
 FAULTS = {
@@ -27,6 +29,9 @@ FAULTS = {
     "wrong-key": "signé avec une autre clé que le secret du poste",
     "unknown-kind": "type hors liste autorisée (commande.shell)",
     "with-params": "paramètres ajoutés ({\"chemin\": \"C:\\\\\"})",
+    "replayed": "signé pour une autre demande (nonce d’une réclamation antérieure)",
+    "future": "émis demain",
+    "long-lived": "valable un jour",
 }
 
 
@@ -41,6 +46,11 @@ class QueuedJob:
         where = "toute région" if self.region is None else "région " + self.region
         fault = "" if self.fault is None else ", " + FAULTS[self.fault]
         return "%s (%s, %s%s)" % (self.id, self.kind, where, fault)
+
+
+def new_secret():
+    """256 random bits, as 43 URL-safe characters."""
+    return secrets.token_urlsafe(32)
 
 
 class WorkspaceState:
@@ -74,32 +84,35 @@ class WorkspaceState:
     def scope_answer(self, device_id, region, nonce):
         return {"keyId": self.key_id, "proof": tarvik_engine.scope_proof(self.secret, device_id, region, nonce)}
 
-    def claim(self, device_id, region):
+    def claim(self, device_id, region, nonce):
         with self.lock:
             for queued in self.queue:
                 if queued.region is None or queued.region == region:
                     self.queue.remove(queued)
-                    job = self.signed_job(queued, device_id, region)
+                    job = self.signed_job(queued, device_id, region, nonce)
                     self.claimed.append(job)
                     return job
         return None
 
-    def signed_job(self, queued, device_id, region):
+    def signed_job(self, queued, device_id, region, nonce):
         now = self.clock().replace(microsecond=0)
-        issued = now - 2 * JOB_LIFETIME if queued.fault == "expired" else now
+        issued = {"expired": now - 2 * JOB_LIFETIME, "future": now + datetime.timedelta(days=1)}.get(queued.fault, now)
+        lifetime = datetime.timedelta(days=1) if queued.fault == "long-lived" else JOB_LIFETIME
         job = {
             "id": queued.id,
             "kind": "commande.shell" if queued.fault == "unknown-kind" else queued.kind,
             "region": "autre-region" if queued.fault == "other-region" else region,
             "deviceId": "autre-appareil" if queued.fault == "other-device" else device_id,
             "issuedAt": tarvik_engine.format_time(issued),
-            "expiresAt": tarvik_engine.format_time(issued + JOB_LIFETIME),
+            "expiresAt": tarvik_engine.format_time(issued + lifetime),
+            # A recorded job carries the nonce of the claim it answered, not of this one.
+            "nonce": secrets.token_hex(16) if queued.fault == "replayed" else nonce,
             "keyId": self.key_id,
             "params": {"chemin": "C:\\"} if queued.fault == "with-params" else {},
         }
         signing_secret = self.secret
         if queued.fault == "wrong-key":
-            signing_secret = secrets.token_urlsafe(24)
+            signing_secret = new_secret()
             job["keyId"] = tarvik_engine.key_id(signing_secret)
         job["signature"] = tarvik_engine.job_signature(signing_secret, job)
         if queued.fault == "tampered":

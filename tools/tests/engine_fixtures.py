@@ -5,6 +5,7 @@ import datetime
 import os
 import subprocess
 import sys
+import time
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPT = os.path.join(TOOLS, "tarvik_engine.py")
@@ -13,7 +14,9 @@ sys.path.insert(0, os.path.join(TOOLS, "local_workspace"))
 
 import tarvik_engine  # noqa: E402
 
-SECRET = "secret-de-test-Zq8v"
+SECRET = "secret-de-test-Zq8v-4kN2-pW7x-9bTm"
+KEY = tarvik_engine.ScopeKey(SECRET)
+NONCE = "0123456789abcdef0123456789abcdef"
 TOKEN = "jeton-de-test"
 REGION = "eu-west"
 DEVICE = "windows-poste-07"
@@ -21,7 +24,8 @@ NOW = datetime.datetime(2026, 12, 15, 12, 0, 0, tzinfo=datetime.timezone.utc)
 
 
 def signed_job(secret=SECRET, **changes):
-    """A job that passes every check at NOW, with `changes` applied before signing."""
+    """A job that passes every check at NOW for a claim with NONCE, with `changes` applied before
+    signing."""
     job = {
         "id": "job-1",
         "kind": "inventory.system",
@@ -29,7 +33,8 @@ def signed_job(secret=SECRET, **changes):
         "deviceId": DEVICE,
         "issuedAt": "2026-12-15T11:55:00Z",
         "expiresAt": "2026-12-15T12:10:00Z",
-        "keyId": tarvik_engine.key_id(secret),
+        "nonce": NONCE,
+        "keyId": KEY.key_id if secret == SECRET else tarvik_engine.key_id(secret),
         "params": {},
     }
     job.update(changes)
@@ -56,7 +61,8 @@ def agent_command_line(base_url, output, region=REGION, execute=True):
 
 
 class EngineRun:
-    def __init__(self, completed):
+    def __init__(self, completed, seconds):
+        self.seconds = seconds  # from the start of the interpreter to its end
         self.code = completed.returncode
         self.stdout = completed.stdout.decode("utf-8")  # strict, as the agent decodes it
         self.stderr = completed.stderr.decode("utf-8")
@@ -77,7 +83,8 @@ def run_engine(arguments, secret=SECRET, extra_environment=None):
     if secret is not None:
         environment["TARVIK_SCOPE_SECRET"] = secret
     environment["PYTHONDONTWRITEBYTECODE"] = "1"
+    started = time.monotonic()
     completed = subprocess.run(
         [sys.executable] + arguments, env=environment, stdin=subprocess.DEVNULL, capture_output=True, timeout=60
     )
-    return EngineRun(completed)
+    return EngineRun(completed, time.monotonic() - started)

@@ -5,12 +5,18 @@ import hmac
 import json
 import os
 import tempfile
+import threading
 import unittest
 
-from engine_fixtures import DEVICE, NOW, REGION, SCRIPT, SECRET, agent_command_line, run_engine, signed_job
-from engine_fixtures import tarvik_engine
+from engine_fixtures import DEVICE, KEY, NONCE, NOW, REGION, SCRIPT, SECRET, agent_command_line, run_engine
+from engine_fixtures import signed_job, tarvik_engine
 
 ExitCode = tarvik_engine.ExitCode
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as stream:
+        return json.load(stream)
 
 
 class CommandLine(unittest.TestCase):
@@ -44,6 +50,16 @@ class CommandLine(unittest.TestCase):
             ("no host", self.arguments(upload_url="https:///api"), "URL invalide pour --upload-url"),
             ("bad port", self.arguments(upload_url="https://h:port/api"), "URL invalide pour --upload-url"),
             ("http off loopback", self.arguments(claim_url="http://10.1.2.3/c"), "http sans chiffrement refusé"),
+            ("user part before a loopback host", self.arguments(claim_url="http://evil.example@127.0.0.1/x"), "URL"),
+            ("user and password", self.arguments(upload_url="https://moi:mdp@tarvik.example/r"), "URL invalide"),
+            ("empty user part", self.arguments(upload_url="https://@tarvik.example/r"), "URL invalide"),
+            ("query", self.arguments(claim_url="https://tarvik.example/c?x=1"), "URL invalide"),
+            ("fragment", self.arguments(claim_url="https://tarvik.example/c#x"), "URL invalide"),
+            ("blank in the path", self.arguments(claim_url="https://tarvik.example/a b"), "URL invalide"),
+            ("backslash", self.arguments(claim_url="http://127.0.0.1\\@evil.example/c"), "URL invalide"),
+            ("port zero", self.arguments(claim_url="https://tarvik.example:0/c"), "URL invalide"),
+            ("port out of range", self.arguments(claim_url="https://tarvik.example:70000/c"), "URL invalide"),
+            ("line break", self.arguments(claim_url="https://tarvik.example/c\n"), "URL invalide"),
             ("token with a line break", self.arguments(agent_token="a\r\nX-Autre: 1"), "jeton agent invalide"),
             ("token with a blank", self.arguments(agent_token="tv agent"), "jeton agent invalide"),
             ("token not ASCII", self.arguments(agent_token="jéton"), "jeton agent invalide"),
@@ -62,7 +78,15 @@ class CommandLine(unittest.TestCase):
         self.assertIn("valeur manquante après --region", raised.exception.message)
 
     def test_plain_http_is_accepted_on_loopback_only(self):
-        for url in ("http://127.0.0.1:8765/c", "http://localhost/c", "http://[::1]:80/c", "https://10.1.2.3/c"):
+        urls = (
+            "http://127.0.0.1:8765/c",
+            "http://localhost/c",
+            "http://[::1]:80/c",
+            "https://10.1.2.3/c",
+            "https://tarvik.example/équipe%20a//api/agent/jobs/claim".replace("é", "%C3%A9"),
+            "HTTPS://Tarvik.Example:8443",
+        )
+        for url in urls:
             with self.subTest(url):
                 tarvik_engine.parse_arguments(self.arguments(claim_url=url))
 
@@ -70,10 +94,18 @@ class CommandLine(unittest.TestCase):
         environment = {"TARVIK_SCOPE_SECRET": "  " + SECRET + "\n", "AUTRE": "x"}
         self.assertEqual(tarvik_engine.take_secret(environment), SECRET)
         self.assertEqual(environment, {"AUTRE": "x"})
-        for blank in ({}, {"TARVIK_SCOPE_SECRET": " \t"}):
-            with self.subTest(blank=blank), self.assertRaises(tarvik_engine.EngineFailure) as raised:
-                tarvik_engine.take_secret(blank)
+        cases = [
+            ("absent", {}, "secret de scope absent"),
+            ("blank", {"TARVIK_SCOPE_SECRET": " \t"}, "secret de scope absent"),
+            ("one character", {"TARVIK_SCOPE_SECRET": "a"}, "secret de scope trop court (32 caractères au moins)"),
+            ("31 characters", {"TARVIK_SCOPE_SECRET": " " + "é" * 31 + " "}, "secret de scope trop court"),
+        ]
+        for name, environment, expected in cases:
+            with self.subTest(name), self.assertRaises(tarvik_engine.EngineFailure) as raised:
+                tarvik_engine.take_secret(environment)
             self.assertEqual(raised.exception.code, ExitCode.ARGUMENTS)
+            self.assertIn(expected, raised.exception.message)
+        self.assertEqual(tarvik_engine.take_secret({"TARVIK_SCOPE_SECRET": "s" * 32}), "s" * 32)
 
     def test_a_refused_command_line_ends_the_process_with_code_2_and_one_french_line_last(self):
         run = run_engine([SCRIPT, "--execute", "--execute"])
@@ -116,9 +148,19 @@ class CanonicalForm(unittest.TestCase):
                 tarvik_engine.canonical_json(value)
 
     def test_received_text_that_would_lose_its_meaning_is_refused(self):
-        for text in ('{"a":1,"a":2}', '{"a":1.0}', '{"a":1e3}', '{"a":NaN}', '{"a":-Infinity}'):
+        deep = '{"a":' + "[" * 450 + "]" * 450 + "}"
+        for text in ('{"a":1,"a":2}', '{"a":1.0}', '{"a":1e3}', '{"a":NaN}', '{"a":-Infinity}', deep):
             with self.subTest(text), self.assertRaises(tarvik_engine.NotCanonical):
                 tarvik_engine.parse_strict_json(text)
+
+    def test_nesting_is_counted_outside_strings_only(self):
+        deepest_allowed = "[" * 32 + '"[{"' + "]" * 32
+        value = tarvik_engine.parse_strict_json(deepest_allowed)
+        for _ in range(32):
+            value = value[0]
+        self.assertEqual(value, "[{")
+        with self.assertRaises(tarvik_engine.NotCanonical):
+            tarvik_engine.parse_strict_json("[" + deepest_allowed + "]")
 
     def test_signature_over_the_prefixed_canonical_text(self):
         job = {"keyId": "k", "id": "j", "signature": "ignored", "params": {}}
@@ -126,8 +168,10 @@ class CanonicalForm(unittest.TestCase):
         self.assertEqual(tarvik_engine.job_signature("s", job), hmac.new(b"s", message, hashlib.sha256).hexdigest())
 
     def test_key_identifier_and_proof(self):
-        digest = hmac.new("clé".encode(), b"tarvik-key-id-v1", hashlib.sha256).hexdigest()
-        self.assertEqual(tarvik_engine.key_id("clé"), digest[:32])
+        # What a workspace has to compute alike: slow and salted, so that a published key id is no
+        # cheap test of guessed secrets.
+        derived = hashlib.pbkdf2_hmac("sha256", "clé".encode(), b"tarvik-key-id-v2", 100000, 16).hex()
+        self.assertEqual(tarvik_engine.key_id("clé"), derived)
         message = "tarvik-scope-proof-v1\nappareil\nrégion\nn0nce".encode()
         self.assertEqual(
             tarvik_engine.scope_proof("clé", "appareil", "région", "n0nce"),
@@ -136,12 +180,12 @@ class CanonicalForm(unittest.TestCase):
 
 
 class JobVerification(unittest.TestCase):
-    def verify(self, job, now=NOW):
-        tarvik_engine.verify_job(job, SECRET, REGION, DEVICE, now)
+    def verify(self, job, now=NOW, reports=None):
+        tarvik_engine.verify_job(job, KEY, REGION, DEVICE, now, NONCE, reports)
 
-    def assertRejected(self, job, code, reason, now=NOW):
+    def assertRejected(self, job, code, reason, now=NOW, reports=None):
         with self.assertRaises(tarvik_engine.JobRejected) as raised:
-            self.verify(job, now)
+            self.verify(job, now, reports)
         self.assertEqual((raised.exception.code, raised.exception.reason), (code, reason))
         self.assertTrue(raised.exception.message.endswith("rien n’a été exécuté."))
         return raised.exception
@@ -149,6 +193,8 @@ class JobVerification(unittest.TestCase):
     def test_a_signed_job_for_this_device_and_region_passes(self):
         self.verify(signed_job())
         self.verify(signed_job(), now=NOW.replace(minute=9, second=59))
+        # At the very edges of the clock skew and of the longest lifetime.
+        self.verify(signed_job(issuedAt="2026-12-15T12:05:00Z", expiresAt="2026-12-15T13:05:00Z"))
 
     def test_failures(self):
         tampered = signed_job()
@@ -178,10 +224,55 @@ class JobVerification(unittest.TestCase):
             ("number without canonical form", unsigned_number, ExitCode.REJECTED, "malformed"),
             ("upper-case hex signature", dict(signed_job(), signature="A" * 64), ExitCode.REJECTED, "malformed"),
             ("non-ASCII key id", signed_job(keyId="clé"), ExitCode.REFUSED, "key"),
+            ("nonce absent", dict(signed_job(), nonce=None), ExitCode.REJECTED, "malformed"),
+            ("nonce of another claim", signed_job(nonce="f" * 32), ExitCode.REJECTED, "nonce"),
+            ("issued beyond the clock skew", signed_job(issuedAt="2026-12-15T12:05:01Z"), ExitCode.REJECTED, "future"),
+            (
+                "issued in 2030, expiring in 2099",
+                signed_job(issuedAt="2030-01-01T00:00:00Z", expiresAt="2099-01-01T00:00:00Z"),
+                ExitCode.REJECTED,
+                "future",
+            ),
+            ("over an hour by a second", signed_job(expiresAt="2026-12-15T12:55:01Z"), ExitCode.REJECTED, "lifetime"),
         ]
         for name, job, code, reason in cases:
             with self.subTest(name):
                 self.assertRejected(job, code, reason)
+
+    def test_times_in_any_other_form_are_malformed(self):
+        forms = [
+            ("fields without their zeros", "2026-1-1T0:0:0Z"),
+            ("Arabic-Indic digits", "٢٠٢٦-12-15T11:55:00Z"),
+            ("a blank for a zero", "2026-12- 5T11:55:00Z"),
+            ("lower-case separators", "2026-12-15t11:55:00z"),
+            ("a blank after", "2026-12-15T11:55:00Z "),
+            ("a line end after", "2026-12-15T11:55:00Z\n"),
+            ("a fraction", "2026-12-15T11:55:00.0Z"),
+            ("an offset", "2026-12-15T11:55:00+00:00"),
+        ]
+        for name, text in forms:
+            with self.subTest(name):
+                rejection = self.assertRejected(signed_job(issuedAt=text), ExitCode.REJECTED, "malformed")
+                self.assertIn("date illisible", rejection.message)
+
+    def test_a_job_already_reported_in_the_folder_is_a_replay(self):
+        job_1 = {"jobId": "job-1", "status": "completed"}
+        job = {"jobId": "job", "status": "completed"}
+        cases = [
+            ("its report", [job_1], "job-1", True),
+            ("its report among others", [job, job_1, job_1], "job-1", True),
+            # job's second report is named "…-job-2.json": the name alone would say job-2.
+            ("another job's report under a name like its own", [job, job], "job-2", False),
+            ("no report", [], "job-1", False),
+        ]
+        for name, reports, job_id, replayed in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as directory:
+                for report in reports:
+                    tarvik_engine.write_report(directory, report, NOW)
+                if replayed:
+                    self.assertRejected(signed_job(id=job_id), ExitCode.REJECTED, "replayed", reports=directory)
+                else:
+                    self.verify(signed_job(id=job_id), reports=directory)
 
     def test_expiry_is_reached_at_its_very_second(self):
         self.assertRejected(signed_job(), ExitCode.REJECTED, "expired", now=NOW.replace(minute=10))
@@ -197,6 +288,34 @@ class JobVerification(unittest.TestCase):
         self.assertIn("x\\nJob", rejection.message)
 
 
+class Limits(unittest.TestCase):
+    def test_an_answer_gets_twenty_seconds_or_what_is_left_of_the_run(self):
+        now = [0.0]
+        deadline = tarvik_engine.Deadline(120, clock=lambda: now[0])
+        cases = [
+            (0, 20, "pas de réponse complète en 20 s"),
+            (99, 20, "pas de réponse complète en 20 s"),
+            (110, 10, "le moteur s’arrête après 120 s"),
+        ]
+        for started, allowed, limit in cases:
+            with self.subTest(started=started):
+                now[0] = started
+                answer = tarvik_engine.AnswerLimit(deadline)
+                self.assertEqual(answer.remaining(), allowed)
+                now[0] = started + allowed
+                with self.assertRaises(tarvik_engine.TookTooLong) as raised:
+                    answer.remaining()
+                self.assertEqual(raised.exception.limit, limit)
+
+    def test_the_deadline_can_only_be_shortened(self):
+        self.assertEqual(tarvik_engine.deadline_seconds({}), 120)
+        self.assertEqual(tarvik_engine.deadline_seconds({"TARVIK_ENGINE_TEST_DEADLINE": "2.5"}), 2.5)
+        for text in ("121", "0", "-1", "nan", "inf", "deux"):
+            with self.subTest(text), self.assertRaises(tarvik_engine.EngineFailure) as raised:
+                tarvik_engine.deadline_seconds({"TARVIK_ENGINE_TEST_DEADLINE": text})
+            self.assertEqual(raised.exception.code, ExitCode.ARGUMENTS)
+
+
 class Reports(unittest.TestCase):
     def test_a_report_never_replaces_an_earlier_one_and_leaves_no_partial_file(self):
         report = {"jobId": "job-1", "status": "completed"}
@@ -208,6 +327,34 @@ class Reports(unittest.TestCase):
             self.assertEqual(os.path.basename(second), "20261215T120000Z-job-1-2.json")
             self.assertEqual(sorted(os.listdir(target)), sorted(os.path.basename(path) for path in (first, second)))
             self.assertEqual(json.loads(content.decode("utf-8")), report)
+
+    def test_concurrent_writers_keep_every_report(self):
+        # Runs at once for the same job in the same second: each report gets a name of its own,
+        # however the creation, the check for a name and the move into place interleave.
+        writers = 6
+        for trial in range(100):
+            with tempfile.TemporaryDirectory() as directory:
+                start = threading.Barrier(writers)
+                written, failures = [], []
+
+                def write(number):
+                    start.wait()
+                    try:
+                        written.append(tarvik_engine.write_report(directory, {"jobId": "job-1", "n": number}, NOW))
+                    except OSError as error:
+                        failures.append(error)
+
+                threads = [threading.Thread(target=write, args=(number,)) for number in range(writers)]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                with self.subTest(trial=trial):
+                    self.assertEqual(failures, [])
+                    names = sorted(os.listdir(directory))
+                    self.assertEqual(len(names), writers, names)
+                    kept = {read_json(os.path.join(directory, name))["n"] for name in names}
+                    self.assertEqual(kept, set(range(writers)))
 
     def test_a_job_without_a_usable_id_is_reported_under_a_fixed_name(self):
         for job_id in (None, "../../evil", ""):

@@ -15,7 +15,9 @@ import unittest
 import urllib.error
 import urllib.request
 
-from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine
+from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine, signed_job
+from hostile_workspace import CLAIM, REPORTS, SCOPE_SECRET, HostileWorkspace, answer_with, drip_body, drip_head
+from hostile_workspace import endless_interim_answers, endless_trailers
 from local_workspace import LocalWorkspace
 from workspace_state import WorkspaceState
 
@@ -78,6 +80,9 @@ class EngineAgainstWorkspace(unittest.TestCase):
             ("other-device", 5, "device", "Job job-1 destiné à un autre appareil : rien n’a été exécuté."),
             ("unknown-kind", 5, "kind", "Type de job non autorisé : commande.shell : rien n’a été exécuté."),
             ("with-params", 5, "params", "Paramètres refusés pour inventory.system : rien n’a été exécuté."),
+            ("future", 5, "future", "Job job-1 émis dans le futur ("),
+            ("long-lived", 5, "lifetime", "Job job-1 valable plus d’une heure : rien n’a été exécuté."),
+            ("replayed", 5, "nonce", "Job job-1 rejoué : signé pour une autre demande : rien n’a été exécuté."),
         ]
         for fault, code, reason, line in cases:
             with self.subTest(fault):
@@ -93,7 +98,7 @@ class EngineAgainstWorkspace(unittest.TestCase):
 
     def test_a_wrong_secret_claims_nothing(self):
         self.state.queue_job("inventory.system")
-        run = self.run_engine(secret="un autre secret")
+        run = self.run_engine(secret="un autre secret, tout aussi long que le vrai")
         self.assertEqual(run.code, 4)
         self.assertEqual(
             run.last_line, "Secret de scope refusé : il ne correspond pas à celui de l’espace de travail."
@@ -142,6 +147,126 @@ class EngineAgainstWorkspace(unittest.TestCase):
         run = run_engine(agent_command_line("http://127.0.0.1:%d" % port, self.output))
         self.assertEqual(run.code, 3)
         self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (connexion refusée).")
+
+
+class AgainstHostileWorkspace(unittest.TestCase):
+    """The real script against a workspace on loopback that misbehaves on purpose."""
+
+    def setUp(self):
+        self.output = self.new_folder()
+
+    def new_folder(self):
+        folder = tempfile.mkdtemp(prefix="rapports ")
+        self.addCleanup(shutil.rmtree, folder)
+        return folder
+
+    def hostile(self, misbehaviours=None):
+        """A workspace with one inventory.system job queued, stopped at the test's end."""
+        workspace = HostileWorkspace(misbehaviours).__enter__()
+        self.addCleanup(workspace.__exit__)
+        workspace.state.queue_job("inventory.system")
+        return workspace
+
+    def run_against(self, workspace, secret=SECRET, environment=None):
+        return run_engine(agent_command_line(workspace.url, self.output), secret, environment)
+
+    def reports_on_disk(self):
+        names = sorted(os.listdir(self.output))
+        return [json.loads(read_text(os.path.join(self.output, name))) for name in names]
+
+    def test_a_dripping_workspace_ends_the_run_at_its_deadline_naming_the_step(self):
+        # A byte a second: every read is quick, the answer never is. The deadline is cut to a few
+        # seconds through the variable that lets tests shorten it.
+        deadline = {"TARVIK_ENGINE_TEST_DEADLINE": "4"}
+        stops = " : le moteur s’arrête après 4 s"
+        cases = [
+            ("secret check, body dripping", {SCOPE_SECRET: drip_body}, 3,
+             "Délai dépassé pendant la vérification du secret de scope" + stops + "."),
+            ("claim, head dripping", {CLAIM: drip_head}, 3,
+             "Délai dépassé pendant la réclamation du job" + stops + "."),
+            ("upload, body dripping", {REPORTS: drip_body}, 6,
+             "Délai dépassé pendant l’envoi du rapport" + stops + " ; rapport conservé : "),
+        ]  # fmt: skip
+        for name, misbehaviours, code, line in cases:
+            with self.subTest(name):
+                workspace = self.hostile(misbehaviours)
+                run = self.run_against(workspace, environment=deadline)
+                self.assertEqual(run.code, code, run.combined)
+                self.assertTrue(run.last_line.startswith(line), run.last_line)
+                # The deadline counts from the script's start, after the interpreter's own: the
+                # margin is for that start on a loaded machine, far below the drip's minutes.
+                self.assertLess(run.seconds, 4 + 6)
+
+    def test_answers_that_never_end_are_cut_at_the_size_limit(self):
+        cases = [
+            ("interim answers without end", {SCOPE_SECRET: endless_interim_answers}),
+            ("trailers without end", {CLAIM: endless_trailers}),
+        ]
+        for name, misbehaviours in cases:
+            with self.subTest(name):
+                run = self.run_against(self.hostile(misbehaviours))
+                self.assertEqual(run.code, 3, run.combined)
+                self.assertEqual(run.last_line, "Échange avec l’espace de travail impossible (réponse trop longue).")
+
+    def test_a_short_secret_is_refused_before_anything_is_sent(self):
+        for secret in ("a", "s" * 31):
+            with self.subTest(secret=secret):
+                workspace = self.hostile()
+                run = self.run_against(workspace, secret=secret)
+                self.assertEqual(run.code, 2)
+                self.assertEqual(
+                    run.last_line, "Arguments invalides : secret de scope trop court (32 caractères au moins)."
+                )
+                self.assertEqual(workspace.requests, [])
+
+    def test_claim_answers_without_a_canonical_form_leave_a_report(self):
+        fields = '"id": "job-9", "kind": "inventory.system", "params": '
+        # Every member there, so that nothing but the depth stands out.
+        complete = json.dumps(dict(signed_job(id="job-9"), extra=None))[1:-1].replace("null", "[" * 450 + "]" * 450)
+        cases = [
+            ("nested 450 levels", '{"job": {' + complete + "}}", "imbrication"),
+            ("a member named twice", '{"job": {' + fields + '{}, "id": "job-10"}}', "membre répété : id"),
+            ("the job named twice", '{"job": null, "job": {' + fields + "{}}}", "membre répété : job"),
+            ("a float", '{"job": {' + fields + '{"x": 1.5}}}', "nombre non entier : 1.5"),
+            ("a job that is no object", '{"job": ["job-9"]}', "pas un objet JSON"),
+        ]
+        for name, text, detail in cases:
+            with self.subTest(name):
+                self.output = self.new_folder()
+                workspace = self.hostile({CLAIM: answer_with(text)})
+                run = self.run_against(workspace)
+                self.assertEqual(run.code, 5, run.combined)
+                pattern = r"^Job reçu mal formé \(.*" + detail + r".*\) : rien n’a été exécuté\.$"
+                self.assertRegex(run.last_line, pattern)
+                [report] = self.reports_on_disk()
+                self.assertEqual((report["status"], report["reason"], report["jobId"]), ("rejected", "malformed", None))
+                self.assertEqual(workspace.state.snapshot()["reports"], [report])
+
+    def test_a_replayed_job_is_refused_with_a_report(self):
+        # A first run processes job-1 and keeps its report.
+        first = self.hostile()
+        self.assertEqual(self.run_against(first).code, 0)
+        recorded = first.state.snapshot()["claimed"][0]
+        recorded_answer = json.dumps({"job": recorded})
+        cases = [
+            # A new workspace numbers its jobs afresh: its job-1 is signed for this very claim.
+            ("the same id again", {}, True, "replayed", "Job job-1 déjà reçu : son rapport existe"),
+            ("the recorded job served again", {CLAIM: answer_with(recorded_answer)}, False, "nonce",
+             "Job job-1 rejoué : signé pour une autre demande"),
+        ]  # fmt: skip
+        for name, misbehaviours, same_folder, reason, line in cases:
+            with self.subTest(name):
+                output = self.output if same_folder else self.new_folder()
+                before = len(os.listdir(output))
+                workspace = self.hostile(misbehaviours)
+                run = run_engine(agent_command_line(workspace.url, output))
+                self.assertEqual(run.code, 5, run.combined)
+                self.assertEqual(run.last_line, line + " : rien n’a été exécuté.")
+                self.assertNotIn("Collecte", run.stdout)
+                self.assertEqual(len(os.listdir(output)), before + 1)
+                [uploaded] = workspace.state.snapshot()["reports"]
+                self.assertEqual((uploaded["status"], uploaded["reason"]), ("rejected", reason))
+                self.assertEqual((uploaded["jobId"], uploaded["result"]), ("job-1", None))
 
 
 class RedirectingServer(http.server.BaseHTTPRequestHandler):
