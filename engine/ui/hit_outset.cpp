@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine::ui {
 
@@ -11,11 +12,15 @@ namespace {
 
 class HitOutsetNode final : public SingleChildNode<HitOutset> {
  public:
-  bool hitTest(std::vector<Node*>& path, Point position) override {
+  std::optional<Rect> ownHitReach() const override {
     const Rect box = globalRect();
     const EdgeInsets& e = config().outset;
-    const Rect reach{box.x - e.left, box.y - e.top, box.width + e.horizontal(), box.height + e.vertical()};
-    if (!reach.contains(position) || box.width <= 0 || box.height <= 0) return false;
+    return Rect{box.x - e.left, box.y - e.top, box.width + e.horizontal(), box.height + e.vertical()};
+  }
+
+  bool hitTest(std::vector<Node*>& path, Point position) override {
+    const Rect box = globalRect();
+    if (!ownHitReach()->contains(position) || box.empty()) return false;
     // The nearest point inside the box (right and bottom edges are exclusive).
     const Point inside{std::clamp(position.x, box.x, std::nextafter(box.right(), box.x)),
                        std::clamp(position.y, box.y, std::nextafter(box.bottom(), box.y))};
