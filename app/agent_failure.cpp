@@ -1,18 +1,49 @@
 #include "agent_failure.h"
 
+#include <array>
 #include <exception>
+#include <utility>
 
 namespace tarvik {
+
+namespace {
+
+// One entry per failure type that an action may catch. The words name the type, so two
+// failures of one type read the same whatever their text.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kKindNames{{
+    {"AgentException", "accès refusé"},
+    {"SocketException", "connexion impossible"},
+    {"TimeoutException", "délai dépassé"},
+    {"ArgumentError", "adresse invalide"},
+    {"HandshakeException", "erreur TLS"},
+    {"HttpException", "réponse invalide"},
+    {"FormatException", "texte illisible"},
+    {"FileSystemException", "erreur de fichier"},
+    {"ProcessException", "lancement impossible"},
+    {"BatchFileException", "script de commandes refusé"},
+    {"ProcessArgumentException", "argument invalide"},
+    {"ProcessWaitException", "fin de processus inconnue"},
+}};
+
+// Outside the failures of our own types (an allocation, an encoder's error).
+constexpr std::string_view kOtherKind = "erreur interne";
+
+}  // namespace
+
+std::string_view frenchKindName(std::string_view kind) {
+  for (const auto& [type, words] : kKindNames) {
+    if (type == kind) return words;
+  }
+  return kOtherKind;
+}
 
 std::string failureKind(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const engine::Failure& failure) {
-    return std::string(failure.kind());
+    return std::string(frenchKindName(failure.kind()));
   } catch (...) {
-    // Outside our own failures (an allocation, an encoder's error): a name of the type's
-    // family, never the text, which may carry details.
-    return "Exception";
+    return std::string(kOtherKind);
   }
 }
 

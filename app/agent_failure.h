@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace tarvik {
 
@@ -15,7 +16,12 @@ class AgentFailure : public engine::Failure {
   explicit AgentFailure(const std::string& message) : Failure("AgentException", message) {}
 };
 
-// The kind to show for whatever an action caught: a Failure's own kind, else a general one.
+// The French words that name a failure's type for the user, from the type's stable kind
+// ("SocketException" → "connexion impossible"). A kind without words of its own gets a general
+// name: the user never reads a programmer's type name.
+std::string_view frenchKindName(std::string_view kind);
+
+// The French name of the type of whatever an action caught, never its text.
 std::string failureKind(std::exception_ptr error);
 
 }  // namespace tarvik

@@ -196,3 +196,54 @@ TEST_F(AgentScreenTest, ClosingTheScreenDuringThePauseLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace tarvik::testing
+
+namespace tarvik::testing {
+namespace {
+
+// Scroll anchoring at the default window size: the five new rows above the pressed button do
+// not push it out of view, and they are in view with it.
+TEST_F(AgentScreenTest, AfterAChecksRunTheButtonAndTheFiveRowsAreInView) {
+  start(1280, 720);
+  const auto fullyShown = [&](const engine::ui::SemanticsNode& n) {
+    return n.visibleRect == n.rect && n.rect.y >= 0 && n.rect.bottom() <= 720;
+  };
+  // As a keyboard user gets there: the focus brings each control into view.
+  while (agent().focusedLabel() != kAuthorisationRow) agent().press(keys::Tab);
+  agent().press(keys::Space);
+  agent().press(keys::Tab);
+  ASSERT_EQ(agent().focusedLabel(), kChecksButton);
+  ASSERT_TRUE(fullyShown(agent().node(kChecksButton, SemanticsRole::Button)));
+  agent().press(keys::Enter);
+  agent().advance(700ms);
+  ASSERT_TRUE(agent().shown("Contrôle terminé. Aucun changement système effectué."));
+  const auto snapshot = agent().semantics();
+  EXPECT_TRUE(fullyShown(snapshot.get(kChecksButton, SemanticsRole::Button)));
+  EXPECT_EQ(agent().focusedLabel(), kChecksButton);
+  for (const char* name : {"Identité de la plateforme", "Connexion TLS", "Mode d’exécution", "Inventaire local",
+                           "Autorisation de périmètre"}) {
+    EXPECT_TRUE(fullyShown(snapshot.get(name))) << name << " " << snapshot.get(name).rect.y;
+  }
+}
+
+// Outside a text field, Ctrl+Home and Ctrl+End scroll the page to its ends; inside one they
+// move the caret and the page stays.
+TEST_F(AgentScreenTest, CtrlHomeAndCtrlEndScrollThePageOutsideTheFields) {
+  start(1280, 500);
+  const auto pageOffset = [&] { return agent().semantics().withRole(SemanticsRole::ScrollView).front().value; };
+  while (agent().focusedLabel() != kAuthorisationRow) agent().press(keys::Tab);
+  const std::string start = pageOffset();
+  agent().press(keys::End, ENGINE_MOD_CONTROL);
+  const std::string bottom = pageOffset();
+  EXPECT_GT(std::stoi(bottom), std::stoi(start));
+  agent().press(keys::Home, ENGINE_MOD_CONTROL);
+  EXPECT_EQ(pageOffset(), "0");
+
+  agent().tap("URL Tarvik", SemanticsRole::TextField);
+  agent().press(keys::End, ENGINE_MOD_CONTROL);
+  EXPECT_EQ(pageOffset(), "0");
+  agent().press(keys::Home, ENGINE_MOD_CONTROL | ENGINE_MOD_SHIFT);
+  EXPECT_EQ(fieldText("URL Tarvik"), "https://workspace.tarvik.example");
+}
+
+}  // namespace
+}  // namespace tarvik::testing

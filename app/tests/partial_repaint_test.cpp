@@ -66,6 +66,24 @@ TEST_F(AgentPartialRepaintTest, ScriptedSessionPresentsWhatAWholeRepaintWould) {
     checked("a selection");
     run(1100ms, "the caret's blink");
   }
+  // The context menu opening over the page, an item under the pointer, the keyboard in it, a
+  // command run and the menu closing.
+  const engine::ui::Rect url = agent().node("URL Tarvik", SemanticsRole::TextField).rect;
+  agent().embedder().pointerDown(url.x + 120, url.y + 20, 2);
+  agent().embedder().pointerUp(url.x + 120, url.y + 20, 2);
+  agent().frame();
+  checked("the menu opened");
+  hover(agent().node("Tout sélectionner", SemanticsRole::Button).center(), "an item under the pointer");
+  agent().press(keys::Up);
+  checked("the keyboard in the menu");
+  agent().press(keys::Escape);
+  checked("the menu closed");
+  agent().press(keys::ContextMenu);
+  checked("the menu opened from the keyboard");
+  agent().tap("Tout sélectionner", SemanticsRole::Button);
+  checked("a command chosen");
+  agent().press(keys::Z, ENGINE_MOD_CONTROL);
+  checked("an undo");
   for (int i = 0; i < 10; ++i) {
     agent().press(keys::Tab);
     checked("Tab");

@@ -122,7 +122,7 @@ TEST_F(RegistrationTest, StatusBelow400IsSuccessAndFromItFailure) {
       EXPECT_TRUE(agent().shown(kSynced));
     } else {
       EXPECT_TRUE(agent().shown("Mode local : synchronisation reportée."));
-      EXPECT_TRUE(agent().shown(offlineMessage("AgentException"))) << "the status code never shows";
+      EXPECT_TRUE(agent().shown(offlineMessage("accès refusé"))) << "the status code never shows";
     }
   }
 }
@@ -138,7 +138,7 @@ TEST_F(RegistrationTest, AFailureAfterASuccessKeepsTheLastSync) {
   EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
 }
 
-TEST_F(RegistrationTest, FailuresNameTheirTypeAndNothingIsSentWithoutAToken) {
+TEST_F(RegistrationTest, FailuresNameTheirTypeInFrenchAndNothingIsSentWithoutAToken) {
   struct Case {
     const char* name;
     std::string url;
@@ -146,11 +146,12 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeAndNothingIsSentWithoutAToken) {
     const char* kind;
   };
   const std::vector<Case> cases{
-      {"no token", server_->url("/"), "  ", "AgentException"},
-      {"a URL that cannot be used, before the token", "ftp://workspace.tarvik.example", "", "ArgumentError"},
-      {"not HTTP", server_->garbageUrl("/"), "t", "HttpException"},
-      {"certificate refused", server_->httpsUrl("/"), "t", "HandshakeException"},
-      {"nobody listening", "http://127.0.0.1:1", "t", "SocketException"},
+      {"no token", server_->url("/"), "  ", "accès refusé"},
+      {"token refused: one kind with the missing token", server_->url("/status/401"), "tv_agent_0", "accès refusé"},
+      {"a URL that cannot be used, before the token", "ftp://workspace.tarvik.example", "", "adresse invalide"},
+      {"not HTTP", server_->garbageUrl("/"), "t", "réponse invalide"},
+      {"certificate refused", server_->httpsUrl("/"), "t", "erreur TLS"},
+      {"nobody listening", "http://127.0.0.1:1", "t", "connexion impossible"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +161,7 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeAndNothingIsSentWithoutAToken) {
     EXPECT_TRUE(agent().shown(offlineMessage(c.kind))) << agent().semantics().describe();
     EXPECT_TRUE(agent().shown("Hors ligne"));
     EXPECT_TRUE(agent().shown("Jamais"));
-    EXPECT_TRUE(newRequests().empty());
+    EXPECT_EQ(newRequests().size(), c.url.find("/status/401") == std::string::npos ? 0u : 1u);
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(RegistrationTest, TheLimitEndsTheWaitAtTwelveSecondsAndNotTheExchange) {
   EXPECT_TRUE(agent().shown("Synchronisation sécurisée…"));
   agent().advance(1ms);
   EXPECT_TRUE(agent().shown("Mode local : synchronisation reportée."));
-  EXPECT_TRUE(agent().shown(offlineMessage("TimeoutException")));
+  EXPECT_TRUE(agent().shown(offlineMessage("délai dépassé")));
   EXPECT_TRUE(buttonEnabled(kSyncButton));
   // The request still arrives and is answered; the client closes its connection afterwards.
   EXPECT_TRUE(server_->waitForLog(

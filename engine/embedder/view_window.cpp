@@ -378,6 +378,9 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
       EngineKeyEvent event{static_cast<int32_t>(wparam), down ? 1 : 0, currentModifiers()};
       client_.key(event);
+      // Shift+F10 opens the toolkit's context menu; the default handling would put the window
+      // in menu mode instead, taking the keys that follow.
+      if (wparam == VK_F10 && (event.modifiers & ENGINE_MOD_SHIFT) != 0) return 0;
       // Alt+F4 and Alt+Space are the system's: its default handling turns them into commands.
       if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) break;
       return 0;

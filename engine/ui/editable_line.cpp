@@ -16,6 +16,13 @@ std::size_t LineGeometry::shownOffsetAt(Point window) const {
   return paragraph.offsetAt({window.x - origin.x + scrollX, window.y - origin.y});
 }
 
+Point LineGeometry::caretBottomAt(std::size_t shownOffset) const {
+  if (!node) return {};
+  const Rect box = node->globalRect();
+  const float x = std::clamp(paragraph.xForOffset(shownOffset) - scrollX, 0.f, box.width);
+  return {box.x + x, box.bottom()};
+}
+
 namespace {
 
 bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {
@@ -40,7 +47,8 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     const TextStyle resolved = config().style.over(defaultTextStyleOf(*this));
     color_ = resolved.colorOrBlack();
     const text::TextStyle style = resolved.forLayout();
-    if (!g.laidOut || g.laidGeneration != services().fontGeneration() || g.laidText != config().shown || !sameLayoutStyle(g.laidStyle, style)) {
+    if (!g.laidOut || g.laidGeneration != services().fontGeneration() || g.laidText != config().shown ||
+        !sameLayoutStyle(g.laidStyle, style)) {
       g.paragraph.layout(services().fonts(), config().shown, style);
       g.laidOut = true;
       g.laidGeneration = services().fontGeneration();

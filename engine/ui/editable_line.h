@@ -26,6 +26,9 @@ struct LineGeometry {
 
   // The offset in the shown text nearest to a window position.
   std::size_t shownOffsetAt(Point window) const;
+  // The bottom of the caret before a shown offset, in the window (where a menu opened from the
+  // keyboard appears).
+  Point caretBottomAt(std::size_t shownOffset) const;
 
   // What the paragraph was laid out from, so that a steady frame lays out nothing.
   bool laidOut = false;

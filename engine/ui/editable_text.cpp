@@ -28,6 +28,7 @@ class EditableTextState final : public State<EditableText> {
   }
 
   void dispose() override {
+    alive_.reset();
     component().controller.removeListener(listener_);
     stopBlinking();
   }
@@ -41,9 +42,11 @@ class EditableTextState final : public State<EditableText> {
     std::string shown = o.obscured ? editing::obscure(text) : text;
     TextSelection shownSelection =
         o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)} : selection;
-    ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, focused_, caretVisible_, o.style,
+    // While its menu is open the field still looks focused: the menu acts on what it shows.
+    const bool looksFocused = focused_ || menuOpen_;
+    ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, looksFocused, caretVisible_, o.style,
                                            o.cursorColor, o.selectionColor);
-    if (o.decoration) line = o.decoration(line, FieldStatus{focused_, hovered_, text.empty(), o.enabled});
+    if (o.decoration) line = o.decoration(line, FieldStatus{looksFocused, hovered_, text.empty(), o.enabled});
 
     PointerHandlers pointer;
     pointer.onHover = [this](bool hovered) {
@@ -53,6 +56,7 @@ class EditableTextState final : public State<EditableText> {
       pointer.cursor = ENGINE_CURSOR_IBEAM;
       pointer.onDown = [this](const PointerEvent& e) { pointerDown(e); };
       pointer.onMove = [this](const PointerEvent& e) { pointerDrag(e); };
+      pointer.onUp = [this](const PointerEvent& e) { pointerUp(e); };
     }
     FocusHandlers focus;
     focus.onFocusChange = [this](bool focused, bool) { focusChanged(focused); };
@@ -60,7 +64,7 @@ class EditableTextState final : public State<EditableText> {
     focus.onText = [this](std::string_view utf8) { return typed(utf8); };
 
     ComponentRef field = make<PointerArea>(std::move(pointer), std::move(line));
-    field = make<Focusable>(std::move(focus), std::move(field), o.enabled, o.autofocus);
+    field = make<Focusable>(std::move(focus), std::move(field), o.enabled, o.autofocus, Key{}, &focusLink_);
     return make<Semantics>(SemanticsInfo{SemanticsRole::TextField, o.semanticLabel, std::move(shown), o.enabled},
                            std::move(field));
   }
@@ -86,14 +90,21 @@ class EditableTextState final : public State<EditableText> {
             [&services](const std::string& text) { services.setClipboardText(text); }};
   }
 
-  void commit(TextEditingValue value) {
+  TimePoint now() { return context().services().loop().now(); }
+
+  // Runs a change through the controller, then tells onChanged when the text changed.
+  template <class Change>
+  void commit(Change&& change) {
     TextEditingController& controller = component().controller;
-    const bool textChanged = value.text != controller.text();
+    const std::string before = controller.text();
     // Copied: the listeners may lead to this state getting a new component.
     auto onChanged = component().options.onChanged;
-    controller.setValue(std::move(value));
+    std::forward<Change>(change)(controller);
     restartBlink();
-    if (textChanged && onChanged) onChanged(controller.text());
+    if (controller.text() != before && onChanged) onChanged(controller.text());
+  }
+  void commit(TextEditingValue value) {
+    commit([&](TextEditingController& c) { c.edit(std::move(value), EditKind::Replacement, now()); });
   }
 
   bool key(const KeyEvent& e) {
@@ -104,23 +115,74 @@ class EditableTextState final : public State<EditableText> {
       onSubmitted(component().controller.text());
       return true;
     }
-    TextEditingValue value = component().controller.value();
-    if (!editing::applyKey(value, e, environment())) return false;
-    commit(std::move(value));
-    return true;
+    const bool menuKey = e.keyCode == keys::ContextMenu || (e.keyCode == keys::F10 && e.shift() && !e.control());
+    if (menuKey && !e.alt() && component().options.onContextMenu) {
+      if (e.down) openMenu(caretFoot(), true);
+      return true;
+    }
+    bool handled = false;
+    commit([&](TextEditingController& c) { handled = c.applyKey(e, environment(), now()); });
+    return handled;
   }
 
   bool typed(std::string_view utf8) {
     if (!component().options.enabled) return false;
-    const std::string cleaned = editing::singleLine(utf8);
-    if (cleaned.empty()) return false;  // control characters that came with a key press
-    TextEditingValue value = component().controller.value();
-    editing::insert(value, cleaned);
-    commit(std::move(value));
-    return true;
+    bool handled = false;  // not for control characters that came with a key press
+    commit([&](TextEditingController& c) { handled = c.type(utf8, now()); });
+    return handled;
+  }
+
+  // --- the context menu ---
+
+  Point caretFoot() const {
+    const TextEditingController& controller = component().controller;
+    const std::size_t extent = controller.selection().extent;
+    return geometry_.caretBottomAt(component().options.obscured ? toShown(controller.text(), extent) : extent);
+  }
+
+  void openMenu(Point position, bool byKeyboard) {
+    auto onContextMenu = component().options.onContextMenu;
+    if (!onContextMenu || menuOpen_) return;
+    std::weak_ptr<EditableTextState*> self = alive_;
+    ContextMenuRequest request;
+    request.position = position;
+    request.byKeyboard = byKeyboard;
+    request.canRun = [self](EditCommand command) {
+      auto state = self.lock();
+      return state && (*state)->component().controller.canRun(command, (*state)->environment());
+    };
+    request.run = [self](EditCommand command) {
+      if (auto state = self.lock()) (*state)->runCommand(command);
+    };
+    request.closed = [self] {
+      if (auto state = self.lock()) (*state)->menuClosed();
+    };
+    setState([&] { menuOpen_ = true; });
+    onContextMenu(std::move(request));
+  }
+
+  void runCommand(EditCommand command) {
+    commit([&](TextEditingController& c) { c.run(command, environment(), now()); });
+  }
+
+  void menuClosed() {
+    if (!menuOpen_) return;
+    setState([&] { menuOpen_ = false; });
+    focusLink_.requestFocus();
   }
 
   void pointerDown(const PointerEvent& e) {
+    selecting_ = e.button == 1;
+    if (e.button == 2) {
+      // As in Windows: a right click inside the selection keeps it, elsewhere it places the
+      // caret, and the menu then acts there.
+      const std::size_t offset = toText(geometry_.shownOffsetAt(e.position));
+      const TextSelection selection = component().controller.selection();
+      if (offset < selection.start() || offset > selection.end() || selection.collapsed()) {
+        commit({component().controller.text(), TextSelection::caret(offset)});
+      }
+      return;
+    }
     if (e.button != 1) return;
     const std::string& text = component().controller.text();
     const std::size_t offset = toText(geometry_.shownOffsetAt(e.position));
@@ -137,7 +199,12 @@ class EditableTextState final : public State<EditableText> {
     commit({text, selection});
   }
 
+  void pointerUp(const PointerEvent& e) {
+    if (e.button == 2 && component().options.onContextMenu) openMenu(e.position, false);
+  }
+
   void pointerDrag(const PointerEvent& e) {
+    if (!selecting_) return;
     TextSelection selection = component().controller.selection();
     selection.extent = toText(geometry_.shownOffsetAt(e.position));
     commit({component().controller.text(), selection});
@@ -176,6 +243,10 @@ class EditableTextState final : public State<EditableText> {
     caretVisible_ = true;
   }
 
+  std::shared_ptr<EditableTextState*> alive_ = std::make_shared<EditableTextState*>(this);
+  FocusLink focusLink_;
+  bool menuOpen_ = false;
+  bool selecting_ = false;  // a press of the primary button is under way
   LineGeometry geometry_;
   ChangeNotifier::ListenerId listener_ = 0;
   std::optional<TimerQueue::Id> blinkTimer_;

@@ -10,8 +10,15 @@
 // the field has focus: one frame per blink, nothing in between.
 //
 // An obscured field shows one bullet per code point and never puts its text on the clipboard.
+//
+// Ctrl+Z undoes and Ctrl+Y (or Ctrl+Shift+Z) redoes (text_editing_history.h). A right click,
+// Shift+F10 or the menu key asks for the field's context menu through onContextMenu: the
+// field only says where and what its commands can do; showing the menu is the toolkit's. While
+// the menu is open the field keeps its selection on screen, and takes the focus back when the
+// menu closes.
 #pragma once
 
+#include "input_events.h"
 #include "stateful_component.h"
 #include "text_editing_controller.h"
 #include "ui_text_style.h"
@@ -30,6 +37,16 @@ struct FieldStatus {
   bool enabled = true;
 };
 
+// What a field hands to whoever shows its context menu. The functions stay safe to call after
+// the field has gone; they then do nothing.
+struct ContextMenuRequest {
+  Point position;  // in the window: the pointer, or the caret's foot when opened by keyboard
+  bool byKeyboard = false;
+  std::function<bool(EditCommand)> canRun;
+  std::function<void(EditCommand)> run;
+  std::function<void()> closed;  // once, when the menu goes, whichever way
+};
+
 struct EditableTextOptions {
   TextStyle style = {};
   Color cursorColor{0xFF000000};
@@ -40,6 +57,8 @@ struct EditableTextOptions {
   std::string semanticLabel = {};
   std::function<void(const std::string&)> onChanged = {};
   std::function<void(const std::string&)> onSubmitted = {};
+  // Without it the field has no context menu.
+  std::function<void(ContextMenuRequest)> onContextMenu = {};
   // Wraps the text line (already clipped to its box) in the field's look. Clicks anywhere in
   // the result focus the field.
   std::function<ComponentRef(ComponentRef line, const FieldStatus&)> decoration = {};

@@ -5,7 +5,9 @@
 
 namespace engine::ui {
 
-namespace {
+void FocusLink::requestFocus(bool byKeyboard) const {
+  if (node_) node_->tree().focus().requestFocus(node_, byKeyboard);
+}
 
 class FocusableNode final : public SingleChildNode<Focusable> {
  public:
@@ -27,11 +29,26 @@ class FocusableNode final : public SingleChildNode<Focusable> {
 
  protected:
   void didMount() override {
+    attach(config().link);
     if (config().autofocus) tree().focus().requestFocus(this);
   }
-};
+  void didUpdate(const Component& old) override {
+    FocusLink* previous = static_cast<const Focusable&>(old).link;
+    if (previous != config().link) {
+      detach(previous);
+      attach(config().link);
+    }
+  }
+  void willUnmount() override { detach(config().link); }
 
-}  // namespace
+ private:
+  void attach(FocusLink* link) {
+    if (link) link->node_ = this;
+  }
+  void detach(FocusLink* link) {
+    if (link && link->node_ == this) link->node_ = nullptr;
+  }
+};
 
 std::unique_ptr<Node> Focusable::createNode() const { return std::make_unique<FocusableNode>(); }
 

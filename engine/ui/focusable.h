@@ -13,6 +13,24 @@
 
 namespace engine::ui {
 
+class Node;
+
+// Lets a state give the focus to the Focusable it built (a field taking the focus back when
+// its menu closes). The state owns it; the Focusable's node attaches itself while mounted.
+class FocusLink {
+ public:
+  FocusLink() = default;
+  FocusLink(const FocusLink&) = delete;
+  FocusLink& operator=(const FocusLink&) = delete;
+
+  // Nothing happens while no node is attached or the node cannot take focus.
+  void requestFocus(bool byKeyboard = false) const;
+
+ private:
+  friend class FocusableNode;
+  Node* node_ = nullptr;
+};
+
 struct FocusHandlers {
   std::function<bool(const KeyEvent&)> onKey = {};
   std::function<bool(std::string_view utf8)> onText = {};
@@ -21,12 +39,14 @@ struct FocusHandlers {
 
 class Focusable final : public Component {
  public:
-  Focusable(FocusHandlers handlers, ComponentRef child, bool enabled = true, bool autofocus = false, Key key = {})
+  Focusable(FocusHandlers handlers, ComponentRef child, bool enabled = true, bool autofocus = false, Key key = {},
+            FocusLink* link = nullptr)
       : Component(std::move(key)),
         handlers(std::move(handlers)),
         child(std::move(child)),
         enabled(enabled),
-        autofocus(autofocus) {}
+        autofocus(autofocus),
+        link(link) {}
   std::unique_ptr<Node> createNode() const override;
 
   const FocusHandlers handlers;
@@ -36,6 +56,7 @@ class Focusable final : public Component {
   // disabled while its action runs is still focused when it comes back, and Tab goes on from it.
   const bool enabled;
   const bool autofocus;
+  FocusLink* const link;  // not owned; may be null
 };
 
 inline ComponentRef focusable(FocusHandlers handlers, ComponentRef child, bool enabled = true) {

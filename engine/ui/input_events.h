@@ -51,10 +51,14 @@ inline constexpr int Up = 0x26;
 inline constexpr int Right = 0x27;
 inline constexpr int Down = 0x28;
 inline constexpr int Delete = 0x2E;
+inline constexpr int ContextMenu = 0x5D;  // the menu key beside the right Windows key
+inline constexpr int F10 = 0x79;
 inline constexpr int A = 0x41;
 inline constexpr int C = 0x43;
 inline constexpr int V = 0x56;
 inline constexpr int X = 0x58;
+inline constexpr int Y = 0x59;
+inline constexpr int Z = 0x5A;
 }  // namespace keys
 
 }  // namespace engine::ui

@@ -78,7 +78,19 @@ Size Node::performLayout(const Constraints& constraints) {
 
 void Node::placeInWindow(Point parentOrigin) {
   globalOrigin_ = parentOrigin + offset_;
-  for (auto& c : children_) c->placeInWindow(globalOrigin_);
+  hitReach_ = ownHitReach();
+  for (auto& c : children_) {
+    c->placeInWindow(globalOrigin_);
+    if (!c->hitReach_) continue;
+    if (!hitReach_) {
+      hitReach_ = c->hitReach_;
+    } else {
+      const Rect& r = *c->hitReach_;
+      const float left = std::min(hitReach_->x, r.x), top = std::min(hitReach_->y, r.y);
+      const float right = std::max(hitReach_->right(), r.right()), bottom = std::max(hitReach_->bottom(), r.bottom());
+      hitReach_ = Rect{left, top, right - left, bottom - top};
+    }
+  }
 }
 
 void Node::paint(PaintContext& context) { paintChildren(context); }
@@ -108,7 +120,7 @@ void Node::paintChild(PaintContext& context, Node& c) {
 }
 
 bool Node::hitTest(std::vector<Node*>& path, Point position) {
-  if (!globalRect().contains(position)) return false;
+  if (!globalRect().contains(position) && !(hitReach_ && hitReach_->contains(position))) return false;
   // The last child paints on top, so it is asked first and the first to answer wins.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     if ((*it)->hitTest(path, position)) break;

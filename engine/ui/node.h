@@ -20,6 +20,7 @@
 #include <pixel_rect.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@
 namespace engine::gfx {
 class Canvas;
 class PaintRecord;
-}
+}  // namespace engine::gfx
 
 namespace engine::ui {
 
@@ -125,6 +126,8 @@ class Node : public BuildPlace {
   virtual void willUnmount() {}
   // Default: the one child fills the constraints it is given; without one, the smallest size.
   virtual Size performLayout(const Constraints& constraints);
+  // Where clicks reach this node beyond its box, in the window (HitOutset); none for most.
+  virtual std::optional<Rect> ownHitReach() const { return std::nullopt; }
 
   // Reconciles the children with these components: same type and key keep their node (and its
   // state), anything left over is unmounted. Null entries are skipped.
@@ -154,6 +157,9 @@ class Node : public BuildPlace {
   Size size_;
   Point offset_;
   Point globalOrigin_;
+  // The reach of the HitOutsets in this subtree, so that their ancestors let such clicks
+  // through; none when there is none below.
+  std::optional<Rect> hitReach_;
   gfx::PixelRect paintedPixels_;
 };
 

@@ -1,7 +1,9 @@
 #include "scroll_view.h"
 
+#include "focus_manager.h"
 #include "node.h"
 #include "semantics.h"
+#include "tree.h"
 #include "ui_services.h"
 
 #include <canvas.h>
@@ -28,7 +30,9 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
     const Size size =
         c.constrain({c.boundedWidth() ? c.maxWidth : content.width, c.boundedHeight() ? c.maxHeight : content.height});
     ScrollController& ctl = controller();
+    const float before = ctl.offset();
     ctl.setExtents(size.height, content.height);
+    keepAnchorInPlace(ctl, before, size.height);
     if (Node* only = child()) only->setOffset({0, -ctl.offset()});
     viewport_ = size;
     return size;
@@ -101,8 +105,11 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
   }
 
   bool handleKey(const KeyEvent& event) override {
-    if (!event.down || event.control() || event.alt()) return false;
+    if (!event.down || event.alt()) return false;
     ScrollController& ctl = controller();
+    // Ctrl+Home and Ctrl+End reach a scroller only from outside a text field, which keeps them
+    // for its caret; they go to the ends as Home and End do.
+    if (event.control() && event.keyCode != keys::Home && event.keyCode != keys::End) return false;
     switch (event.keyCode) {
       case keys::PageUp:
         ctl.scrollBy(-pageStep());
@@ -172,6 +179,38 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
     attachedTo_ = nullptr;
   }
 
+  // Scroll anchoring: when what lies above the focused control grows or shrinks, the view moves
+  // with it, so the control stays where the user saw it; and when it grew, the new content just
+  // above the control is brought into view with it as far as the view holds both.
+  void keepAnchorInPlace(ScrollController& ctl, float offsetBefore, float viewport) {
+    Node* focused = tree().focus().focused();
+    Node* content = child();
+    const std::optional<float> top = focused && content ? contentTop(focused) : std::nullopt;
+    const bool wasSeen =
+        anchor_ == focused && anchorTop_ - offsetBefore + anchorHeight_ > 0 && anchorTop_ - offsetBefore < viewport;
+    if (top && wasSeen && *top != anchorTop_) {
+      const float moved = *top - anchorTop_;
+      float offset = offsetBefore + moved;
+      if (moved > 0 && moved + focused->size().height <= viewport) offset = std::min(offset, *top - moved);
+      ctl.jumpTo(offset);
+    }
+    anchor_ = top ? focused : nullptr;
+    anchorTop_ = top.value_or(0);
+    anchorHeight_ = top ? focused->size().height : 0;
+  }
+
+  // Where a node stands in the content, from the offsets of the layout just made; none when it
+  // is not in this view's content.
+  std::optional<float> contentTop(const Node* node) const {
+    float y = 0;
+    for (const Node* n = node; n; n = n->parent()) {
+      if (n == child()) return y;
+      if (n->isScroller()) return std::nullopt;  // an inner view anchors it
+      y += n->offset().y;
+    }
+    return std::nullopt;
+  }
+
   float pageStep() const { return std::max(ScrollbarMetrics::kLinePixels, viewport_.height * 0.9f); }
 
   // In this node's coordinates; none when everything fits.
@@ -190,6 +229,11 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
   }
 
   ScrollController own_;
+  // The focused node at the last layout and where it stood in the content; only compared with
+  // the focused node of the next layout, never followed.
+  const Node* anchor_ = nullptr;
+  float anchorTop_ = 0;
+  float anchorHeight_ = 0;
   ScrollController* attachedTo_ = nullptr;
   ChangeNotifier::ListenerId listener_ = 0;
   Size viewport_;

@@ -144,8 +144,11 @@ void moveCaret(TextEditingValue& value, std::size_t to, bool extend) {
 
 }  // namespace
 
-bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnvironment& env) {
+bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnvironment& env, EditKind* kind) {
   if (!key.down || key.alt()) return false;
+  EditKind ignored;
+  EditKind& made = kind ? *kind : ignored;
+  made = EditKind::Replacement;
   const std::string_view text = value.text;
   const TextSelection sel = value.selection;
   const bool ctrl = key.control(), shift = key.shift();
@@ -187,6 +190,7 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
       moveCaret(value, text.size(), shift);
       return true;
     case keys::Backspace:
+      if (sel.collapsed() && !ctrl) made = EditKind::Deletion;
       if (!sel.collapsed()) {
         eraseRange(value, sel.start(), sel.end());
       } else if (sel.extent > 0) {
@@ -203,6 +207,7 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
         if (!sel.collapsed()) eraseRange(value, sel.start(), sel.end());
         return true;
       }
+      if (sel.collapsed() && !ctrl) made = EditKind::Deletion;
       if (!sel.collapsed()) {
         eraseRange(value, sel.start(), sel.end());
       } else if (sel.extent < text.size()) {

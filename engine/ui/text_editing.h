@@ -14,6 +14,7 @@
 #pragma once
 
 #include "input_events.h"
+#include "text_editing_history.h"
 #include "text_editing_value.h"
 
 #include <functional>
@@ -47,8 +48,10 @@ std::size_t offsetOfCodePoint(std::string_view text, std::size_t index);
 
 // Replaces the selection with already-cleaned text and puts the caret after it.
 void insert(TextEditingValue& value, std::string_view cleaned);
-// Applies a key press; false when the key is not an editing key (it goes elsewhere).
-bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnvironment& environment);
+// Applies a key press; false when the key is not an editing key (it goes elsewhere). When the
+// key may change the text, kind (if given) receives how the change groups for undo.
+bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnvironment& environment,
+              EditKind* kind = nullptr);
 
 }  // namespace editing
 

@@ -1,5 +1,6 @@
 #include "components/app_frame.h"
 
+#include "components/menu_host.h"
 #include "components/message_host.h"
 
 #include <ambient.h>
@@ -14,7 +15,7 @@ ui::ComponentRef AppFrame::build(ui::BuildPlace&) const {
   ui::TextStyle body = theme.type.bodyMedium;
   body.family = theme.fontFamily;
   body.color = theme.colors.onSurface;
-  ui::ComponentRef content = ui::make<MessageHost>(options.home);
+  ui::ComponentRef content = ui::make<MessageHost>(ui::make<MenuHost>(options.home));
   content = ui::provide(ui::IconTheme{24, theme.colors.onSurfaceVariant}, std::move(content));
   content = ui::defaultTextStyle(std::move(body), std::move(content));
   content = ui::provide(theme, std::move(content));

@@ -1,5 +1,6 @@
 #include "components/text_field.h"
 
+#include "components/menu_host.h"
 #include "components/outlined_field_box.h"
 #include "theme/theme.h"
 
@@ -8,6 +9,7 @@
 #include <constrained_box.h>
 #include <editable_text.h>
 #include <flex.h>
+#include <hit_outset.h>
 #include <opacity.h>
 #include <padding.h>
 #include <stack.h>
@@ -137,6 +139,22 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
 
 std::unique_ptr<ui::StateBase> FieldDecoration::createState() const { return std::make_unique<FieldDecorationState>(); }
 
+// The context menu of every field, as Windows edit boxes offer it.
+constexpr std::pair<ui::EditCommand, const char*> kMenuCommands[] = {
+    {ui::EditCommand::Undo, "Annuler"},     {ui::EditCommand::Cut, "Couper"},
+    {ui::EditCommand::Copy, "Copier"},      {ui::EditCommand::Paste, "Coller"},
+    {ui::EditCommand::Delete, "Supprimer"}, {ui::EditCommand::SelectAll, "Tout sélectionner"},
+};
+
+void openContextMenu(MenuPresenter& menus, ui::ContextMenuRequest request) {
+  MenuRequest menu{
+      .position = request.position, .byKeyboard = request.byKeyboard, .items = {}, .onClosed = request.closed};
+  for (const auto& [command, label] : kMenuCommands) {
+    menu.items.push_back({label, request.canRun(command), [run = request.run, command] { run(command); }});
+  }
+  menus.open(std::move(menu));
+}
+
 }  // namespace
 
 ui::ComponentRef TextField::build(ui::BuildPlace& context) const {
@@ -167,10 +185,15 @@ ui::ComponentRef TextField::build(ui::BuildPlace& context) const {
   editing.semanticLabel = options.label;
   editing.onChanged = options.onChanged;
   editing.onSubmitted = options.onSubmitted;
+  if (MenuPresenter* menus = MenuHost::of(context)) {
+    editing.onContextMenu = [menus](ui::ContextMenuRequest request) { openContextMenu(*menus, std::move(request)); };
+  }
+  // The floating label stands half above the box; a click on it belongs to the field.
+  const float labelOverhang = options.label.empty() ? 0.f : *theme.type.bodySmall.lineHeight / 2;
   editing.decoration = [look = std::move(look)](ui::ComponentRef line, const ui::FieldStatus& status) {
     return ui::make<FieldDecoration>(look, std::move(line), status);
   };
-  return ui::editableText(controller, std::move(editing));
+  return ui::hitOutset({0, labelOverhang, 0, 0}, ui::editableText(controller, std::move(editing)));
 }
 
 }  // namespace engine::material

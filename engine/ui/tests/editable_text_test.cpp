@@ -341,3 +341,99 @@ TEST_F(EditableTextTest, EnterSubmits) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// Undo and redo as Windows edit boxes group them, through the field, on the virtual clock: the
+// text and selection after every step of each sequence.
+TEST_F(EditableTextTest, UndoAndRedoWalkTheStepsAsWindowsGroupsThem) {
+  using namespace std::chrono_literals;
+  struct Act {
+    Step step;
+    const char* text;
+    TextSelection selection;
+    std::chrono::milliseconds pauseBefore = 0ms;
+  };
+  const Step undo = key(keys::Z, kCtrl), redo = key(keys::Y, kCtrl), redoShift = key(keys::Z, kCtrl | kShift);
+  const struct Case {
+    const char* name;
+    const char* initial;
+    TextSelection selection;
+    std::vector<Act> acts;
+  } cases[] = {
+      {"a typing run is one step; a pause starts the next; both redo keys",
+       "",
+       {0, 0},
+       {{type("ab"), "ab", {2, 2}},
+        {type("c"), "abc", {3, 3}, 900ms},
+        {type("d"), "abcd", {4, 4}, 1500ms},
+        {undo, "abc", {3, 3}},
+        {undo, "", {0, 0}},
+        {undo, "", {0, 0}},
+        {redo, "abc", {3, 3}},
+        {redoShift, "abcd", {4, 4}},
+        {redo, "abcd", {4, 4}}}},
+      {"a caret move starts a new step",
+       "",
+       {0, 0},
+       {{type("ab"), "ab", {2, 2}},
+        {key(keys::Left), "ab", {1, 1}},
+        {type("X"), "aXb", {2, 2}},
+        {undo, "ab", {1, 1}},
+        {undo, "", {0, 0}}}},
+      {"a paste over a selection is a step of its own; undo brings the selection back",
+       "hello world",
+       {6, 11},
+       {{key(keys::V, kCtrl), "hello before", {12, 12}},
+        {type("!"), "hello before!", {13, 13}},
+        {undo, "hello before", {12, 12}},
+        {undo, "hello world", {6, 11}},
+        {redo, "hello before", {12, 12}}}},
+      {"typing over a selection starts a step that the typing after it joins",
+       "abc",
+       {0, 3},
+       {{type("x"), "x", {1, 1}}, {type("y"), "xy", {2, 2}}, {undo, "abc", {0, 3}}}},
+      {"ctrl+backspace is a step; backspaces after it make one more; typing after a deletion is new",
+       "one two",
+       {7, 7},
+       {{key(keys::Backspace, kCtrl), "one ", {4, 4}},
+        {key(keys::Backspace), "one", {3, 3}},
+        {key(keys::Backspace), "on", {2, 2}},
+        {type("ly"), "only", {4, 4}},
+        {undo, "on", {2, 2}},
+        {undo, "one ", {4, 4}},
+        {undo, "one two", {7, 7}}}},
+      {"an edit after an undo ends the redo",
+       "",
+       {0, 0},
+       {{type("a"), "a", {1, 1}}, {undo, "", {0, 0}}, {type("b"), "b", {1, 1}}, {redo, "b", {1, 1}}}},
+      {"the text the program set is no step", "https://x", {9, 9}, {{undo, "https://x", {9, 9}}}},
+      {"cut is a step", "ab cd", {0, 3}, {{key(keys::X, kCtrl), "cd", {0, 0}}, {undo, "ab cd", {0, 3}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.setValue({c.initial, c.selection});
+    startField();
+    embedder().clipboard = "before";
+    press(keys::Tab);
+    ASSERT_TRUE(node("field", SemanticsRole::TextField).focused);
+    for (std::size_t i = 0; i < c.acts.size(); ++i) {
+      const Act& act = c.acts[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      if (act.pauseBefore > 0ms) embedder().advance(act.pauseBefore);
+      if (act.step.typed) {
+        embedder().typeText(act.step.typed);
+        frame();
+      } else {
+        press(act.step.key, act.step.modifiers);
+      }
+      EXPECT_EQ(controller.text(), act.text);
+      EXPECT_EQ(controller.selection(), act.selection)
+          << controller.selection().base << "," << controller.selection().extent;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::ui

@@ -8,6 +8,8 @@
 #include "text.h"
 #include "ui_fixture.h"
 
+#include <list>
+
 namespace engine::ui {
 namespace {
 
@@ -92,6 +94,86 @@ TEST_F(ScrollTest, TabBringsTheFocusedControlIntoViewAndKeysBubbleToTheScroller)
   press(keys::Home);  // the button does not use it; the scroller around it does
   EXPECT_EQ(offset(), 0);
   EXPECT_TRUE(node("row 9", SemanticsRole::Button).focused);
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// A block whose height the test changes between frames, as content that grows above a control.
+struct BlockHeight final : ChangeNotifier {
+  float value = 0;
+  void set(float height) {
+    value = height;
+    notifyListeners();
+  }
+};
+
+class GrowingBlock final : public StatefulComponent {
+ public:
+  explicit GrowingBlock(BlockHeight& height) : height(height) {}
+  std::unique_ptr<StateBase> createState() const override;
+  BlockHeight& height;
+};
+
+class GrowingBlockState final : public State<GrowingBlock> {
+ public:
+  void initState() override {
+    listener_ = component().height.addListener([this] { setState(); });
+  }
+  void dispose() override { component().height.removeListener(listener_); }
+  ComponentRef build(BuildPlace&) override { return sizedBox(kWindowWidth, component().height.value); }
+
+ private:
+  ChangeNotifier::ListenerId listener_ = 0;
+};
+
+std::unique_ptr<StateBase> GrowingBlock::createState() const { return std::make_unique<GrowingBlockState>(); }
+
+// The notifiers outlive the app, which the fixture ends after the test's own locals are gone.
+class ScrollAnchorTest : public ScrollTest {
+ protected:
+  std::list<BlockHeight> heights;
+  std::list<ScrollController> scrollers;
+};
+
+// Scroll anchoring: content above the focused control grows or shrinks, and the control stays
+// where it was on screen; what grew just above it comes into view with it when both fit.
+TEST_F(ScrollAnchorTest, TheFocusedControlKeepsItsPlaceWhenContentAboveItChanges) {
+  const struct Case {
+    const char* name;
+    float before;  // height above the control
+    float offset;  // scrolled to first
+    float after;
+    bool focused;
+    float expectedTop;  // the control's top in the window
+  } cases[] = {
+      {"grown a little: stays", 100, 0, 150, true, 100},
+      {"grown more than its distance from the top: the growth comes into view above it", 100, 0, 300, true, 200},
+      {"shrunk: stays", 400, 300, 250, true, 100},
+      {"without focus the content moves", 100, 0, 150, false, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockHeight& above = heights.emplace_back();
+    above.value = c.before;
+    ScrollController& scroll = scrollers.emplace_back();
+    start(scrollView(column({make<GrowingBlock>(above),
+                             interactive({.onTap = [] {}, .label = "target"},
+                                         [](const InteractionState&) { return sizedBox(kWindowWidth, kRow); }),
+                             sizedBox(kWindowWidth, 1000)}),
+                     &scroll),
+          kWindowWidth, kWindowHeight);
+    scroll.jumpTo(c.offset);
+    frame();
+    if (c.focused) tap("target", SemanticsRole::Button);
+    ASSERT_EQ(node("target", SemanticsRole::Button).focused, c.focused);
+    above.set(c.after);
+    frame();
+    EXPECT_EQ(node("target", SemanticsRole::Button).rect.y, c.expectedTop);
+  }
 }
 
 }  // namespace

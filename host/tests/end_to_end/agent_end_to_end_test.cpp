@@ -1,6 +1,7 @@
 // The agent in the packaged program, used as a person uses it: French text typed into the URL
 // field over its selected default, the authorisation confirmed and the checks run, whose five
-// rows appear after the pause. The controls are found through the agent's semantics (the agent
+// rows appear after the pause; the URL field's context menu cutting its text to the system's
+// clipboard, and Ctrl+Z bringing it back. The controls are found through the agent's semantics (the agent
 // on the headless embedder at the window's logical size: AgentHarness); the real window gets
 // the same clicks and keys as the reference, whose frames it must end up showing.
 #include "agent_harness.h"
@@ -13,7 +14,9 @@
 namespace host_test {
 
 using window_testing::clickAt;
+using window_testing::moveCursorTo;
 using window_testing::pressChord;
+using window_testing::sendMouse;
 using window_testing::typeUnicode;
 using window_testing::wheelTowardsUserAt;
 namespace {
@@ -33,6 +36,19 @@ std::string toUtf8(const std::wstring& wide) {
   out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                                           out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
   return out;
+}
+
+std::wstring systemClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
+      text = data;
+      GlobalUnlock(memory);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 std::size_t checkRows(const tarvik::testing::AgentHarness& agent) {
@@ -65,6 +81,22 @@ class AgentEndToEndTest : public PackagedProgramTest {
     reference_->embedder().click(at.x, at.y);
     reference_->embedder().pumpFrame();
     agent_->tap(label, role);
+  }
+
+  // The same right click on the real window, the reference and the agent.
+  void rightClick(const char* label, SemanticsRole role) {
+    // On a whole pixel, where the system's pointer can be: the menu opens exactly there.
+    const engine::ui::Point centre = agent_->node(label, role).center();
+    const engine::ui::Point at{std::round(centre.x), std::round(centre.y)};
+    moveCursorTo(window_, at.x, at.y, scale_);
+    sendMouse(MOUSEEVENTF_RIGHTDOWN);
+    sendMouse(MOUSEEVENTF_RIGHTUP);
+    for (engine::headless::HeadlessEmbedder* embedder : {&reference_->embedder(), &agent_->embedder()}) {
+      embedder->pointerMove(at.x, at.y);
+      embedder->pointerDown(at.x, at.y, 2);
+      embedder->pointerUp(at.x, at.y, 2);
+      embedder->pumpFrame();
+    }
   }
 
   // Scrolls the page with the wheel, one notch at a time on all three, until the control is
@@ -129,6 +161,42 @@ TEST_F(AgentEndToEndTest, FrenchTextReplacesTheSelectedUrlAndTheChecksListFiveRo
   reference_->embedder().pumpFrame();
   EXPECT_NE(reference_->lastFrame(), beforeTheChecks) << "the rows changed nothing on the screen";
   EXPECT_TRUE(screenShowsTheReference(30s, mismatch)) << "after the checks: " << mismatch;
+
+  closeWithAltF4();
+}
+
+TEST_F(AgentEndToEndTest, TheUrlFieldsMenuCutsEverythingToTheClipboardAndCtrlZBringsItBack) {
+  ASSERT_NO_FATAL_FAILURE(startAgent());
+  ASSERT_TRUE(SetForegroundWindow(window_));
+  const std::string url = agent_->node(kUrlField, SemanticsRole::TextField).value;
+  ASSERT_FALSE(url.empty());
+  std::string mismatch;
+  // The window active and settled first: a menu closes when its window loses the keyboard.
+  click(kUrlField, SemanticsRole::TextField);
+  ASSERT_TRUE(screenShowsTheReference(10s, mismatch)) << "the field focused: " << mismatch;
+
+  rightClick(kUrlField, SemanticsRole::TextField);
+  ASSERT_NE(agent_->semantics().find("Tout sélectionner", SemanticsRole::Button), nullptr);
+  EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the menu opened: " << mismatch;
+  click("Tout sélectionner", SemanticsRole::Button);
+  EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "all selected: " << mismatch;
+  rightClick(kUrlField, SemanticsRole::TextField);
+  EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the menu over the selection: " << mismatch;
+  const engine::ui::Point cut = agent_->node("Couper", SemanticsRole::Button).center();
+  click("Couper", SemanticsRole::Button);
+  // The menu has gone from under the pointer: the system tells the window with a synthetic move.
+  reference_->embedder().pointerMove(cut.x, cut.y);
+  reference_->embedder().pumpFrame();
+  EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, "");
+  EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the field emptied: " << mismatch;
+  EXPECT_EQ(toUtf8(systemClipboardText()), url) << "the program put the URL on the system's clipboard";
+
+  pressChord({VK_CONTROL, 'Z'});
+  reference_->embedder().pressKey('Z', ENGINE_MOD_CONTROL);
+  reference_->embedder().pumpFrame();
+  agent_->press('Z', ENGINE_MOD_CONTROL);
+  EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, url);
+  EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the text back after ctrl+Z: " << mismatch;
 
   closeWithAltF4();
 }
