@@ -19,7 +19,7 @@ using testing::liberationSansBold;
 using testing::TestFonts;
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
-  auto bytes = readFileBytes(pathFromUtf8(path));
+  auto bytes = readFileBytes(path);
   EXPECT_TRUE(bytes) << path;
   return bytes.value_or(std::vector<std::uint8_t>{});
 }
