@@ -19,3 +19,33 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(TARVIK_ASSETS_DIR_FOR_TESTS "${TARVIK_ASSETS_DIR}")
 endif()
+
+# The application's own assets folder: the same fonts cut to the icons that app/ names
+# (tools/icon_fonts/cut_icon_fonts.py), which is what ships, what the screenshots show and what
+# the agent's tests and benchmarks read. The build stops when app/ names an icon that the fonts
+# do not draw. The engine's own tests and the gallery keep the full fonts above.
+find_program(TARVIK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TARVIK_PYTHON3)
+  find_program(TARVIK_PYTHON3 python3 REQUIRED)
+endif()
+set(TARVIK_APP_ASSETS_DIR "${CMAKE_BINARY_DIR}/app_assets")
+file(GLOB TARVIK_APP_ICON_SOURCES CONFIGURE_DEPENDS
+     "${CMAKE_SOURCE_DIR}/app/*.cpp" "${CMAKE_SOURCE_DIR}/app/*.h")
+set(app_icon_outputs "")
+foreach(file ${TARVIK_ICON_FILES})
+  list(APPEND app_icon_outputs "${TARVIK_APP_ASSETS_DIR}/fonts/${file}")
+endforeach()
+list(TRANSFORM TARVIK_ICON_FILES PREPEND "${TARVIK_ICON_FONTS}/" OUTPUT_VARIABLE full_icon_files)
+add_custom_command(
+  OUTPUT ${app_icon_outputs}
+  COMMAND ${TARVIK_PYTHON3} "${CMAKE_SOURCE_DIR}/tools/icon_fonts/cut_icon_fonts.py"
+          "${TARVIK_ICON_FONTS}" "${TARVIK_APP_ASSETS_DIR}/fonts" ${TARVIK_APP_ICON_SOURCES}
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/icon_fonts/cut_icon_fonts.py" ${full_icon_files} ${TARVIK_APP_ICON_SOURCES}
+  COMMENT "Cutting the icon fonts to the icons that app/ uses"
+  VERBATIM)
+add_custom_target(app_icon_fonts ALL DEPENDS ${app_icon_outputs})
+if(CMAKE_CROSSCOMPILING)
+  set(TARVIK_APP_ASSETS_DIR_FOR_TESTS "Z:${TARVIK_APP_ASSETS_DIR}")
+else()
+  set(TARVIK_APP_ASSETS_DIR_FOR_TESTS "${TARVIK_APP_ASSETS_DIR}")
+endif()

@@ -1,7 +1,8 @@
 // The agent's screen repainted only where it changed: every frame presented during a session
 // of typing in every field, Tab through the form, hover and press on the buttons, the checks
 // with their pause, a sync against a loopback server with its transient message through its
-// fades, a scroll, a resize and a DPI change equals a whole repaint of the same state.
+// fades, a scroll, a resize and a DPI change equals a whole repaint of the same state, and its
+// layout, run only where something changed, equals a fresh layout of the whole screen.
 #include "agent_fixture.h"
 
 #include <components/message_host.h>
@@ -148,6 +149,8 @@ TEST_F(AgentPartialRepaintTest, ScriptedSessionPresentsWhatAWholeRepaintWould) {
   run(600ms, "the end");
 
   EXPECT_GT(check_->partialFrames(), 4 * check_->wholeFrames()) << "the session should be repainted in part, mostly";
+  EXPECT_GT(check_->partlyLaidOutFrames(), check_->partialFrames() / 2)
+      << "most frames should lay out only what changed";
 }
 
 }  // namespace

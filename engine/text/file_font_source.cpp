@@ -20,7 +20,7 @@ bool sameFamily(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void FileFontSource::add(std::string family, int weight, std::filesystem::path file) {
+void FileFontSource::add(std::string family, int weight, std::string file) {
   entries_.push_back({std::move(family), weight, std::move(file)});
 }
 

@@ -4,7 +4,6 @@
 
 #include "font_source.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,8 @@ namespace engine::text {
 
 class FileFontSource : public FontSource {
  public:
-  void add(std::string family, int weight, std::filesystem::path file);
+  // The file's path is UTF-8.
+  void add(std::string family, int weight, std::string file);
 
   // Family names compare without regard to ASCII case, as font matchers do. Of the files added
   // for the family, the one whose weight is nearest the request is read; on a tie the bolder
@@ -24,7 +24,7 @@ class FileFontSource : public FontSource {
   struct Entry {
     std::string family;
     int weight;
-    std::filesystem::path file;
+    std::string file;
   };
   std::vector<Entry> entries_;
 };

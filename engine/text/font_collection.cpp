@@ -5,9 +5,28 @@
 
 namespace engine::text {
 
+FontChain::FontChain(FontCollection& collection, const FontFace* primary, int weight)
+    : collection_(&collection), weight_(weight) {
+  if (primary) faces_.push_back(primary);
+  while (faces_.empty() && loadNextFallback()) {
+  }
+}
+
+bool FontChain::loadNextFallback() const {
+  const std::vector<std::string>& families = collection_->fallbackFamilies();
+  if (fallbacksTried_ >= families.size()) return false;
+  const FontFace* face = collection_->face(families[fallbacksTried_++], weight_);
+  if (face && std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
+  return true;
+}
+
 ResolvedGlyph FontChain::resolve(char32_t codePoint) const {
   for (const FontFace* face : faces_) {
     if (const GlyphId glyph = face->glyphFor(codePoint)) return {face, glyph};
+  }
+  for (std::size_t loaded = faces_.size(); loadNextFallback(); loaded = faces_.size()) {
+    if (faces_.size() == loaded) continue;  // that family was missing, or a face already here
+    if (const GlyphId glyph = faces_.back()->glyphFor(codePoint)) return {faces_.back(), glyph};
   }
   return {primary(), 0};
 }
@@ -29,13 +48,8 @@ const FontChain& FontCollection::chain(std::string_view family, int weight) {
   for (const LoadedChain& loaded : chains_) {
     if (loaded.weight == weight && loaded.family == family) return loaded.chain;
   }
-  std::vector<const FontFace*> faces;
-  auto append = [&](const FontFace* face) {
-    if (face && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
-  };
-  append(face(family, weight));
-  for (const std::string& fallback : fallbackFamilies_) append(face(fallback, weight));
-  chains_.push_back({std::string(family), weight, FontChain(std::move(faces))});
+  const FontFace* primary = face(family, weight);
+  chains_.push_back({std::string(family), weight, FontChain(*this, primary, weight)});
   return chains_.back().chain;
 }
 

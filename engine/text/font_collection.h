@@ -4,7 +4,8 @@
 // A chain is the requested family at the requested weight followed by the fallback families
 // at the same weight, skipping those the source does not have. Layout asks the chain for each
 // code point and takes the first face that has it, so "État de l’agent ✓" draws the tick from
-// DejaVu Sans even though Liberation Sans has none.
+// DejaVu Sans even though Liberation Sans has none. A fallback face is loaded only when a code
+// point first needs it: a screen whose text its own face covers holds no other font in memory.
 //
 // Faces and chains live as long as the collection and never move: layouts and the glyph cache
 // hold plain pointers to them. Lookups after the first make no allocation, so a frame that lays
@@ -27,19 +28,31 @@ struct ResolvedGlyph {
   GlyphId glyph = 0;
 };
 
+class FontCollection;
+
 class FontChain {
  public:
-  explicit FontChain(std::vector<const FontFace*> faces) : faces_(std::move(faces)) {}
+  // The collection outlives the chain (it owns it). Fallbacks are loaded from the collection
+  // until one has a face, if the primary is missing, and otherwise on demand.
+  FontChain(FontCollection& collection, const FontFace* primary, int weight);
 
-  // The first face with a glyph for the code point; failing all, the primary face's missing
-  // glyph, which is the box a reader recognises as "this character exists but cannot be shown".
+  // The first face with a glyph for the code point, loading the fallbacks in turn as far as
+  // needed; failing all, the primary face's missing glyph, which is the box a reader recognises
+  // as "this character exists but cannot be shown".
   ResolvedGlyph resolve(char32_t codePoint) const;
   // The face whose line metrics set the line: the requested one when the source had it.
   const FontFace* primary() const { return faces_.empty() ? nullptr : faces_.front(); }
+  // The faces loaded so far, primary first.
   const std::vector<const FontFace*>& faces() const { return faces_; }
 
  private:
-  std::vector<const FontFace*> faces_;
+  // Loads the next fallback family; false when none is left.
+  bool loadNextFallback() const;
+
+  FontCollection* collection_;
+  int weight_;
+  mutable std::vector<const FontFace*> faces_;
+  mutable std::size_t fallbacksTried_ = 0;
 };
 
 class FontCollection {
@@ -53,6 +66,7 @@ class FontCollection {
   // or its bytes are not a readable face (remembered, so a missing family is asked for once).
   const FontFace* face(std::string_view family, int weight);
   const FontChain& chain(std::string_view family, int weight);
+  const std::vector<std::string>& fallbackFamilies() const { return fallbackFamilies_; }
 
  private:
   struct LoadedFace {

@@ -2,18 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace engine::text {
 
-// nullopt when the file cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path);
-
-// Paths cross our interfaces as UTF-8; on Windows a narrow std::string would be taken as the
-// ANSI code page, so they become paths through char8_t.
-std::filesystem::path pathFromUtf8(std::string_view utf8);
+// The path is UTF-8, as paths cross all our interfaces (on Windows a narrow path would be
+// taken in the ANSI code page). nullopt when the file cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> readFileBytes(std::string_view utf8Path);
 
 }  // namespace engine::text

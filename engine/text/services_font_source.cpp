@@ -44,7 +44,7 @@ std::optional<std::vector<std::uint8_t>> ServicesFontSource::loadAsset(const Ass
   }
   const char* assets = services_.assetsPath(services_.context);
   if (!assets) return std::nullopt;
-  return readFileBytes(pathFromUtf8(assets) / pathFromUtf8(font.relativePath));
+  return readFileBytes(std::string(assets) + "/" + font.relativePath);
 }
 
 std::optional<std::vector<std::uint8_t>> ServicesFontSource::loadSystem(std::string_view family, int weight) {

@@ -1,5 +1,5 @@
 // App: a component tree bound to the event loop: it rebuilds what changed before each frame,
-// lays out the whole tree, repaints what changed into a surface at the frame's size and device
+// lays out what changed, repaints what changed into a surface at the frame's size and device
 // scale (frame_painter.h), presents it with the rectangles that changed (nothing at all when
 // nothing did), and turns the embedder's input into events for the tree.
 //

@@ -3,6 +3,7 @@
 #include <read_file_bytes.h>
 
 #include <charconv>
+#include <string>
 
 namespace engine::ui {
 
@@ -37,7 +38,7 @@ void IconCodepoints::load() {
   if (!services_ || !services_->assetsPath) return;
   const char* assets = services_->assetsPath(services_->context);
   if (!assets) return;
-  auto bytes = text::readFileBytes(text::pathFromUtf8(assets) / "fonts" / "codepoints.txt");
+  auto bytes = text::readFileBytes(std::string(assets) + "/fonts/codepoints.txt");
   if (!bytes) return;
   map_ = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }

@@ -49,6 +49,8 @@ void Node::rebuild() {
     needsBuild_ = false;
     tree_->unscheduleBuild(this);
   }
+  // A new component, new ambient data or new state: whatever layout read may have changed.
+  markNeedsLayout();
   performRebuild();
 }
 
@@ -65,8 +67,25 @@ void Node::unmount() {
 }
 
 Size Node::layout(const Constraints& constraints) {
+  if (!needsLayout_ && constraints == laidConstraints_) return size_;
+  tree_->countLayout();
+  laidConstraints_ = constraints;
   size_ = constraints.constrain(performLayout(constraints));
+  // Cleared after: what this layout built below (a constraints builder's child) was laid out
+  // in it.
+  needsLayout_ = false;
   return size_;
+}
+
+void Node::markNeedsLayout() {
+  // Up to the root every time, not only to the first marked ancestor: a parent may leave a
+  // marked child unlaid (nothing to show), and a shortcut would then stop short of the root.
+  for (Node* n = this; n; n = n->parent_) n->needsLayout_ = true;
+}
+
+void Node::markSubtreeNeedsLayout() {
+  needsLayout_ = true;
+  for (auto& c : children_) c->markSubtreeNeedsLayout();
 }
 
 Size Node::performLayout(const Constraints& constraints) {

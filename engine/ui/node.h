@@ -5,6 +5,10 @@
 // unmounted (disposing any state below it) when the place goes away. Nodes also carry what
 // layout produced: their size, their offset in the parent and their position in the window.
 //
+// Layout runs only where something changed: a node keeps its last layout while its constraints
+// are the same and nothing below it was rebuilt or asked for layout since (markNeedsLayout,
+// which marks the ancestors too, since their layout reads the sizes below them).
+//
 // Kinds of node: those of composed components (stateless, stateful, ambient data), which build
 // one child, and those of layout primitives, which take their children from their component's
 // settings and implement layout, painting and hit testing. The latter derive from NodeFor<C>.
@@ -83,6 +87,13 @@ class Node : public BuildPlace {
 
   // --- layout and what it produced ---
   Size layout(const Constraints& constraints);
+  // The next layout runs this node's performLayout again, and its ancestors'. Rebuilding marks
+  // the node already; a node whose layout reads state of its own (a scroll position) calls it
+  // when that state changes.
+  void markNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // This node and every one below it lay out again (new fonts).
+  void markSubtreeNeedsLayout();
   Size size() const { return size_; }
   Point offset() const { return offset_; }
   void setOffset(Point offset) { offset_ = offset; }
@@ -152,6 +163,8 @@ class Node : public BuildPlace {
   int depth_ = 0;
   bool mounted_ = false;
   bool needsBuild_ = false;
+  bool needsLayout_ = true;
+  Constraints laidConstraints_;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<AmbientNode*> dependencies_;
   Size size_;

@@ -168,11 +168,15 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
  private:
   ScrollController& controller() { return config().controller ? *config().controller : own_; }
 
-  // A position change from anywhere (wheel, thumb, the owner's jumpTo) needs a new frame.
+  // A position change from anywhere (wheel, thumb, the owner's jumpTo) moves the content, which
+  // layout places: a new layout and a new frame.
   void attach() {
     if (attachedTo_) return;
     attachedTo_ = &controller();
-    listener_ = attachedTo_->addListener([this] { services().requestFrame(); });
+    listener_ = attachedTo_->addListener([this] {
+      markNeedsLayout();
+      services().requestFrame();
+    });
   }
   void detach() {
     if (attachedTo_) attachedTo_->removeListener(listener_);

@@ -49,7 +49,13 @@ void Tree::rebuildDirty() {
 
 void Tree::layout(Size windowSize) {
   windowSize_ = windowSize;
+  nodesLaidOut_ = 0;
   if (!root_) return;
+  // New fonts measure every text anew.
+  if (services_.fontGeneration() != laidFontGeneration_) {
+    laidFontGeneration_ = services_.fontGeneration();
+    root_->markSubtreeNeedsLayout();
+  }
   root_->setOffset({0, 0});
   root_->layout(Constraints::tight(windowSize));
   root_->placeInWindow({0, 0});

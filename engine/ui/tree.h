@@ -3,9 +3,9 @@
 //
 // Rebuilds are batched: a node marked for rebuild is remembered, a frame is requested, and
 // rebuildDirty (the App runs it as a pre-frame step) rebuilds the shallowest dirty node first,
-// so that a node rebuilt along with its parent is not built a second time. Layout covers the
-// whole tree each frame; painting covers it too, but rasterises only what changed
-// (frame_painter.h).
+// so that a node rebuilt along with its parent is not built a second time. Layout runs on the
+// nodes that changed, or whose constraints did (node.h); painting covers the whole tree, but
+// rasterises only what changed (frame_painter.h).
 #pragma once
 
 #include "component.h"
@@ -14,6 +14,7 @@
 #include "pointer_router.h"
 #include "semantics.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,11 @@ class Tree {
   void rebuildDirty();
 
   // Lays the tree out in a window of this size (logical pixels) and places every node in it.
+  // Only the nodes that changed, or whose constraints did, run their layout (node.h).
   void layout(Size windowSize);
+  // How many nodes ran their layout in the last layout pass (for tests and benchmarks).
+  int nodesLaidOut() const { return nodesLaidOut_; }
+  void countLayout() { ++nodesLaidOut_; }
   Size windowSize() const { return windowSize_; }
   // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass).
   void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr);
@@ -67,6 +72,8 @@ class Tree {
   FocusManager focus_;
   PointerRouter pointer_;
   Size windowSize_;
+  std::uint64_t laidFontGeneration_ = 0;
+  int nodesLaidOut_ = 0;
   bool tearingDown_ = false;
 };
 

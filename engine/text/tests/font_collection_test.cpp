@@ -19,7 +19,7 @@ using testing::liberationSansBold;
 using testing::TestFonts;
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
-  auto bytes = readFileBytes(pathFromUtf8(path));
+  auto bytes = readFileBytes(path);
   EXPECT_TRUE(bytes) << path;
   return bytes.value_or(std::vector<std::uint8_t>{});
 }
@@ -64,7 +64,7 @@ TEST(FontFace, RefusesBytesThatAreNotAReadableFace) {
 TEST(FontCollection, FallsBackFaceByFaceForGlyphsThePrimaryLacks) {
   TestFonts t;
   const FontChain& chain = t.fonts.chain("Arial", 400);
-  ASSERT_EQ(chain.faces().size(), 2u);
+  ASSERT_EQ(chain.faces().size(), 1u) << "a fallback is loaded only for a glyph the primary lacks";
   EXPECT_EQ(chain.primary(), &t.arial());
 
   const struct {
@@ -82,6 +82,7 @@ TEST(FontCollection, FallsBackFaceByFaceForGlyphsThePrimaryLacks) {
     EXPECT_EQ(resolved.face, c.face) << std::hex << std::uint32_t(c.codePoint);
     EXPECT_EQ(resolved.glyph != 0, c.hasGlyph) << std::hex << std::uint32_t(c.codePoint);
   }
+  EXPECT_EQ(chain.faces().size(), 2u);
 }
 
 // Layout asks for its chain on every pass; a family the machine lacks must not send every

@@ -93,7 +93,7 @@ TEST_F(TextPainterTest, DrawsAGlyphMissingFromThePrimaryWithTheFallbackFace) {
 }
 
 TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
-  auto bytes = readFileBytes(pathFromUtf8(std::string(TEXT_TEST_ASSETS_DIR) + "/fonts/material-icons-outlined.ttf"));
+  auto bytes = readFileBytes(std::string(TEXT_TEST_ASSETS_DIR) + "/fonts/material-icons-outlined.ttf");
   ASSERT_TRUE(bytes);
   const auto icons = FontFace::fromBytes(std::move(*bytes));
   ASSERT_NE(icons, nullptr);

@@ -2,8 +2,11 @@
 // presents, the picture the headless embedder holds (the last one, with only the damaged
 // rectangles of this one copied in) must equal a whole repaint of the same state into a
 // second surface, pixel for pixel. A partial repaint that differs by one pixel is a fault a
-// person sees; this says where.
+// person sees; this says where. Each frame's layout, which ran only where something changed,
+// must also equal a fresh layout of the whole tree (fresh_layout_check.h).
 #pragma once
+
+#include "fresh_layout_check.h"
 
 #include <app.h>
 #include <canvas.h>
@@ -75,19 +78,31 @@ class WholeRepaintCheck {
     }
     const auto result = presentedEqualsWholeRepaint(app_, embedder_);
     EXPECT_TRUE(result) << "after " << step;
-    return result;
+    if (app_.tree().nodesLaidOut() < nodeCount()) ++partlyLaidOutFrames_;
+    const auto layout = layoutEqualsFreshLayout(app_.tree());
+    EXPECT_TRUE(layout) << "after " << step;
+    return result && layout;
   }
   int partialFrames() const { return partialFrames_; }
   int wholeFrames() const { return wholeFrames_; }
+  // Frames whose layout skipped part of the tree, its constraints and inputs unchanged.
+  int partlyLaidOutFrames() const { return partlyLaidOutFrames_; }
   // Pixels presented by the partial frames so far.
   std::int64_t partialPixels() const { return lastPartialArea_; }
 
  private:
   App& app_;
+  int nodeCount() const {
+    std::vector<PlacedNode> nodes;
+    if (app_.tree().root()) collectPlaced(*app_.tree().root(), nodes);
+    return static_cast<int>(nodes.size());
+  }
+
   const headless::HeadlessEmbedder& embedder_;
   int seen_;
   int partialFrames_ = 0;
   int wholeFrames_ = 0;
+  int partlyLaidOutFrames_ = 0;
   std::int64_t lastPartialArea_ = 0;
 };
 

@@ -2,12 +2,15 @@
 // end up in the window.
 #include "align.h"
 #include "constrained_box.h"
-#include "flex.h"
 #include "constraints_builder.h"
+#include "flex.h"
 #include "padding.h"
 #include "stack.h"
+#include "stateful_component.h"
 #include "text.h"
 #include "ui_fixture.h"
+
+#include <fresh_layout_check.h>
 
 namespace engine::ui {
 namespace {
@@ -143,6 +146,107 @@ TEST_F(LayoutTest, TextWrapsToItsWidthWithRealFonts) {
   EXPECT_EQ(single.rect.y, wrapped.rect.height);
   EXPECT_GT(single.rect.height, 14);
   EXPECT_LT(single.rect.height, 20);
+}
+
+// What the test changes from outside: rows added to a list, and a counter elsewhere bumped.
+struct ListControl {
+  std::function<void()> addRow;
+  std::function<void()> bump;
+};
+
+class GrowingList final : public StatefulComponent {
+ public:
+  explicit GrowingList(std::shared_ptr<ListControl> control) : control(std::move(control)) {}
+  std::unique_ptr<StateBase> createState() const override;
+  const std::shared_ptr<ListControl> control;
+};
+
+class GrowingListState final : public State<GrowingList> {
+ public:
+  void initState() override {
+    component().control->addRow = [this] { setState([&] { ++rows_; }); };
+  }
+  ComponentRef build(BuildPlace&) override {
+    Children rows;
+    for (int i = 0; i < rows_; ++i) rows.push_back(box(("row " + std::to_string(i)).c_str(), {}, 20));
+    rows.push_back(box("below the rows", 30, 10));
+    return column(std::move(rows), {.cross = CrossAxisAlignment::Stretch});
+  }
+
+ private:
+  int rows_ = 2;
+};
+
+std::unique_ptr<StateBase> GrowingList::createState() const { return std::make_unique<GrowingListState>(); }
+
+class Tally final : public StatefulComponent {
+ public:
+  explicit Tally(std::shared_ptr<ListControl> control) : control(std::move(control)) {}
+  std::unique_ptr<StateBase> createState() const override;
+  const std::shared_ptr<ListControl> control;
+};
+
+class TallyState final : public State<Tally> {
+ public:
+  void initState() override {
+    component().control->bump = [this] { setState([&] { ++count_; }); };
+  }
+  ComponentRef build(BuildPlace&) override { return text("tally " + std::to_string(count_), {.size = 14.f}); }
+
+ private:
+  int count_ = 0;
+};
+
+std::unique_ptr<StateBase> Tally::createState() const { return std::make_unique<TallyState>(); }
+
+class LayoutCachingTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    start(
+        column({make<GrowingList>(control_),
+                padding(EdgeInsets::all(8), row({box("beside", 40, 16), make<Tally>(control_)})), box("last", {}, 12)},
+               {.cross = CrossAxisAlignment::Stretch}),
+        300, 200);
+  }
+  int nodeCount() {
+    std::vector<testing::PlacedNode> nodes;
+    testing::collectPlaced(*app().tree().root(), nodes);
+    return static_cast<int>(nodes.size());
+  }
+  int laidOut() { return app().tree().nodesLaidOut(); }
+
+  std::shared_ptr<ListControl> control_ = std::make_shared<ListControl>();
+};
+
+TEST_F(LayoutCachingTest, AFrameLaysOutOnlyThePathToWhatChanged) {
+  const int all = nodeCount();
+  embedder().pumpFrame(true);
+  EXPECT_EQ(laidOut(), 0) << "nothing changed, nothing to lay out";
+
+  control_->bump();
+  frame();
+  EXPECT_EQ(node("tally 1").rect.x, 8 + 40);
+  EXPECT_GT(laidOut(), 0);
+  EXPECT_LT(laidOut(), all / 2) << "the counter and its ancestors, not the list beside them";
+  EXPECT_TRUE(testing::layoutEqualsFreshLayout(app().tree()));
+}
+
+TEST_F(LayoutCachingTest, ADeepChangeOrAResizeLaysOutWhatItMust) {
+  EXPECT_EQ(node("below the rows").rect, (Rect{0, 40, 300, 10}));
+  const Rect tallyBefore = node("beside").rect;
+
+  control_->addRow();
+  frame();
+  EXPECT_EQ(node("row 2").rect, (Rect{0, 40, 300, 20})) << "the new row, laid out";
+  EXPECT_EQ(node("below the rows").rect, (Rect{0, 60, 300, 10})) << "what follows it, moved down";
+  EXPECT_EQ(node("beside").rect.y, tallyBefore.y + 20) << "a sibling of the list, moved by its new height";
+  EXPECT_TRUE(testing::layoutEqualsFreshLayout(app().tree()));
+
+  embedder().resize(180, 200, 1.0);
+  frame();
+  EXPECT_EQ(node("row 0").rect, (Rect{0, 0, 180, 20})) << "the rows follow the new width";
+  EXPECT_EQ(node("last").rect.width, 180);
+  EXPECT_TRUE(testing::layoutEqualsFreshLayout(app().tree()));
 }
 
 }  // namespace
