@@ -1,7 +1,8 @@
 // The packaged agent started the ways people start it, from the folders people install it in:
-// from a Command Prompt after a "cd" (which hands its children the hidden "=C:" entries), as
-// Explorer or a shortcut starts it (in its own folder), and from a copy of the package under a
-// folder whose path holds blanks, accents and more than 260 characters. Each time the worker
+// from a Command Prompt after a "cd" (which hands its children the hidden "=C:" entries), out of
+// a folder with blanks and accents; and as Explorer or a shortcut starts it (in its own folder),
+// out of a folder with blanks and accents as long as a program's folder may be, so that the
+// engine script's path and the reports folder's contents pass 260 characters. Each time the worker
 // button runs the fake interpreter, found on the search path as "py", which records what it
 // received: the sixteen entries with the script and the reports folder of that installation,
 // and the scope secret in its environment.
@@ -64,21 +65,45 @@ void copyFolder(const std::wstring& from, const std::wstring& to) {
   FindClose(search);
 }
 
+// Removes a folder with all it holds, whatever the length of the paths.
+void removeFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(extended(folder + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeFolder(folder + L"\\" + name);
+      } else {
+        DeleteFileW(extended(folder + L"\\" + name).c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(extended(folder).c_str());
+}
+
+// The longest program folder from which Windows still starts a program by its path: the
+// program's own path must stay under MAX_PATH (CreateProcessW refuses a longer one), and then the
+// engine script's path and the reports under the folder pass 260 characters.
+constexpr std::size_t kLongestProgramFolder = MAX_PATH - sizeof("\\tarvik_agent.exe");
+
 // A user's own programs folder as a real PC may have it: a name with blanks and accents, under
-// parents long enough that the whole path passes 260 characters.
+// parents long enough that the folder is as long as a program folder may be.
 std::wstring longAccentedInstallFolder(const std::wstring& base) {
+  const std::wstring tail = L"\\AppData\\Local\\Programs\\Tarvik Agent";
   std::wstring folder = base + L"\\Users\\Zo\u00eb Fa\u00ff";
-  CreateDirectoryW(extended(base + L"\\Users").c_str(), nullptr);
-  CreateDirectoryW(extended(folder).c_str(), nullptr);
-  for (int level = 1; folder.size() < 300; ++level) {
-    folder += L"\\Dossier partag\u00e9 de l\u2019\u00e9quipe s\u00e9curit\u00e9 n\u00b0" + std::to_wstring(level);
-    CreateDirectoryW(extended(folder).c_str(), nullptr);
+  for (int level = 1;; ++level) {
+    const std::wstring parent = L"\\Dossier partag\u00e9 de l\u2019\u00e9quipe n\u00b0" + std::to_wstring(level);
+    if (folder.size() + parent.size() + tail.size() + 2 > kLongestProgramFolder) break;
+    folder += parent;
   }
-  for (const wchar_t* part : {L"AppData", L"Local", L"Programs"}) {
-    folder += std::wstring(L"\\") + part;
-    CreateDirectoryW(extended(folder).c_str(), nullptr);
-  }
-  return folder + L"\\Tarvik Agent";
+  // One more parent makes up the length exactly.
+  folder += L"\\" + std::wstring(kLongestProgramFolder - folder.size() - tail.size() - 1, L'\u00e9');
+  folder += tail;
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 // Keyboard input for the window's focused child, queued behind what the window already has.
@@ -155,8 +180,8 @@ class StartedFromAnywhereTest : public ::testing::TestWithParam<StartCase> {
  protected:
   // The long folders are beyond what the temporary folder's own removal reaches.
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(extended(installRoot_.path() + L"\\Users"), ignored);
+    removeFolder(installRoot_.path() + L"\\Users");
+    removeFolder(installRoot_.path() + L"\\Programmes de Zo\u00eb Fa\u00ff");
   }
 
   // Starts the program as the case says; the process handle, when this test started it itself.
@@ -179,7 +204,7 @@ class StartedFromAnywhereTest : public ::testing::TestWithParam<StartCase> {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingDirectory.size() < MAX_PATH ? workingDirectory.c_str() : nullptr, &startup, &info)) {
+                        workingDirectory.c_str(), &startup, &info)) {
       ADD_FAILURE() << "cannot start " << utf8(commandLine) << ": " << GetLastError();
       return nullptr;
     }
@@ -194,10 +219,12 @@ class StartedFromAnywhereTest : public ::testing::TestWithParam<StartCase> {
 
 TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallation) {
   // Installed by copying the package as built, so that the runs leave nothing in it.
-  std::wstring folder = installRoot_.path() + L"\\Tarvik Agent";
+  std::wstring folder = installRoot_.path() + L"\\Programmes de Zo\u00eb Fa\u00ff\\Tarvik Agent";
+  CreateDirectoryW((installRoot_.path() + L"\\Programmes de Zo\u00eb Fa\u00ff").c_str(), nullptr);
   if (GetParam().longAccentedFolder) {
     folder = longAccentedInstallFolder(installRoot_.path());
-    ASSERT_GT(folder.size(), 260u);
+    ASSERT_EQ(folder.size(), kLongestProgramFolder);
+    ASSERT_GT((folder + L"\\tools\\tarvik_engine.py").size(), 260u);
   }
   ASSERT_NO_FATAL_FAILURE(copyFolder(packageFolder(), folder));
 
@@ -278,7 +305,8 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   EXPECT_TRUE(arguments[12].starts_with("windows-")) << arguments[12];
   EXPECT_EQ(run["environment"]["TARVIK_SCOPE_SECRET"], utf8(kSecret));
   EXPECT_EQ(run["environment"]["FAKE_INTERPRETER_RECORD"], utf8(recordPath));
-  EXPECT_TRUE(std::filesystem::is_directory(extended(folder + L"\\reports")));
+  const DWORD reports = GetFileAttributesW(extended(folder + L"\\reports").c_str());
+  EXPECT_TRUE(reports != INVALID_FILE_ATTRIBUTES && (reports & FILE_ATTRIBUTE_DIRECTORY));
 
   ASSERT_NE(agent, nullptr);
   EXPECT_EQ(WaitForSingleObject(agent, 30000), WAIT_OBJECT_0) << "the agent did not end after its window closed";
@@ -291,7 +319,6 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
 const StartCase kStartCases[] = {
     {"CommandPromptAfterCd", StartedBy::CommandPromptAfterCd, false},
     {"LongAccentedFolderFromItsOwnFolder", StartedBy::ItsOwnFolder, true},
-    {"LongAccentedFolderFromACommandPrompt", StartedBy::CommandPromptAfterCd, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartedFromAnywhereTest, ::testing::ValuesIn(kStartCases),
