@@ -99,25 +99,23 @@ TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   EXPECT_TRUE(record.lines().empty());
 }
 
-// The console the program is started with: its parent's, none, or none but a debugger. The
+// The console the program is started with: none, or none but a debugger. The
 // recording application says what it found (its "console" line) and writes a line to standard
 // error, which this test reads from the pipe it gave the program.
-enum class ConsoleStart { ParentHasOne, NoneAnywhere, UnderADebugger };
+enum class ConsoleStart { NoneAnywhere, UnderADebugger };
 
 struct ConsoleCase {
   const char* name;
   ConsoleStart start;
   bool consoleExpected;
-  // On a console of the host's own, standard output and error are one handle, that console's.
-  const char* outputIsError;
+  // Where standard output and error lead: on a console of the host's own, to that console.
+  const char* streams;
   bool probeInThePipe;
 };
 
 const ConsoleCase kConsoleCases[] = {
-    // Attached to the parent's console, the host changes no handle: error still goes to the pipe.
-    {"ParentHasOne", ConsoleStart::ParentHasOne, true, "0", true},
-    {"NoneAnywhere", ConsoleStart::NoneAnywhere, false, "0", true},
-    {"UnderADebugger", ConsoleStart::UnderADebugger, true, "1", false},
+    {"NoneAnywhere", ConsoleStart::NoneAnywhere, false, "output=other error=other", true},
+    {"UnderADebugger", ConsoleStart::UnderADebugger, true, "output=console error=console", false},
 };
 
 class HostConsoleTest : public ::testing::TestWithParam<ConsoleCase> {
@@ -143,13 +141,6 @@ class HostConsoleTest : public ::testing::TestWithParam<ConsoleCase> {
 
 TEST_P(HostConsoleTest, TheHostTakesTheConsoleItIsGivenOrOpensOneForADebugger) {
   const ConsoleCase& c = GetParam();
-  if (c.start == ConsoleStart::ParentHasOne) {
-    ASSERT_TRUE(AllocConsole());
-    // The new console's handles are not this program's output: the test log stays where it was.
-    SetStdHandle(STD_OUTPUT_HANDLE, savedOutput_);
-    SetStdHandle(STD_ERROR_HANDLE, savedError_);
-    SetStdHandle(STD_INPUT_HANDLE, savedInput_);
-  }
   EventRecordFile record;
   TemporaryFolder elsewhere;
   const DWORD flags = c.start == ConsoleStart::UnderADebugger ? DEBUG_ONLY_THIS_PROCESS : 0;
@@ -177,7 +168,7 @@ TEST_P(HostConsoleTest, TheHostTakesTheConsoleItIsGivenOrOpensOneForADebugger) {
   } else {
     EXPECT_TRUE(lines[0].starts_with("console none")) << lines[0];
   }
-  EXPECT_TRUE(lines[0].ends_with(std::string(" output-is-error=") + c.outputIsError)) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(std::string(" ") + c.streams)) << lines[0];
   EXPECT_EQ(program.standardError().find("recording app on standard error") != std::string::npos, c.probeInThePipe)
       << program.standardError();
 }

@@ -52,24 +52,26 @@ class RecordingApp : public engine::InputSink {
     }
   }
 
-  // The console the host left the process with: none, or one (by its window) and whether the
-  // standard output and error are one handle, as the host makes them on a console of its own.
-  // A line on standard error shows where that handle leads.
+  // The console the host left the process with (none, or one, by its window) and whether the
+  // standard output and error lead to a console. A line on standard error shows where that
+  // handle leads.
   void recordConsole() {
-    const HWND console = GetConsoleWindow();
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     // The console's own output device opens only for a process that has a console.
     const HANDLE device = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     const bool attached = device != INVALID_HANDLE_VALUE;
     if (attached) CloseHandle(device);
+    auto onConsole = [](DWORD which) {
+      DWORD mode = 0;
+      return GetConsoleMode(GetStdHandle(which), &mode) ? "console" : "other";
+    };
+    const HWND console = GetConsoleWindow();
     record_.write(std::string("console ") +
                   (attached ? "window=" + std::to_string(reinterpret_cast<std::uintptr_t>(console)) : "none") +
-                  " output-is-error=" + (output == error ? "1" : "0"));
+                  " output=" + onConsole(STD_OUTPUT_HANDLE) + " error=" + onConsole(STD_ERROR_HANDLE));
     DWORD written = 0;
     const char probe[] = "recording app on standard error\n";
-    WriteFile(error, probe, sizeof(probe) - 1, &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), probe, sizeof(probe) - 1, &written, nullptr);
   }
 
   void recordArguments(const std::vector<std::string>& arguments) {
