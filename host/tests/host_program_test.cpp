@@ -99,10 +99,11 @@ TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   EXPECT_TRUE(record.lines().empty());
 }
 
-// The console the program is started with: none, or none but a debugger. The
+// The console the program is started with: its parent's (a Command Prompt with a console of its
+// own), none, or none but a debugger. The
 // recording application says what it found (its "console" line) and writes a line to standard
 // error, which this test reads from the pipe it gave the program.
-enum class ConsoleStart { NoneAnywhere, UnderADebugger };
+enum class ConsoleStart { ParentHasOne, NoneAnywhere, UnderADebugger };
 
 struct ConsoleCase {
   const char* name;
@@ -114,6 +115,8 @@ struct ConsoleCase {
 };
 
 const ConsoleCase kConsoleCases[] = {
+    // Attached to its parent's console, the host changes no handle: error still goes to the pipe.
+    {"ParentHasOne", ConsoleStart::ParentHasOne, true, "output=other error=other", true},
     {"NoneAnywhere", ConsoleStart::NoneAnywhere, false, "output=other error=other", true},
     {"UnderADebugger", ConsoleStart::UnderADebugger, true, "output=console error=console", false},
 };
@@ -143,23 +146,47 @@ TEST_P(HostConsoleTest, TheHostTakesTheConsoleItIsGivenOrOpensOneForADebugger) {
   const ConsoleCase& c = GetParam();
   EventRecordFile record;
   TemporaryFolder elsewhere;
-  const DWORD flags = c.start == ConsoleStart::UnderADebugger ? DEBUG_ONLY_THIS_PROCESS : 0;
-  HostProcess program(stagedProgram(), L"", record, elsewhere.path(), flags);
-  ASSERT_TRUE(program.started());
+  if (c.start == ConsoleStart::ParentHasOne) {
+    // cmd.exe gets a console of its own and hands the program the handles it was given.
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    HostProcess parent(std::wstring(system) + L"\\cmd.exe", L" /c \"\"" + stagedProgram() + L"\"\"", record,
+                       elsewhere.path(), CREATE_NEW_CONSOLE);
+    ASSERT_TRUE(parent.started());
+    HWND window = nullptr;
+    for (int look = 0; look < 400 && !window; ++look) {
+      window = FindWindowW(nullptr, L"tarvik_agent");
+      if (window && !IsWindowVisible(window)) window = nullptr;
+      if (!window) Sleep(50);
+    }
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    for (int look = 0; look < 400 && record.linesStartingWith("shutdown").empty(); ++look) Sleep(50);
+    for (int look = 0; look < 400 && IsWindow(window); ++look) Sleep(50);
+    ASSERT_TRUE(parent.waitForExit());
+    EXPECT_NE(parent.standardError().find("recording app on standard error"), std::string::npos)
+        << parent.standardError();
+  } else {
+    const DWORD flags = c.start == ConsoleStart::UnderADebugger ? DEBUG_ONLY_THIS_PROCESS : 0;
+    HostProcess program(stagedProgram(), L"", record, elsewhere.path(), flags);
+    ASSERT_TRUE(program.started());
 
-  HWND window = nullptr;
-  auto shown = [&] { return (window = findVisibleWindow(program.processId(), L"tarvik_agent")) != nullptr; };
-  const bool visible =
-      c.start == ConsoleStart::UnderADebugger ? program.debugUntil(shown) : program.waitForVisibleWindow() != nullptr;
-  if (!window) window = findVisibleWindow(program.processId(), L"tarvik_agent");
-  ASSERT_TRUE(visible);
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  if (c.start == ConsoleStart::UnderADebugger) {
-    ASSERT_TRUE(program.debugUntil([&] { return program.waitForExit(0ms); }));
+    HWND window = nullptr;
+    auto shown = [&] { return (window = findVisibleWindow(program.processId(), L"tarvik_agent")) != nullptr; };
+    const bool visible =
+        c.start == ConsoleStart::UnderADebugger ? program.debugUntil(shown) : program.waitForVisibleWindow() != nullptr;
+    if (!window) window = findVisibleWindow(program.processId(), L"tarvik_agent");
+    ASSERT_TRUE(visible);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (c.start == ConsoleStart::UnderADebugger) {
+      ASSERT_TRUE(program.debugUntil([&] { return program.waitForExit(0ms); }));
+    }
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_EQ(program.standardError().find("recording app on standard error") != std::string::npos, c.probeInThePipe)
+        << program.standardError();
   }
-  ASSERT_TRUE(program.waitForExit());
-  EXPECT_EQ(program.exitCode(), 0u);
 
   const auto lines = record.linesStartingWith("console ");
   ASSERT_EQ(lines.size(), 1u);
@@ -169,8 +196,6 @@ TEST_P(HostConsoleTest, TheHostTakesTheConsoleItIsGivenOrOpensOneForADebugger) {
     EXPECT_TRUE(lines[0].starts_with("console none")) << lines[0];
   }
   EXPECT_TRUE(lines[0].ends_with(std::string(" ") + c.streams)) << lines[0];
-  EXPECT_EQ(program.standardError().find("recording app on standard error") != std::string::npos, c.probeInThePipe)
-      << program.standardError();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, HostConsoleTest, ::testing::ValuesIn(kConsoleCases),
