@@ -78,8 +78,11 @@ class AgentHomeState final : public engine::ui::State<AgentHome> {
 
   // --- the worker run's parts (worker_launcher.cpp) ---
   struct WorkerRun;
+  // How the search for an interpreter ended: one started, none could be found or started, or
+  // the arguments or the environment could not be handed over to any of them.
+  enum class InterpreterStart { Started, NoneFound, Refused };
   engine::Task<void> launchWorker(WorkerRun& run);
-  engine::Task<bool> startFirstInterpreter(WorkerRun& run);
+  engine::Task<InterpreterStart> startFirstInterpreter(WorkerRun& run);
   std::vector<std::string> workerArguments(const WorkerRun& run) const;
   void finishWorker(const WorkerRun& run, int exitCode, const std::string& combinedOutput);
 

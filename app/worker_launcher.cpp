@@ -5,6 +5,7 @@
 #include "form_text.h"
 
 #include <file_system.h>
+#include <process_start_failure.h>
 #include <run_on_thread.h>
 #include <utf8.h>
 
@@ -121,12 +122,22 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   run.environment = platform_.environment();
   run.environment[kSecretVariable] = run.secret;
 
-  if (!co_await startFirstInterpreter(run)) {
+  const InterpreterStart start = co_await startFirstInterpreter(run);
+  if (start == InterpreterStart::NoneFound) {
     setState([&] {
       busy_ = false;
       status_ = "Python 3 est requis pour exécuter le worker local.";
     });
     toast("Python 3 introuvable.");
+    co_return;
+  }
+  if (start == InterpreterStart::Refused) {
+    // Python may well be there: what stops the start is what the worker would be given.
+    setState([&] {
+      busy_ = false;
+      status_ = "Worker non lancé : son environnement ou ses arguments ne peuvent pas lui être transmis.";
+    });
+    toast("Lancement du worker refusé : environnement ou arguments invalides.");
     co_return;
   }
 
@@ -151,8 +162,10 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   worker_.reset();
 
   if (unreadable) {
+    // A run whose outcome is unknown has not succeeded: the agent no longer shows itself online.
     setState([&] {
       busy_ = false;
+      online_ = false;
       status_ = unreadable->first;
     });
     toast(unreadable->second);
@@ -161,22 +174,25 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   finishWorker(run, exitCode, masked(combined, run.secret));
 }
 
-engine::Task<bool> AgentHomeState::startFirstInterpreter(WorkerRun& run) {
+engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::startFirstInterpreter(WorkerRun& run) {
   for (const char* candidate : kInterpreters) {
     std::optional<engine::io::ChildProcess> started;
     try {
       engine::Task<engine::io::ChildProcess> starting =
           engine::io::ChildProcess::start(candidate, workerArguments(run), run.environment);
       started = co_await std::move(starting);
+    } catch (const engine::io::ProcessArgumentFailure&) {
+      // The same arguments and environment go to every candidate: none of them would start.
+      co_return InterpreterStart::Refused;
     } catch (...) {
       // A candidate that cannot be found or started: the next one is tried, silently.
       continue;
     }
     run.startedCandidate = candidate;
     worker_ = std::move(started);
-    co_return true;
+    co_return InterpreterStart::Started;
   }
-  co_return false;
+  co_return InterpreterStart::NoneFound;
 }
 
 std::vector<std::string> AgentHomeState::workerArguments(const WorkerRun& run) const {

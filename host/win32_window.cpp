@@ -4,6 +4,7 @@
 #include "non_client_scaling.h"
 #include "title_bar_theme.h"
 #include "window_class_registry.h"
+#include "window_placement.h"
 
 namespace host {
 
@@ -32,11 +33,16 @@ bool Win32Window::Open(const std::wstring& title, WindowOrigin origin, WindowExt
   // reaches onto another monitor.
   const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
   const double scaleFactor = UiEngineGetDpiForMonitor(monitor) / 96.0;
+  const int32_t left = Scale(origin.x, scaleFactor);
+  const int32_t top = Scale(origin.y, scaleFactor);
+  const RECT scaled{left, top, left + Scale(size.width, scaleFactor), top + Scale(size.height, scaleFactor)};
+  // Exactly the scaled rectangle where it fits the screen it opens on; within that screen where
+  // it does not, so that its frame and close button can be reached.
+  const RECT placed = FitToWorkArea(scaled, WorkAreaFor(scaled));
 
-  const HWND window =
-      CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scaleFactor),
-                      Scale(origin.y, scaleFactor), Scale(size.width, scaleFactor), Scale(size.height, scaleFactor),
-                      nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  const HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, placed.left, placed.top,
+                                      placed.right - placed.left, placed.bottom - placed.top, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), this);
   if (!window) return false;
   ApplyTitleBarTheme(window);
   return AfterOpen();
@@ -81,9 +87,18 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
       if (quitOnDestroy) PostQuitMessage(0);
       return 0;
     case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The system's suggestion, kept within the screen the window now lies on.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+      const RECT placed = FitToWorkArea(suggested, WorkAreaFor(suggested));
+      SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_GETMINMAXINFO: {
+      // Scaled for the monitor the window is on, as everything else in it is.
+      const SIZE minimum =
+          MinimumWindowSize(UiEngineGetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
       return 0;
     }
     case WM_SIZE:

@@ -1,7 +1,8 @@
 // Win32Window: the host's top-level window, an object around one overlapped OS window.
 //
 // It registers the host's window class, creates the window hidden at a size given in 96-DPI
-// units and scaled for the monitor it opens on, routes the window's messages to the object,
+// units and scaled for the monitor it opens on (kept within that monitor's work area, and no
+// smaller than kMinimumWindowSize scaled: window_placement.h), routes the window's messages to the object,
 // keeps one child window (the content) filling the client area and focused, follows DPI changes
 // and the user's app theme for the title bar, and ends the thread's message loop when the window
 // is destroyed, if asked to. Derived classes extend HandleMessage and hand what they leave to it.

@@ -52,6 +52,12 @@ class WorkerTest : public AgentFixture {
     AgentFixture::TearDown();
   }
 
+  // An empty folder of interpreters again.
+  void resetInterpreters() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::u8path(interpreters_), ignored);
+    std::filesystem::create_directories(std::filesystem::u8path(interpreters_));
+  }
   // The fake interpreter under these names, and no other interpreter before it on the path.
   void provideInterpreters(std::initializer_list<const char*> names) {
     const auto fake = std::filesystem::u8path(engine::io::testing::fakeInterpreterPath());
@@ -81,7 +87,7 @@ class WorkerTest : public AgentFixture {
     agent().tap(kWorkerButton, SemanticsRole::Button);
     ASSERT_TRUE(agent().runUntil([&] {
       for (const auto& n : agent().semantics().nodes) {
-        for (const char* end : {"Worker terminé", "Worker arrêté", "Python 3 est requis"}) {
+        for (const char* end : {"Worker terminé", "Worker arrêté", "Python 3 est requis", "Worker non lancé"}) {
           if (n.label.starts_with(end)) return true;
         }
       }
@@ -136,6 +142,44 @@ TEST_F(WorkerTest, TheScriptGetsItsSixteenEntriesAndTheSecretInItsEnvironment) {
   EXPECT_TRUE(agent().shown("Job traité ou file vide."));
   EXPECT_TRUE(agent().shown("En ligne"));
   EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
+}
+
+TEST_F(WorkerTest, TheSecretReplacesAnInheritedVariableOfThatName) {
+  provideInterpreters({"py"});
+  environment["TARVIK_SCOPE_SECRET"] = "inherited from the parent";
+  prepare();
+  runToTheEnd();
+  EXPECT_EQ(recorded()["environment"]["TARVIK_SCOPE_SECRET"], "s3cret value");
+}
+
+// Started from cmd.exe, the agent inherits each drive's current directory as "=C:"; the worker
+// gets them as Windows hands them on, and they stop nothing.
+TEST_F(WorkerTest, DriveDirectoriesOfACommandPromptGoAlongUnchanged) {
+  provideInterpreters({"py"});
+  environment["=C:"] = "C:\\windows";
+  environment["=D:"] =
+      "D:\\donn\xC3\xA9"
+      "es";
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker terminé avec succès (py)."));
+  const json inherited = recorded()["environment"];
+  EXPECT_EQ(inherited["=C:"], "C:\\windows");
+  EXPECT_EQ(inherited["=D:"],
+            "D:\\donn\xC3\xA9"
+            "es");
+}
+
+TEST_F(WorkerTest, AnEnvironmentThatCannotBeHandedOverIsSaidAsSuchAndNotAsAMissingPython) {
+  provideInterpreters({"py", "python", "python3"});
+  environment["NAME=WITH_EQUALS"] = "x";
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker non lancé : son environnement ou ses arguments ne peuvent pas lui être transmis."));
+  EXPECT_TRUE(agent().shown("Lancement du worker refusé : environnement ou arguments invalides."));
+  EXPECT_FALSE(agent().shown("Python 3 introuvable."));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(record_))) << "no interpreter started";
+  EXPECT_TRUE(buttonEnabled(kWorkerButton));
 }
 
 TEST_F(WorkerTest, EntriesKeepWhatTheFormHoldsWhenItIsOdd) {
@@ -197,6 +241,40 @@ TEST_F(WorkerTest, WithoutAnyInterpreterPythonIsAskedFor) {
   EXPECT_TRUE(agent().shown("Jamais"));
 }
 
+// After a successful run, the outcomes that follow: a failed run takes the agent offline and
+// keeps the time of the success; finding no interpreter changes neither.
+TEST_F(WorkerTest, AfterASuccessAFailedRunGoesOfflineAndNoInterpreterChangesNothing) {
+  struct Case {
+    const char* name;
+    bool interpreterLeft;
+    const char* status;
+    const char* online;
+  };
+  const Case cases[] = {
+      {"a non-zero exit code", true, "Worker arrêté avec le code 3.", "Hors ligne"},
+      {"no interpreter", false, "Python 3 est requis pour exécuter le worker local.", "En ligne"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment.erase("FAKE_INTERPRETER_EXIT");
+    resetInterpreters();
+    provideInterpreters({"py"});
+    prepare();
+    runToTheEnd();
+    ASSERT_TRUE(agent().shown("En ligne"));
+    ASSERT_TRUE(agent().shown("2025-03-07 14:05"));
+
+    // The environment and the interpreters are looked up anew at each run.
+    environment["FAKE_INTERPRETER_EXIT"] = "3";
+    if (!c.interpreterLeft) resetInterpreters();
+    agent().advance(10s);  // the first run's message has gone
+    agent().tap(kWorkerButton, SemanticsRole::Button);
+    ASSERT_TRUE(agent().runUntil([&] { return agent().shown(c.status); })) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown(c.online)) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown("2025-03-07 14:05"));
+  }
+}
+
 TEST_F(WorkerTest, AFailedRunShowsTheLastLineOfItsOutputAndTheCodeInTheStatus) {
   struct Case {
     const char* name;
@@ -250,16 +328,22 @@ TEST_F(WorkerTest, OutputThatIsNotUtf8EndsTheRunCleanly) {
 
 #if !defined(_WIN32)
 // With SIGCHLD ignored the system reaps the child itself and the wait fails: the run must still
-// end, as a failure, and leave the buttons usable.
+// end, as a failure, leave the buttons usable and, after an earlier success, the agent offline.
 TEST_F(WorkerTest, AFailedWaitEndsTheRunAsAFailure) {
   provideInterpreters({"py"});
   prepare();
+  runToTheEnd();
+  ASSERT_TRUE(agent().shown("En ligne"));
+  agent().advance(10s);
   struct sigaction ignore {
   }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGCHLD, &ignore, &previous);
-  runToTheEnd();
+  agent().tap(kWorkerButton, SemanticsRole::Button);
+  const bool ended =
+      agent().runUntil([&] { return agent().shown("Worker arrêté : son code de sortie n’a pas pu être lu."); });
   sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_TRUE(ended) << agent().semantics().describe();
   EXPECT_TRUE(agent().shown("Worker arrêté : son code de sortie n’a pas pu être lu."));
   EXPECT_TRUE(agent().shown("Échec du worker : voir les rapports locaux"));
   EXPECT_TRUE(agent().shown("Hors ligne"));

@@ -194,6 +194,20 @@ TEST_F(RegistrationTest, WithoutResultsTheChecksRunFirstAndAreSent) {
   EXPECT_NE(std::string(requests[0]["body"]).find(R"("name":"Autorisation de périmètre")"), std::string::npos);
 }
 
+TEST_F(RegistrationTest, AnAuthorisationWithdrawnWhileTheChecksRunIsWhatTheDocumentCarries) {
+  prepare(server_->url("/"), "t", /*runChecks=*/false);
+  agent().tap(kSyncButton, SemanticsRole::Button);
+  agent().advance(300ms);
+  authorize();  // unticked during the pause
+  agent().advance(400ms);
+  ASSERT_TRUE(agent().runUntil([&] { return agent().shown(kSynced); }));
+  const auto requests = newRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  const json document = json::parse(std::string(requests[0]["body"]));
+  EXPECT_EQ(document["authorized"], false);
+  EXPECT_EQ(document["checks"][4]["ok"], false);
+}
+
 TEST_F(RegistrationTest, WithoutResultsAndWithoutAUrlTheChecksRunThenTheUrlIsAskedFor) {
   prepare("", "t", /*runChecks=*/false);
   agent().tap(kSyncButton, SemanticsRole::Button);

@@ -22,9 +22,10 @@ std::string executablePath();
 std::string hostName();
 
 // The operating system's version text, read once per process. POSIX: uname's system name,
-// release and version ("Linux 6.1.0-18-amd64 #1 SMP ..."). Windows: the product name from the
-// registry and the numbers that RtlGetVersion reports, which unlike GetVersionEx are not
-// shimmed for compatibility ("\"Windows 10 Pro\" 10.0 (Build 19045)").
+// release and version ("Linux 6.1.0-18-amd64 #1 SMP ..."). Windows: the generation and build
+// that RtlGetVersion reports, which unlike GetVersionEx are not shimmed for compatibility, and
+// the edition from the registry's product name ("Windows 11 Pro (build 22631)";
+// windows_version_text.h).
 std::string osVersionText();
 
 // A copy of the process environment as it is now.

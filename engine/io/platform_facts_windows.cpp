@@ -1,6 +1,7 @@
 #include "platform_facts.h"
 
 #include "windows_support.h"
+#include "windows_version_text.h"
 
 #include <stdexcept>
 #include <vector>
@@ -70,18 +71,18 @@ std::string osVersionText() {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (!query || query(&version) != 0) throw std::runtime_error("RtlGetVersion is not available");
-    std::wstring product =
+    const std::wstring product =
         registryString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
-    // Built by appending: GCC 12 warns wrongly (-Wrestrict) about `"literal" + std::string&&`.
-    std::string text;
-    if (product.empty()) {
-      text = "Windows";
-    } else {
-      text.append("\"").append(fromWide(product)).append("\"");
+    std::string productName;
+    try {
+      productName = fromWide(product);
+    } catch (const std::exception&) {
+      // A name that is not valid UTF-16 is no name: the generation and the build remain.
     }
-    text.append(" ").append(std::to_string(version.dwMajorVersion)).append(".");
-    text.append(std::to_string(version.dwMinorVersion)).append(" (Build ");
-    return text.append(std::to_string(version.dwBuildNumber)).append(")");
+    return windowsVersionText({.major = version.dwMajorVersion,
+                               .minor = version.dwMinorVersion,
+                               .build = version.dwBuildNumber,
+                               .productName = productName});
   }();
   return text;
 }
@@ -92,7 +93,9 @@ Environment processEnvironment() {
   if (!block) return environment;
   for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
     std::wstring_view text(entry);
-    // Entries such as "=C:=C:\dir" keep per-drive directories; they are not variables.
+    // Entries such as "=C:=C:\dir" are the per-drive current directories that cmd.exe keeps.
+    // They are kept too, under the name "=C:", so that a child gets them as Windows hands them
+    // on: the name ends at the first "=" after its first character.
     std::size_t equals = text.find(L'=', 1);
     if (equals == std::wstring_view::npos) continue;
     try {

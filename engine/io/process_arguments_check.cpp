@@ -20,7 +20,9 @@ void checkProcessArguments(std::string_view program, const std::vector<std::stri
   for (const auto& [name, value] : environment) {
     // The name itself is left out of the message when it cannot be printed whole.
     if (name.empty() || holdsNul(name)) throw ProcessArgumentFailure("an environment variable has no usable name");
-    if (name.find('=') != std::string::npos) throw ProcessArgumentFailure("not a variable name: " + name);
+    // A leading "=" is the form of a per-drive current directory ("=C:"); only an "=" after it
+    // would end the name elsewhere than the caller meant.
+    if (name.find('=', 1) != std::string::npos) throw ProcessArgumentFailure("not a variable name: " + name);
     if (holdsNul(value)) throw ProcessArgumentFailure("the value of " + name + " holds a NUL");
   }
 }

@@ -1,7 +1,9 @@
 // What every platform refuses before it starts a child: anything that the system would cut or
 // read differently from what the caller wrote. A NUL ends a C string, so "a\0b" would arrive
 // as "a" and the arguments after it could shift; a variable name that is empty or holds "="
-// would be read as another name and value.
+// after its first character would be read as another name and value. A name that begins with
+// "=" ("=C:", a drive's current directory that cmd.exe passes on) is read whole, as Windows
+// reads it.
 #pragma once
 
 #include "platform_facts.h"

@@ -6,7 +6,8 @@
 //   ProcessArgumentFailure "ProcessArgumentException"  the program name, an argument or the
 //                                                      environment cannot be handed over as given
 //                                                      (a NUL inside, a variable name that is
-//                                                      empty or holds "=", text that is not UTF-8
+//                                                      empty or holds "=" after its first
+//                                                      character, text that is not UTF-8
 //                                                      where the platform needs UTF-16)
 //   BatchFileFailure       "BatchFileException"        the program is a batch file (.bat, .cmd),
 //                                                      which Windows would run through cmd.exe,

@@ -38,7 +38,7 @@ std::vector<std::string> EventRecordFile::linesStartingWith(const std::string& p
 }
 
 HostProcess::HostProcess(const std::wstring& program, const std::wstring& commandLineTail,
-                         const EventRecordFile& record, const std::wstring& workingDirectory) {
+                         const EventRecordFile& record, const std::wstring& workingDirectory, DWORD creationFlags) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
   HANDLE errorWrite = nullptr;
   if (!CreatePipe(&errorRead_, &errorWrite, &inheritable, 0)) return;
@@ -53,8 +53,8 @@ HostProcess::HostProcess(const std::wstring& program, const std::wstring& comman
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = errorWrite;
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, workingDirectory.c_str(),
-                     &startup, &info)) {
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
+                     workingDirectory.c_str(), &startup, &info)) {
     process_ = info.hProcess;
     CloseHandle(info.hThread);
   }
@@ -89,6 +89,33 @@ HWND HostProcess::waitForVisibleWindow(std::chrono::milliseconds limit) {
       return nullptr;
     }
   }
+}
+
+bool HostProcess::debugUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, 20)) continue;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case EXCEPTION_DEBUG_EVENT:
+        // The loader's breakpoint is the debugger's to pass; anything else is the program's own.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      default:
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) return done();
+  }
+  return done();
 }
 
 bool HostProcess::waitForExit(std::chrono::milliseconds limit) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ class EventRecordFile {
 class HostProcess {
  public:
   // Starts program with commandLineTail after its quoted path, in workingDirectory, with
-  // HOST_TEST_RECORD naming record.
+  // HOST_TEST_RECORD naming record. creationFlags go to CreateProcessW as they are; with
+  // DEBUG_ONLY_THIS_PROCESS this thread is the debugger (see debugUntil).
   HostProcess(const std::wstring& program, const std::wstring& commandLineTail, const EventRecordFile& record,
-              const std::wstring& workingDirectory);
+              const std::wstring& workingDirectory, DWORD creationFlags = 0);
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
   // Ends a process that is still running, so that no test leaves one behind.
@@ -47,6 +49,10 @@ class HostProcess {
   // Waits for the process to end by itself; false when it is still running at the limit.
   bool waitForExit(std::chrono::milliseconds limit = 20s);
   DWORD exitCode() const;
+  DWORD processId() const { return process_ ? GetProcessId(process_) : 0; }
+  // For a process started under this thread's debugging: answers its debug events until `done`
+  // holds, the process ends or the time runs out; whether `done` held.
+  bool debugUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s);
   // Everything the process wrote to standard error, once it has ended.
   std::string standardError();
 

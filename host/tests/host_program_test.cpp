@@ -5,11 +5,14 @@
 #include "host_process.h"
 #include "temporary_folder.h"
 #include "test_window.h"
+#include "visible_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace host_test {
 
@@ -72,6 +75,8 @@ TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero)
   // The application shut down while the window still existed and before the quit was posted:
   // inside WM_DESTROY, with the message loop still running.
   EXPECT_EQ(record.linesStartingWith("shutdown"), std::vector<std::string>{"shutdown window=1 quit=0"});
+  // The thread that runs the window and the application is a single-threaded COM apartment.
+  EXPECT_EQ(record.linesStartingWith("apartment "), std::vector<std::string>{"apartment single-threaded"});
 }
 
 TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
@@ -94,6 +99,108 @@ TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   EXPECT_TRUE(record.lines().empty());
 }
 
+// The console the program is started with: its parent's (a Command Prompt with a console of its
+// own), none, or none but a debugger. The
+// recording application says what it found (its "console" line) and writes a line to standard
+// error, which this test reads from the pipe it gave the program.
+enum class ConsoleStart { ParentHasOne, NoneAnywhere, UnderADebugger };
+
+struct ConsoleCase {
+  const char* name;
+  ConsoleStart start;
+  bool consoleExpected;
+  // Where standard output and error lead: on a console of the host's own, to that console.
+  const char* streams;
+  bool probeInThePipe;
+};
+
+const ConsoleCase kConsoleCases[] = {
+    // Attached to its parent's console, the host changes no handle: error still goes to the pipe.
+    {"ParentHasOne", ConsoleStart::ParentHasOne, true, "output=other error=other", true},
+    {"NoneAnywhere", ConsoleStart::NoneAnywhere, false, "output=other error=other", true},
+    {"UnderADebugger", ConsoleStart::UnderADebugger, true, "output=console error=console", false},
+};
+
+class HostConsoleTest : public ::testing::TestWithParam<ConsoleCase> {
+ protected:
+  void SetUp() override {
+    // This program's own console, if Wine gave it one, is set aside: each case decides.
+    savedOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    savedError_ = GetStdHandle(STD_ERROR_HANDLE);
+    savedInput_ = GetStdHandle(STD_INPUT_HANDLE);
+    FreeConsole();
+  }
+  void TearDown() override {
+    FreeConsole();
+    SetStdHandle(STD_OUTPUT_HANDLE, savedOutput_);
+    SetStdHandle(STD_ERROR_HANDLE, savedError_);
+    SetStdHandle(STD_INPUT_HANDLE, savedInput_);
+  }
+
+  HANDLE savedOutput_ = nullptr;
+  HANDLE savedError_ = nullptr;
+  HANDLE savedInput_ = nullptr;
+};
+
+TEST_P(HostConsoleTest, TheHostTakesTheConsoleItIsGivenOrOpensOneForADebugger) {
+  const ConsoleCase& c = GetParam();
+  EventRecordFile record;
+  TemporaryFolder elsewhere;
+  if (c.start == ConsoleStart::ParentHasOne) {
+    // cmd.exe gets a console of its own and hands the program the handles it was given.
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    HostProcess parent(std::wstring(system) + L"\\cmd.exe", L" /c \"\"" + stagedProgram() + L"\"\"", record,
+                       elsewhere.path(), CREATE_NEW_CONSOLE);
+    ASSERT_TRUE(parent.started());
+    HWND window = nullptr;
+    for (int look = 0; look < 400 && !window; ++look) {
+      window = FindWindowW(nullptr, L"tarvik_agent");
+      if (window && !IsWindowVisible(window)) window = nullptr;
+      if (!window) Sleep(50);
+    }
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    for (int look = 0; look < 400 && record.linesStartingWith("shutdown").empty(); ++look) Sleep(50);
+    for (int look = 0; look < 400 && IsWindow(window); ++look) Sleep(50);
+    ASSERT_TRUE(parent.waitForExit());
+    EXPECT_NE(parent.standardError().find("recording app on standard error"), std::string::npos)
+        << parent.standardError();
+  } else {
+    const DWORD flags = c.start == ConsoleStart::UnderADebugger ? DEBUG_ONLY_THIS_PROCESS : 0;
+    HostProcess program(stagedProgram(), L"", record, elsewhere.path(), flags);
+    ASSERT_TRUE(program.started());
+
+    HWND window = nullptr;
+    auto shown = [&] { return (window = findVisibleWindow(program.processId(), L"tarvik_agent")) != nullptr; };
+    const bool visible =
+        c.start == ConsoleStart::UnderADebugger ? program.debugUntil(shown) : program.waitForVisibleWindow() != nullptr;
+    if (!window) window = findVisibleWindow(program.processId(), L"tarvik_agent");
+    ASSERT_TRUE(visible);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (c.start == ConsoleStart::UnderADebugger) {
+      ASSERT_TRUE(program.debugUntil([&] { return program.waitForExit(0ms); }));
+    }
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_EQ(program.standardError().find("recording app on standard error") != std::string::npos, c.probeInThePipe)
+        << program.standardError();
+  }
+
+  const auto lines = record.linesStartingWith("console ");
+  ASSERT_EQ(lines.size(), 1u);
+  if (c.consoleExpected) {
+    EXPECT_TRUE(lines[0].starts_with("console window=")) << lines[0];
+  } else {
+    EXPECT_TRUE(lines[0].starts_with("console none")) << lines[0];
+  }
+  EXPECT_TRUE(lines[0].ends_with(std::string(" ") + c.streams)) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, HostConsoleTest, ::testing::ValuesIn(kConsoleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ScaledRectangle {
   int dpi;
   RECT outer;  // left, top, right, bottom
@@ -112,6 +219,36 @@ int expectedLogPixels() {
   return dpi ? std::atoi(dpi) : 0;
 }
 
+// The virtual screen the run was given ("2560x1600"), when it names one.
+std::string expectedScreen() {
+  const char* screen = std::getenv("HOST_EXPECTED_SCREEN");
+  return screen ? screen : "";
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+std::string describe(const RECT& r) {
+  return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom);
+}
+
+// A point of the window's close button, as the window itself answers for its frame; none when
+// the button lies nowhere near its top right corner.
+std::optional<POINT> closeButton(HWND window) {
+  RECT outer;
+  GetWindowRect(window, &outer);
+  for (LONG y = outer.top; y < outer.top + 80; y += 2) {
+    for (LONG x = outer.right - 1; x > outer.right - 160; x -= 4) {
+      const LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+      if (hit == HTCLOSE) return POINT{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtLogPixels) {
   const int dpi = expectedLogPixels();
   if (dpi == 0) GTEST_SKIP() << "run through run_at_log_pixels.sh";
@@ -120,6 +257,10 @@ TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtL
     if (scaled.dpi == dpi) expected = &scaled;
   }
   ASSERT_NE(expected, nullptr) << dpi;
+  if (!expectedScreen().empty()) {
+    ASSERT_EQ(std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN)),
+              expectedScreen());
+  }
 
   EventRecordFile record;
   TemporaryFolder elsewhere;
@@ -128,10 +269,20 @@ TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtL
   ASSERT_NE(window, nullptr);
   RECT outer;
   GetWindowRect(window, &outer);
-  EXPECT_EQ(outer.left, expected->outer.left);
-  EXPECT_EQ(outer.top, expected->outer.top);
-  EXPECT_EQ(outer.right, expected->outer.right);
-  EXPECT_EQ(outer.bottom, expected->outer.bottom);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  if (inside(expected->outer, work)) {
+    // Where it fits, exactly the scaled rectangle.
+    EXPECT_TRUE(EqualRect(&outer, &expected->outer)) << describe(outer) << " on a work area of " << describe(work);
+  } else {
+    // 144 DPI on 1920 x 1080: the whole window, close button included, on the screen.
+    EXPECT_TRUE(inside(outer, work)) << describe(outer) << " on a work area of " << describe(work);
+    const std::optional<POINT> close = closeButton(window);
+    ASSERT_TRUE(close.has_value()) << "no close button at the top right of " << describe(outer);
+    EXPECT_TRUE(PtInRect(&work, *close)) << close->x << ", " << close->y;
+  }
   EXPECT_FALSE(IsIconic(window));
   EXPECT_FALSE(IsZoomed(window));
 

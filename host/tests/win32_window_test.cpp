@@ -3,6 +3,7 @@
 #include "win32_window.h"
 #include "test_window.h"
 #include "window_class_registry.h"
+#include "window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,74 @@ TEST_F(Win32WindowTest, DpiChangeMovesToTheSuggestedRectangleAndRefitsTheContent
   GetWindowRect(content, &placed);
   MapWindowPoints(HWND_DESKTOP, window.GetHandle(), reinterpret_cast<POINT*>(&placed), 2);
   EXPECT_TRUE(EqualRect(&client, &placed));
+}
+
+RECT workAreaAt(POINT point) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+std::string describe(const RECT& r) {
+  return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom);
+}
+
+// Run at 96 DPI: the requested rectangle is in pixels.
+TEST_F(Win32WindowTest, ARectangleThatDoesNotFitTheWorkAreaIsShrunkAndMovedIntoIt) {
+  const RECT work = workAreaAt({10, 10});
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  const struct {
+    const char* name;
+    host::WindowOrigin origin;
+    host::WindowExtent size;
+    RECT expected;
+  } cases[] = {
+      {"fits: exactly as asked",
+       {work.left + 10, work.top + 10},
+       {640, 360},
+       {work.left + 10, work.top + 10, work.left + 650, work.top + 370}},
+      {"too large: the whole work area", {work.left + 10, work.top + 10}, {workWidth + 500, workHeight + 300}, work},
+      {"off the right and bottom edges: moved back, size kept",
+       {work.right - 100, work.bottom - 50},
+       {640, 360},
+       {work.right - 640, work.bottom - 360, work.right, work.bottom}},
+      {"too wide only: as wide as the work area, the height kept",
+       {work.left + 10, work.top + 20},
+       {workWidth + 1, 400},
+       {work.left, work.top + 20, work.right, work.top + 420}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggingWindow window;
+    ASSERT_TRUE(window.Open(L"fit", c.origin, c.size));
+    RECT outer;
+    GetWindowRect(window.GetHandle(), &outer);
+    EXPECT_TRUE(EqualRect(&outer, &c.expected)) << describe(outer) << " instead of " << describe(c.expected);
+  }
+}
+
+TEST_F(Win32WindowTest, ASuggestedRectangleThatDoesNotFitIsKeptWithinTheWorkArea) {
+  const RECT work = workAreaAt({10, 10});
+  LoggingWindow window;
+  ASSERT_TRUE(window.Open(L"dpi", {10, 10}, {640, 360}));
+  RECT suggested{work.right - 200, work.top + 40, work.right - 200 + 960, work.top + 40 + 540};
+  SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT outer;
+  GetWindowRect(window.GetHandle(), &outer);
+  const RECT expected{work.right - 960, work.top + 40, work.right, work.top + 580};
+  EXPECT_TRUE(EqualRect(&outer, &expected)) << describe(outer);
+}
+
+TEST_F(Win32WindowTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+  LoggingWindow window;
+  ASSERT_TRUE(window.Open(L"minimum", {10, 10}, {640, 360}));
+  SetWindowPos(window.GetHandle(), nullptr, 0, 0, 192, 152, SWP_NOMOVE | SWP_NOZORDER);
+  RECT outer;
+  GetWindowRect(window.GetHandle(), &outer);
+  EXPECT_EQ(outer.right - outer.left, host::kMinimumWindowSize.cx);
+  EXPECT_EQ(outer.bottom - outer.top, host::kMinimumWindowSize.cy);
 }
 
 TEST_F(Win32WindowTest, DestructionPostsTheQuitOnlyWhenAskedTo) {

@@ -1,7 +1,8 @@
 // NoteKeptReports runs when the agent is removed and writes into the installer's log that the
-// reports folder stays: the agent creates it beside its executable on its first worker run, so it
-// is the user's data and no file of the installer. Windows Installer leaves it alone anyway, since
-// no component owns it; this only says so where an administrator looks.
+// reports folder stays: the agent creates it beside its executable on its first worker run, so
+// what it holds is the user's data and no file of the installer. Windows Installer removes the
+// folder only when it is empty (tarvik_agent.wxs), so a folder that holds anything stays; this
+// says so where an administrator looks. An empty one goes, and nothing is said.
 //
 // The DLL travels inside the MSI, uncompressed, so it keeps to plain buffers: the string classes
 // would bring most of the C++ runtime with them.
@@ -23,10 +24,29 @@ bool isDirectory(const wchar_t* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
+
+// Whether the folder holds any file or folder. `folder` has room for "\*" after it.
+bool holdsAnything(wchar_t* folder) {
+  const std::size_t length = wcslen(folder);
+  wcscat(folder, L"\\*");
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(folder, &entry);
+  folder[length] = L'\0';
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  do {
+    found = !isDotEntry(entry.cFileName);
+  } while (!found && FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) UINT __stdcall NoteKeptReports(MSIHANDLE install) {
-  wchar_t reports[kPathCapacity];
+  // Room for "\*" after the path while the folder is searched.
+  wchar_t reports[kPathCapacity + 2];
   wchar_t message[std::size(kBefore) + kPathCapacity + std::size(kAfter)];
   DWORD length = kPathCapacity - static_cast<DWORD>(std::size(kReportsFolder));
   // INSTALLDIR ends with a separator once the directories are resolved. Saying nothing never
@@ -35,7 +55,7 @@ extern "C" __declspec(dllexport) UINT __stdcall NoteKeptReports(MSIHANDLE instal
     return ERROR_SUCCESS;
   }
   wcscat(reports, kReportsFolder);
-  if (isDirectory(reports)) {
+  if (isDirectory(reports) && holdsAnything(reports)) {
     wcscpy(message, kBefore);
     wcscat(message, reports);
     wcscat(message, kAfter);

@@ -208,18 +208,23 @@ TEST_F(InstallerTest, WorkerRunFromTheInstalledProgramCreatesReportsBesideIt) {
   EXPECT_EQ(*exitCode, 0u);
 }
 
+// An empty reports folder goes with the rest; one that holds reports stays, and the log says so.
 TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
   const struct {
     const char* name;
+    bool reportsFolderMade;
     bool reportsWritten;
-  } cases[] = {{"after a worker run", true}, {"before any worker run", false}};
-  for (const auto& [name, reportsWritten] : cases) {
+  } cases[] = {{"after a worker run", true, true},
+               {"after a worker run that wrote no report", true, false},
+               {"before any worker run", false, false}};
+  for (const auto& [name, reportsFolderMade, reportsWritten] : cases) {
     SCOPED_TRACE(name);
     ASSERT_EQ(install(built_.current, L"install-to-remove").exitCode, 0u);
     const std::wstring product = onlyProduct();
     // The installer's copy of the program's icon, for the shortcut and the list entry.
     const std::filesystem::path productIcon = productInfo(product, INSTALLPROPERTY_PRODUCTICON);
     // What the agent's worker leaves beside the program.
+    if (reportsFolderMade) std::filesystem::create_directories(installFolder() / L"reports");
     if (reportsWritten) writeReport(installFolder());
 
     const MsiexecResult result = uninstallSilently(product, built_.logs / L"uninstall.log");

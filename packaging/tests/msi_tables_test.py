@@ -105,6 +105,15 @@ class Layout(unittest.TestCase):
                 packaged[os.path.relpath(full, PACKAGE)] = os.path.getsize(full)
         self.assertEqual(installed, packaged)
 
+    def test_an_empty_reports_folder_is_removed_with_the_program(self):
+        # Windows Installer removes a folder only when it is empty: reports that the agent wrote
+        # keep it in place, and nothing creates it at install.
+        reports = [key for key, row in self.directories.items()
+                   if row["Directory_Parent"] == "INSTALLDIR" and long_name(row["DefaultDir"]) == "reports"]
+        self.assertEqual(len(reports), 1)
+        removals = [row for row in table("RemoveFile") if row["DirProperty"] == reports[0]]
+        self.assertEqual([(row["FileName"], int(row["InstallMode"])) for row in removals], [("", 2)])
+
     def test_start_menu_shortcut_to_the_program(self):
         programs = [name for name in os.listdir(PACKAGE) if name.endswith(".exe")]
         self.assertEqual(len(programs), 1)

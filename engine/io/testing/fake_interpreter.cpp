@@ -51,7 +51,7 @@ std::string toUtf8(const wchar_t* text) {
 std::map<std::string, std::string> readEnvironment() {
   std::map<std::string, std::string> environment;
   auto add = [&](const std::string& entry) {
-    // Windows keeps per-drive directories as "=C:=C:\..." entries; they are not variables.
+    // Windows keeps per-drive directories as "=C:=C:\..." entries, recorded under "=C:".
     std::size_t equals = entry.find('=', 1);
     if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
   };

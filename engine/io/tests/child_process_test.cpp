@@ -126,6 +126,8 @@ TEST_F(ChildProcessTest, TheEnvironmentIsExactlyTheBlockGiven) {
       {"TARVIK_SCOPE_SECRET", "s3cr=t \xC3\xA9\xE2\x80\xA6"},
       {"Mixed_Case", "value with spaces"},
       {"ZZ_LAST", "z"},
+      // A drive's current directory, as cmd.exe passes it on to what it starts.
+      {"=C:", "C:\\windows"},
   };
 #ifdef _WIN32
   SetEnvironmentVariableW(L"IO_TEST_PARENT_ONLY", L"1");
@@ -165,6 +167,7 @@ TEST_F(ChildProcessTest, ANulThatWouldCutAnArgumentShortIsRefusedWithItsOwnKind)
       {"in a variable's name", fakeInterpreterPath(), {}, {{"X\0Y"s, "x"}}},
       {"in the program name", fakeInterpreterPath() + "\0.exe"s, {}, {}},
       {"an empty variable name", fakeInterpreterPath(), {}, {{"", "x"}}},
+      {"an \"=\" inside a variable's name", fakeInterpreterPath(), {}, {{"A=B", "x"}}},
   };
   for (Case c : cases) {
     c.environment["FAKE_INTERPRETER_RECORD"] = recordPath_;

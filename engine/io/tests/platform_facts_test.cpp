@@ -28,8 +28,7 @@ TEST(PlatformFacts, HostNameAndVersionAreThoseTheSystemReports) {
   DWORD size = 256;
   ASSERT_TRUE(GetEnvironmentVariableW(L"COMPUTERNAME", computer, size));
   EXPECT_EQ(_wcsicmp(std::filesystem::u8path(hostName()).wstring().c_str(), computer), 0);
-  EXPECT_TRUE(std::regex_match(osVersionText(), std::regex(".+ [0-9]+\\.[0-9]+ \\(Build [0-9]+\\)")))
-      << osVersionText();
+  EXPECT_TRUE(std::regex_match(osVersionText(), std::regex("Windows [^\"]+ \\(build [0-9]+\\)"))) << osVersionText();
 #else
   utsname names{};
   ASSERT_EQ(uname(&names), 0);
@@ -48,6 +47,17 @@ TEST(PlatformFacts, EnvironmentHoldsVariablesAsTheyAreNow) {
   ASSERT_TRUE(environment.contains("IO_TEST_VARIABLE"));
   EXPECT_EQ(environment["IO_TEST_VARIABLE"], "caf\xC3\xA9 \xE2\x80\xA6");
 }
+
+#ifdef _WIN32
+// cmd.exe keeps each drive's current directory as "=C:=C:\dir"; a child must get it as it is.
+TEST(PlatformFacts, EnvironmentKeepsDriveDirectoriesUnderTheirOwnName) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"=Q:", L"Q:\\dossier \u00e9t\u00e9"));
+  Environment environment = processEnvironment();
+  SetEnvironmentVariableW(L"=Q:", nullptr);
+  ASSERT_TRUE(environment.contains("=Q:"));
+  EXPECT_EQ(environment["=Q:"], "Q:\\dossier \xC3\xA9t\xC3\xA9");
+}
+#endif
 
 TEST(PlatformFacts, LocalClockAgreesWithTheCLibrary) {
   std::time_t before = std::time(nullptr);

@@ -7,8 +7,10 @@
 #include <engine_app_abi.h>
 #include <event_loop.h>
 
+#include <objbase.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,41 @@ HWND hostWindow() {
 class RecordingApp : public engine::InputSink {
  public:
   explicit RecordingApp(engine::EventLoop& loop) : loop_(loop) {}
+
+  // The COM apartment of the thread the application runs on, the host's UI thread.
+  void recordApartment() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    if (FAILED(CoGetApartmentType(&type, &qualifier))) {
+      record_.write("apartment none");
+    } else if (type == APTTYPE_STA || type == APTTYPE_MAINSTA) {
+      record_.write("apartment single-threaded");
+    } else {
+      record_.write("apartment other " + std::to_string(static_cast<int>(type)));
+    }
+  }
+
+  // The console the host left the process with (none, or one, by its window) and whether the
+  // standard output and error lead to a console. A line on standard error shows where that
+  // handle leads.
+  void recordConsole() {
+    // The console's own output device opens only for a process that has a console.
+    const HANDLE device = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool attached = device != INVALID_HANDLE_VALUE;
+    if (attached) CloseHandle(device);
+    auto onConsole = [](DWORD which) {
+      DWORD mode = 0;
+      return GetConsoleMode(GetStdHandle(which), &mode) ? "console" : "other";
+    };
+    const HWND console = GetConsoleWindow();
+    record_.write(std::string("console ") +
+                  (attached ? "window=" + std::to_string(reinterpret_cast<std::uintptr_t>(console)) : "none") +
+                  " output=" + onConsole(STD_OUTPUT_HANDLE) + " error=" + onConsole(STD_ERROR_HANDLE));
+    DWORD written = 0;
+    const char probe[] = "recording app on standard error\n";
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), probe, sizeof(probe) - 1, &written, nullptr);
+  }
 
   void recordArguments(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) record_.write(recording_app::argumentLine(argument));
@@ -79,6 +116,8 @@ class RecordingApp : public engine::InputSink {
 extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const char* const* argv) {
   engine::EventLoop& loop = engine::EventLoop::current();
   auto app = std::make_shared<RecordingApp>(loop);
+  app->recordApartment();
+  app->recordConsole();
   app->recordArguments(std::vector<std::string>(argv, argv + argc));
   loop.setInputSink(app.get());
   loop.frames().setPainter(
