@@ -19,14 +19,6 @@ BOOL CALLBACK considerWindow(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
-// Keys go where the program's own focus is: the engine's view, a child of the top-level window.
-HWND focusedWindow(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) return info.hwndFocus;
-  return window;
-}
-
 }  // namespace
 
 ProgramRun::ProgramRun(const std::filesystem::path& program, const std::filesystem::path& workingDirectory) {
@@ -83,19 +75,6 @@ std::optional<DWORD> ProgramRun::closeAndWaitForExit(HWND window, std::chrono::m
   DWORD exitCode = 0;
   GetExitCodeProcess(process_.get(), &exitCode);
   return exitCode;
-}
-
-void postKey(HWND window, UINT virtualKey) {
-  const HWND target = focusedWindow(window);
-  const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-  PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scanCode);
-  // Bits 30 and 31 of a key-up: the key was down and is being released.
-  PostMessageW(target, WM_KEYUP, virtualKey, 1 | scanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
-}
-
-void postText(HWND window, const std::wstring& text) {
-  const HWND target = focusedWindow(window);
-  for (wchar_t character : text) PostMessageW(target, WM_CHAR, character, 1);
 }
 
 std::wstring windowTitle(HWND window) {

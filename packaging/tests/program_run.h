@@ -2,6 +2,7 @@
 // and the exit code that the process ends with.
 #pragma once
 
+#include "posted_input.h"
 #include "windows_support.h"
 
 #include <windows.h>
@@ -39,9 +40,7 @@ class ProgramRun {
 
 std::wstring windowTitle(HWND window);
 
-// Keyboard input for the window's focused child, queued behind what the window already has to do:
-// a key pressed and released, and text typed character by character.
-void postKey(HWND window, UINT virtualKey);
-void postText(HWND window, const std::wstring& text);
+using window_testing::postKey;
+using window_testing::postText;
 
 }  // namespace installer_tests

@@ -9,6 +9,7 @@
 #include "host_process.h"
 #include "loopback_server.h"
 #include "packaged_program_fixture.h"
+#include "posted_input.h"
 #include "temporary_folder.h"
 
 #include <nlohmann/json.hpp>
@@ -106,25 +107,8 @@ std::wstring longAccentedInstallFolder(const std::wstring& base) {
   return folder;
 }
 
-// Keyboard input for the window's focused child, queued behind what the window already has.
-HWND focusedWindow(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) return info.hwndFocus;
-  return window;
-}
-
-void postKey(HWND window, UINT virtualKey) {
-  const HWND target = focusedWindow(window);
-  const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-  PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scanCode);
-  PostMessageW(target, WM_KEYUP, virtualKey, 1 | scanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
-}
-
-void postText(HWND window, const std::wstring& text) {
-  const HWND target = focusedWindow(window);
-  for (wchar_t character : text) PostMessageW(target, WM_CHAR, character, 1);
-}
+using window_testing::postKey;
+using window_testing::postText;
 
 // The agent's visible window, whichever process owns it (through cmd.exe it is not the one this
 // test started).

@@ -1,0 +1,20 @@
+// Keyboard input posted to a window's focused child, queued behind what the window already has
+// to do: for a program in another process (through cmd.exe or an installer), where SendInput
+// would race the window's activation.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace window_testing {
+
+// Where the program's own keyboard focus is (the engine's view, a child of the top-level window),
+// or the window itself when its thread reports none.
+HWND focusedWindow(HWND window);
+// A key pressed and released.
+void postKey(HWND window, UINT virtualKey);
+// Text typed character by character.
+void postText(HWND window, const std::wstring& text);
+
+}  // namespace window_testing
