@@ -74,7 +74,7 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& pr
   }
   engine->app_ = callbacks;
   engine->bound_ = true;
-  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
+  if (callbacks.size < ENGINE_CALLBACKS_V2_SIZE || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
       callbacks.version > ENGINE_APP_ABI_VERSION) {
     throw EmbedderError("the application library's callbacks are from another ABI version");
   }

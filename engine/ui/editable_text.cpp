@@ -61,8 +61,14 @@ class EditableTextState final : public State<EditableText> {
 
     ComponentRef field = make<PointerArea>(std::move(pointer), std::move(line));
     field = make<Focusable>(std::move(focus), std::move(field), o.enabled, o.autofocus);
-    return make<Semantics>(SemanticsInfo{SemanticsRole::TextField, o.semanticLabel, std::move(shown), o.enabled},
-                           std::move(field));
+    SemanticsInfo info{.role = SemanticsRole::TextField,
+                       .label = o.semanticLabel,
+                       .value = std::move(shown),
+                       .enabled = o.enabled,
+                       .description = o.semanticHint,
+                       .obscured = o.obscured};
+    if (o.enabled) info.actions.setText = [this](const std::string& text) { replaceAll(text); };
+    return make<Semantics>(std::move(info), std::move(field));
   }
 
  private:
@@ -84,6 +90,14 @@ class EditableTextState final : public State<EditableText> {
     UiServices& services = context().services();
     return {component().options.obscured, [&services] { return services.clipboardText(); },
             [&services](const std::string& text) { services.setClipboardText(text); }};
+  }
+
+  // Assistive software sets the whole text at once; the caret goes after it.
+  void replaceAll(const std::string& text) {
+    TextEditingValue value;
+    value.text = text;
+    value.selection = TextSelection{text.size(), text.size()};
+    commit(std::move(value));
   }
 
   void commit(TextEditingValue value) {

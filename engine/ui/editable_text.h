@@ -38,6 +38,7 @@ struct EditableTextOptions {
   bool enabled = true;
   bool autofocus = false;
   std::string semanticLabel = {};
+  std::string semanticHint = {};  // read after the label
   std::function<void(const std::string&)> onChanged = {};
   std::function<void(const std::string&)> onSubmitted = {};
   // Wraps the text line (already clipped to its box) in the field's look. Clicks anywhere in

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace engine::ui {
 
@@ -142,14 +143,18 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
   void collectSemantics(SemanticsCollector& collector) override {
     SemanticsNode node;
     node.role = SemanticsRole::ScrollView;
-    node.value = std::to_string(static_cast<int>(controller().offset()));
+    ScrollController& ctl = controller();
+    node.value = std::to_string(static_cast<int>(ctl.offset()));
     node.rect = globalRect();
     node.visibleRect = node.rect.intersected(collector.clip);
-    collector.nodes.push_back(std::move(node));
+    node.scroll = SemanticsScroll{ctl.offset(), ctl.maxOffset(), viewport_.height};
+    const int index = static_cast<int>(collector.add(*this, std::move(node)));
     const Rect outer = collector.clip;
+    const int outerParent = std::exchange(collector.parent, index);
     collector.clip = outer.intersected(globalRect());
     Node::collectSemantics(collector);
     collector.clip = outer;
+    collector.parent = outerParent;
   }
 
  protected:

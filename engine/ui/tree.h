@@ -24,6 +24,7 @@ class Canvas;
 namespace engine::ui {
 
 class UiServices;
+class AccessibilityTree;
 
 class Tree {
  public:
@@ -56,8 +57,10 @@ class Tree {
   // Where keys go when nothing has focus: the scroller under the pointer, else the first one.
   Node* scrollerForKeys();
 
-  // A node is going away: input routing must not hold on to it.
+  // A node is going away: input routing and accessibility must not hold on to it.
   void forget(Node* node);
+  // The accessibility tree built on this one, while an assistive client reads it.
+  void setAccessibility(AccessibilityTree* accessibility) { accessibility_ = accessibility; }
 
  private:
   UiServices& services_;
@@ -68,6 +71,7 @@ class Tree {
   PointerRouter pointer_;
   Size windowSize_;
   bool tearingDown_ = false;
+  AccessibilityTree* accessibility_ = nullptr;
 };
 
 }  // namespace engine::ui
