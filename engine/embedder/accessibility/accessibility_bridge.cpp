@@ -2,6 +2,7 @@
 
 #include "uia_core_functions.h"
 #include "uia_element.h"
+#include "utf_conversion.h"
 
 namespace engine::embedder {
 
@@ -79,11 +80,15 @@ void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {
     EventSource source(UiaElement::create(state_, change.id));
     if (!change.added && uia.raisePropertyChangedEvent) {
       if (change.nameChanged) {
-        VARIANT empty;
-        VariantInit(&empty);
-        VARIANT name;
-        VariantInit(&name);
-        uia.raisePropertyChangedEvent(source.get(), uia::kNameProperty, empty, name);
+        // The old name is gone with the old update; clients read the new one from the event.
+        VARIANT before;
+        VariantInit(&before);
+        VARIANT after;
+        VariantInit(&after);
+        after.vt = VT_BSTR;
+        after.bstrVal = SysAllocString(win32::toWide(node->name).c_str());
+        uia.raisePropertyChangedEvent(source.get(), uia::kNameProperty, before, after);
+        VariantClear(&after);
       }
       const std::uint32_t flipped = change.statesBefore ^ node->states;
       if (flipped & ENGINE_A11Y_ENABLED) {
