@@ -166,7 +166,7 @@ typedef enum EngineAccessibilityState {
 
 typedef struct EngineAccessibilityNode {
   uint64_t id;
-  int32_t role; /* EngineAccessibilityRole */
+  int32_t role;    /* EngineAccessibilityRole */
   uint32_t states; /* EngineAccessibilityState bits */
   const char* name;
   const char* value;
@@ -179,9 +179,9 @@ typedef struct EngineAccessibilityNode {
 } EngineAccessibilityNode;
 
 typedef struct EngineAccessibilityUpdate {
-  uint64_t rootId; /* the node that stands for the whole view */
-  uint64_t focusedId; /* 0 when nothing has focus */
-  int32_t whole; /* 1: these are all the nodes there are; forget every other */
+  uint64_t rootId;                      /* the node that stands for the whole view */
+  uint64_t focusedId;                   /* 0 when nothing has focus */
+  int32_t whole;                        /* 1: these are all the nodes there are; forget every other */
   const EngineAccessibilityNode* nodes; /* new and changed nodes */
   int32_t nodeCount;
   const uint64_t* removed;
@@ -189,7 +189,7 @@ typedef struct EngineAccessibilityUpdate {
 } EngineAccessibilityUpdate;
 
 typedef enum EngineAccessibilityAction {
-  ENGINE_A11Y_ACTION_INVOKE = 0, /* press; for what can be checked, toggle */
+  ENGINE_A11Y_ACTION_INVOKE = 0,   /* press; for what can be checked, toggle */
   ENGINE_A11Y_ACTION_SET_TEXT = 1, /* replace a field's text with the action's text */
   ENGINE_A11Y_ACTION_FOCUS = 2,
   ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW = 3,
@@ -212,7 +212,7 @@ typedef enum EngineModifiers {
 /* Positions are in device pixels; the application divides by its scale. */
 typedef struct EnginePointerEvent {
   EnginePointerPhase phase;
-  int32_t button; /* 0 none, 1 primary, 2 secondary, 3 middle */
+  int32_t button;     /* 0 none, 1 primary, 2 secondary, 3 middle */
   int32_t clickCount; /* 2 for a double click, on DOWN */
   uint32_t modifiers;
   double x;
