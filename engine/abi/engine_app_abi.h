@@ -193,6 +193,7 @@ typedef enum EngineAccessibilityAction {
   ENGINE_A11Y_ACTION_SET_TEXT = 1, /* replace a field's text with the action's text */
   ENGINE_A11Y_ACTION_FOCUS = 2,
   ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW = 3,
+  ENGINE_A11Y_ACTION_SCROLL_TO = 4, /* move a scroll view to the action's number (device pixels) */
 } EngineAccessibilityAction;
 
 typedef enum EnginePointerPhase {
@@ -246,8 +247,9 @@ typedef struct EngineAppCallbacks {
    * changes, until the end. Asking again sends it whole again. */
   void (*onAccessibilityRequest)(void* context);
   /* Acts on a node; returns 0 when the node exists and supports the action (its effects show in
-   * the following updates). utf8 is the text of SET_TEXT, otherwise null. */
-  int32_t (*onAccessibilityAction)(void* context, uint64_t nodeId, int32_t action, const char* utf8);
+   * the following updates). utf8 is the text of SET_TEXT, otherwise null; number is the offset
+   * of SCROLL_TO, otherwise 0. */
+  int32_t (*onAccessibilityAction)(void* context, uint64_t nodeId, int32_t action, const char* utf8, double number);
 } EngineAppCallbacks;
 
 /* The size of a callbacks table of version 1 or 2: everything before onAccessibilityRequest. */

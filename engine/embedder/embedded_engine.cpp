@@ -119,8 +119,8 @@ AccessibilityBridge* EmbeddedEngine::accessibility() {
   }
   if (!accessibility_) {
     accessibility_ = std::make_unique<AccessibilityBridge>(
-        view_->handle(), [this](std::uint64_t id, EngineAccessibilityAction action, const char* utf8) {
-          return app_.onAccessibilityAction(app_.context, id, action, utf8) == 0;
+        view_->handle(), [this](std::uint64_t id, EngineAccessibilityAction action, const char* utf8, double number) {
+          return app_.onAccessibilityAction(app_.context, id, action, utf8, number) == 0;
         });
     app_.onAccessibilityRequest(app_.context);
   }

@@ -288,9 +288,10 @@ bool HeadlessEmbedder::requestAccessibility() {
   return true;
 }
 
-bool HeadlessEmbedder::accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8) {
+bool HeadlessEmbedder::accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                                           double number) {
   if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onAccessibilityAction) return false;
-  const bool taken = app_->onAccessibilityAction(app_->context, nodeId, action, utf8) == 0;
+  const bool taken = app_->onAccessibilityAction(app_->context, nodeId, action, utf8, number) == 0;
   runPending();
   return taken;
 }

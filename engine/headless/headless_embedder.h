@@ -96,7 +96,8 @@ class HeadlessEmbedder {
   // older than accessibility.
   bool requestAccessibility();
   // Acts on a node; true when the application took the action.
-  bool accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8 = nullptr);
+  bool accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8 = nullptr,
+                           double number = 0);
   const abi::AccessibilityMirror& accessibility() const { return accessibility_; }
   // What each update changed, in order, since the test last cleared it.
   std::vector<abi::MirrorChanges> accessibilityChanges;

@@ -33,7 +33,7 @@ class InputSink {
   // An assistive client asked for the accessibility tree; acting on one of its nodes.
   virtual void onAccessibilityRequest() {}
   virtual bool onAccessibilityAction(std::uint64_t /*nodeId*/, EngineAccessibilityAction /*action*/,
-                                     const char* /*utf8*/) {
+                                     const char* /*utf8*/, double /*number*/) {
     return false;
   }
 };

@@ -127,7 +127,8 @@ AccessibilityUpdate AccessibilityTree::update() {
   return update;
 }
 
-bool AccessibilityTree::perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text) {
+bool AccessibilityTree::perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text,
+                                float offset) {
   Node* source = sourceOf(id);
   if (!source || !last_.contains(id)) return false;
   const SemanticsActions* actions = semanticsActionsOf(*source);
@@ -150,6 +151,12 @@ bool AccessibilityTree::perform(std::uint64_t id, EngineAccessibilityAction acti
       for (Node* n = source->parent(); n; n = n->parent()) {
         if (n->isScroller()) n->revealRect(source->globalRect());
       }
+      return true;
+    }
+    case ENGINE_A11Y_ACTION_SCROLL_TO: {
+      auto* scroller = dynamic_cast<SemanticsScrollTarget*>(source);
+      if (!scroller) return false;
+      scroller->scrollToOffset(offset);
       return true;
     }
   }

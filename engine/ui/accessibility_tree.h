@@ -80,7 +80,8 @@ class AccessibilityTree {
   const AccessibilityNode* find(std::uint64_t id) const;
 
   // Acts on a node as a person would; false when it is gone or does not support the action.
-  bool perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text = {});
+  // text is SET_TEXT's; offset (logical pixels) is SCROLL_TO's.
+  bool perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text = {}, float offset = 0);
 
   // A node of the tree is going away: its identity goes with it.
   void forget(const Node* node);

@@ -57,9 +57,12 @@ void App::onAccessibilityRequest() {
   services_.requestFrame();
 }
 
-bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8) {
+bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                                double number) {
   if (!accessibility_) return false;
-  return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string());
+  // Offsets cross in device pixels, as the bounds do.
+  const float offset = static_cast<float>(number / (scale_ > 0 ? scale_ : 1.0));
+  return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), offset);
 }
 
 void App::present(const FramePainter::Painted& painted) {

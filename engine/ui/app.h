@@ -51,7 +51,8 @@ class App final : public InputSink {
   void onFocus(bool focused) override;
   void onFontsChanged() override;
   void onAccessibilityRequest() override;
-  bool onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8) override;
+  bool onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                             double number) override;
   // The accessibility tree, once an assistive client has asked for it; null before.
   AccessibilityTree* accessibility() { return accessibility_.get(); }
 

@@ -14,7 +14,7 @@ namespace engine::ui {
 
 namespace {
 
-class ScrollViewNode final : public SingleChildNode<ScrollView> {
+class ScrollViewNode final : public SingleChildNode<ScrollView>, public SemanticsScrollTarget {
  public:
   bool isScroller() const override { return true; }
   bool handlesPointer() const override { return true; }
@@ -139,6 +139,8 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
       ctl.scrollBy(std::min(target.bottom() - view.bottom() + kMargin, target.y - view.y));
     }
   }
+
+  void scrollToOffset(float offset) override { controller().jumpTo(offset); }
 
   void collectSemantics(SemanticsCollector& collector) override {
     SemanticsNode node;

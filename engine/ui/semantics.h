@@ -46,6 +46,15 @@ struct SemanticsScroll {
   friend bool operator==(const SemanticsScroll&, const SemanticsScroll&) = default;
 };
 
+// A scroller that assistive software can move: the node that reports a ScrollView.
+class SemanticsScrollTarget {
+ public:
+  virtual void scrollToOffset(float offset) = 0;
+
+ protected:
+  ~SemanticsScrollTarget() = default;
+};
+
 struct SemanticsNode {
   SemanticsRole role = SemanticsRole::Group;
   std::string label;

@@ -20,7 +20,7 @@
 namespace engine::embedder {
 
 struct AccessibilityState {
-  using Act = std::function<bool(std::uint64_t id, EngineAccessibilityAction action, const char* utf8)>;
+  using Act = std::function<bool(std::uint64_t id, EngineAccessibilityAction action, const char* utf8, double number)>;
   HWND view = nullptr;  // null once the view has gone
   abi::AccessibilityMirror mirror;
   Act act;

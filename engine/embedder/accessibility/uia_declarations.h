@@ -33,6 +33,7 @@ constexpr long kPaneControl = 50033;
 // Control patterns.
 constexpr long kInvokePattern = 10000;
 constexpr long kValuePattern = 10002;
+constexpr long kScrollPattern = 10004;
 constexpr long kTogglePattern = 10015;
 constexpr long kScrollItemPattern = 10017;
 
@@ -44,6 +45,14 @@ constexpr long kLiveRegionChangedEvent = 20024;
 // Properties MinGW's header does not name.
 constexpr long kNameProperty = 30005;
 constexpr long kToggleStateProperty = 30086;
+
+// Scroll amounts, and the percentage of a direction that does not scroll.
+constexpr int kLargeDecrement = 0;
+constexpr int kSmallDecrement = 1;
+constexpr int kNoAmount = 2;
+constexpr int kLargeIncrement = 3;
+constexpr int kSmallIncrement = 4;
+constexpr double kNoScroll = -1;
 
 constexpr int kToggleOff = 0;
 constexpr int kToggleOn = 1;
@@ -69,6 +78,18 @@ struct IValueProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) = 0;
 };
 __CRT_UUID_DECL(IValueProvider, 0xc7935180, 0x6fb3, 0x4201, 0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a)
+
+struct IScrollProvider : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Scroll(int horizontalAmount, int verticalAmount) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetScrollPercent(double horizontalPercent, double verticalPercent) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HorizontalScrollPercent(double* percent) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VerticalScrollPercent(double* percent) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HorizontalViewSize(double* percent) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VerticalViewSize(double* percent) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HorizontallyScrollable(BOOL* scrollable) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VerticallyScrollable(BOOL* scrollable) = 0;
+};
+__CRT_UUID_DECL(IScrollProvider, 0xb38b8077, 0x1fc3, 0x42a5, 0x8c, 0xae, 0xd4, 0x0c, 0x22, 0x15, 0x05, 0x5a)
 
 struct IScrollItemProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE ScrollIntoView() = 0;

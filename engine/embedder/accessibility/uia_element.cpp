@@ -67,6 +67,8 @@ HRESULT UiaElement::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IToggleProvider*>(this);
   } else if (iid == __uuidof(IValueProvider)) {
     *out = static_cast<IValueProvider*>(this);
+  } else if (iid == __uuidof(IScrollProvider)) {
+    *out = static_cast<IScrollProvider*>(this);
   } else if (iid == __uuidof(IScrollItemProvider)) {
     *out = static_cast<IScrollItemProvider*>(this);
   } else {
@@ -91,14 +93,14 @@ const abi::MirroredNode* UiaElement::node() const {
 
 bool UiaElement::available() const { return state_->view && IsWindow(state_->view) && (id_ == kRoot || node()); }
 
-HRESULT UiaElement::act(EngineAccessibilityAction action, const char* utf8) {
+HRESULT UiaElement::act(EngineAccessibilityAction action, const char* utf8, double number) {
   const abi::MirroredNode* n = node();
   if (!n || id_ == kRoot || !state_->act) return uia::kElementNotAvailable;
   if (action != ENGINE_A11Y_ACTION_FOCUS && action != ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW &&
       !n->has(ENGINE_A11Y_ENABLED)) {
     return uia::kElementNotEnabled;
   }
-  return state_->act(id_, action, utf8) ? S_OK : uia::kInvalidOperation;
+  return state_->act(id_, action, utf8, number) ? S_OK : uia::kInvalidOperation;
 }
 
 IRawElementProviderFragment* UiaElement::fragmentFor(std::uint64_t id) const {
@@ -131,6 +133,8 @@ HRESULT UiaElement::GetPatternProvider(PATTERNID pattern, IUnknown** out) {
     *out = static_cast<IToggleProvider*>(this);
   } else if (pattern == uia::kValuePattern && n->role == ENGINE_A11Y_ROLE_TEXT_FIELD) {
     *out = static_cast<IValueProvider*>(this);
+  } else if (pattern == uia::kScrollPattern && n->role == ENGINE_A11Y_ROLE_SCROLL_VIEW) {
+    *out = static_cast<IScrollProvider*>(this);
   } else if (pattern == uia::kScrollItemPattern) {
     *out = static_cast<IScrollItemProvider*>(this);
   }
@@ -354,5 +358,95 @@ HRESULT UiaElement::get_IsReadOnly(BOOL* readOnly) {
 }
 
 HRESULT UiaElement::ScrollIntoView() { return act(ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW); }
+
+const abi::MirroredNode* UiaElement::scrollView() const {
+  const abi::MirroredNode* n = node();
+  return n && id_ != kRoot && n->role == ENGINE_A11Y_ROLE_SCROLL_VIEW ? n : nullptr;
+}
+
+// The page scrolls vertically only: horizontal requests are refused, vertical ones become an
+// offset in device pixels for the application.
+HRESULT UiaElement::Scroll(int horizontalAmount, int verticalAmount) {
+  const abi::MirroredNode* n = scrollView();
+  if (!n) return uia::kElementNotAvailable;
+  if (horizontalAmount != uia::kNoAmount) return E_INVALIDARG;
+  // The toolkit's arrow-key step (40 logical pixels) and page step (nine tenths of the view).
+  const double line = 40.0 * GetDpiForWindow(state_->view) / 96.0, page = n->scrollViewport * 0.9;
+  double delta = 0;
+  switch (verticalAmount) {
+    case uia::kLargeDecrement:
+      delta = -page;
+      break;
+    case uia::kSmallDecrement:
+      delta = -line;
+      break;
+    case uia::kNoAmount:
+      return S_OK;
+    case uia::kLargeIncrement:
+      delta = page;
+      break;
+    case uia::kSmallIncrement:
+      delta = line;
+      break;
+    default:
+      return E_INVALIDARG;
+  }
+  return act(ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, n->scrollOffset + delta);
+}
+
+HRESULT UiaElement::SetScrollPercent(double horizontalPercent, double verticalPercent) {
+  const abi::MirroredNode* n = scrollView();
+  if (!n) return uia::kElementNotAvailable;
+  if (horizontalPercent != uia::kNoScroll) return E_INVALIDARG;
+  if (verticalPercent == uia::kNoScroll) return S_OK;
+  if (verticalPercent < 0 || verticalPercent > 100) return E_INVALIDARG;
+  return act(ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, n->scrollMax * verticalPercent / 100);
+}
+
+HRESULT UiaElement::get_HorizontalScrollPercent(double* percent) {
+  if (!percent) return E_POINTER;
+  if (!scrollView()) return uia::kElementNotAvailable;
+  *percent = uia::kNoScroll;
+  return S_OK;
+}
+
+HRESULT UiaElement::get_VerticalScrollPercent(double* percent) {
+  if (!percent) return E_POINTER;
+  const abi::MirroredNode* n = scrollView();
+  if (!n) return uia::kElementNotAvailable;
+  *percent = n->scrollMax > 0 ? 100 * n->scrollOffset / n->scrollMax : uia::kNoScroll;
+  return S_OK;
+}
+
+HRESULT UiaElement::get_HorizontalViewSize(double* percent) {
+  if (!percent) return E_POINTER;
+  if (!scrollView()) return uia::kElementNotAvailable;
+  *percent = 100;
+  return S_OK;
+}
+
+HRESULT UiaElement::get_VerticalViewSize(double* percent) {
+  if (!percent) return E_POINTER;
+  const abi::MirroredNode* n = scrollView();
+  if (!n) return uia::kElementNotAvailable;
+  const double content = n->scrollMax + n->scrollViewport;
+  *percent = content > 0 ? 100 * n->scrollViewport / content : 100;
+  return S_OK;
+}
+
+HRESULT UiaElement::get_HorizontallyScrollable(BOOL* scrollable) {
+  if (!scrollable) return E_POINTER;
+  if (!scrollView()) return uia::kElementNotAvailable;
+  *scrollable = FALSE;
+  return S_OK;
+}
+
+HRESULT UiaElement::get_VerticallyScrollable(BOOL* scrollable) {
+  if (!scrollable) return E_POINTER;
+  const abi::MirroredNode* n = scrollView();
+  if (!n) return uia::kElementNotAvailable;
+  *scrollable = n->scrollMax > 0 ? TRUE : FALSE;
+  return S_OK;
+}
 
 }  // namespace engine::embedder

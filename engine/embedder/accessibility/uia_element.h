@@ -19,6 +19,7 @@ class UiaElement final : public IRawElementProviderSimple,
                          public IInvokeProvider,
                          public IToggleProvider,
                          public IValueProvider,
+                         public IScrollProvider,
                          public IScrollItemProvider {
  public:
   static constexpr std::uint64_t kRoot = 0;
@@ -56,6 +57,14 @@ class UiaElement final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) override;
   HRESULT STDMETHODCALLTYPE ScrollIntoView() override;
+  HRESULT STDMETHODCALLTYPE Scroll(int horizontalAmount, int verticalAmount) override;
+  HRESULT STDMETHODCALLTYPE SetScrollPercent(double horizontalPercent, double verticalPercent) override;
+  HRESULT STDMETHODCALLTYPE get_HorizontalScrollPercent(double* percent) override;
+  HRESULT STDMETHODCALLTYPE get_VerticalScrollPercent(double* percent) override;
+  HRESULT STDMETHODCALLTYPE get_HorizontalViewSize(double* percent) override;
+  HRESULT STDMETHODCALLTYPE get_VerticalViewSize(double* percent) override;
+  HRESULT STDMETHODCALLTYPE get_HorizontallyScrollable(BOOL* scrollable) override;
+  HRESULT STDMETHODCALLTYPE get_VerticallyScrollable(BOOL* scrollable) override;
 
  private:
   UiaElement(std::shared_ptr<AccessibilityState> state, std::uint64_t id) : state_(std::move(state)), id_(id) {}
@@ -64,7 +73,9 @@ class UiaElement final : public IRawElementProviderSimple,
   // The node this element stands for; null (and the element unavailable) once it has gone.
   const abi::MirroredNode* node() const;
   bool available() const;
-  HRESULT act(EngineAccessibilityAction action, const char* utf8 = nullptr);
+  HRESULT act(EngineAccessibilityAction action, const char* utf8 = nullptr, double number = 0);
+  // This element's node when it is a scroll view; null otherwise.
+  const abi::MirroredNode* scrollView() const;
   IRawElementProviderFragment* fragmentFor(std::uint64_t id) const;
   // The view's client origin on the screen, in physical pixels.
   POINT viewOrigin() const;

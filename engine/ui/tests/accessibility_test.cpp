@@ -206,6 +206,15 @@ TEST_F(AccessibilityTest, ActionsDoWhatAPersonWould) {
   EXPECT_TRUE(named("Mot de passe").has(ENGINE_A11Y_FOCUSED));
   EXPECT_FALSE(named("Nom").has(ENGINE_A11Y_FOCUSED));
 
+  const std::uint64_t pageId = tree().find(tree().rootId())->children[0];
+  ASSERT_TRUE(embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, 120));
+  frame();
+  EXPECT_DOUBLE_EQ(tree().find(pageId)->scrollOffset, 120);
+  EXPECT_FALSE(embedder().accessibilityAction(named("Envoyer").id, ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, 10))
+      << "not a scroller";
+  ASSERT_TRUE(embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, 0));
+  frame();
+
   const std::uint64_t bottom = named("Bas de page").id;
   ASSERT_TRUE(embedder().accessibilityAction(bottom, ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW));
   frame();
@@ -232,7 +241,7 @@ TEST(SecondVersionEmbedder, GetsNoTreeAndNoCrash) {
     callbacks.onAccessibilityRequest(callbacks.context);
     embedder.pumpFrame(true);
     EXPECT_EQ(app.accessibility(), nullptr);
-    EXPECT_NE(callbacks.onAccessibilityAction(callbacks.context, 2, ENGINE_A11Y_ACTION_INVOKE, nullptr), 0);
+    EXPECT_NE(callbacks.onAccessibilityAction(callbacks.context, 2, ENGINE_A11Y_ACTION_INVOKE, nullptr, 0), 0);
   }
   embedder.shutdown();
 }

@@ -402,6 +402,30 @@ TEST_F(UiaProviderTest, BoundsAreTheControlsPixelsOnTheScreen) {
   EXPECT_GT(inside & 0xFF, (inside >> 16) & 0xFF) << std::hex << inside << ": the accent fill, bluer than red";
 }
 
+TEST_F(UiaProviderTest, ThePageScrollsThroughTheScrollPattern) {
+  const Fragment page = navigate(get("Agent local"), NavigateDirection_Parent);
+  auto scroll = pattern<IScrollProvider>(page, uia::kScrollPattern);
+  ASSERT_TRUE(scroll);
+  BOOL vertical = FALSE, horizontal = TRUE;
+  scroll->get_VerticallyScrollable(&vertical);
+  scroll->get_HorizontallyScrollable(&horizontal);
+  ASSERT_TRUE(vertical) << "the page is taller than the window";
+  EXPECT_FALSE(horizontal);
+  double percent = -2, size = 0;
+  scroll->get_VerticalScrollPercent(&percent);
+  scroll->get_VerticalViewSize(&size);
+  EXPECT_EQ(percent, 0);
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 100);
+  EXPECT_EQ(scroll->SetScrollPercent(0, 50), E_INVALIDARG) << "nothing scrolls sideways";
+
+  ASSERT_EQ(scroll->SetScrollPercent(uia::kNoScroll, 100), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return scroll->get_VerticalScrollPercent(&percent) == S_OK && percent > 99.9; }));
+  EXPECT_FALSE(boolProperty(get("Traiter le prochain job signé", uia::kButtonControl), UIA_IsOffscreenPropertyId));
+  ASSERT_EQ(scroll->Scroll(uia::kNoAmount, uia::kLargeDecrement), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return scroll->get_VerticalScrollPercent(&percent) == S_OK && percent < 99; }));
+}
+
 TEST_F(UiaProviderTest, AProviderOutlivingItsViewAnswersNotAvailable) {
   const Fragment button = get("Lancer les contrôles", uia::kButtonControl);
   auto invoke = pattern<IInvokeProvider>(button, uia::kInvokePattern);
