@@ -3,6 +3,7 @@
 // checks and status panels side by side when there is room, stacked otherwise. It shows the
 // state and nothing else; the only state it writes is the authorisation.
 #include "agent_home_state.h"
+#include "agent_palette.h"
 
 #include <components/app_bar.h>
 #include <components/button.h>
@@ -23,6 +24,7 @@
 #include <icon.h>
 #include <padding.h>
 #include <scroll_view.h>
+#include <semantics.h>
 #include <text.h>
 
 #include <cstdio>
@@ -35,18 +37,7 @@ using engine::gfx::Color;
 
 namespace {
 
-// The screen's palette beside the theme's: the brand's accent (also the theme's seed), the
-// dark text of titles and values, and the greys of secondary text.
-constexpr Color kAccent{0xFF0CA6C7};
-constexpr Color kBrandMark{0xFFDDF4F9};
-constexpr Color kDarkText{0xFF102C50};
-constexpr Color kGreyText{0xFF5B6B80};
-constexpr Color kLightGreyText{0xFF8795A8};
-constexpr Color kPanelBorder{0xFFE2E9F1};
-constexpr Color kOnline{0xFF09895A};
-constexpr Color kOffline{0xFF9AA8B9};
-constexpr Color kPassed{0xFF12A66A};
-constexpr Color kWarning{0xFFC88313};
+using namespace palette;
 
 // Above this width of the results area the two lower panels stand side by side.
 constexpr float kSideBySideAbove = 720;
@@ -88,13 +79,17 @@ ui::ComponentRef checkRow(const LocalCheck& check) {
       check.ok ? ui::icon("check_circle_outline", {.color = kPassed, .semanticLabel = "Réussi"})
                : ui::icon("warning_amber",
                           {.style = ui::IconStyle::Round, .color = kWarning, .semanticLabel = "Avertissement"});
-  return material::listRow({.leading = std::move(leading),
-                            .title = check.name,
-                            .subtitle = check.value + " · " + check.detail,
-                            .titleStyle = {.weight = 700, .color = kDarkText},
-                            .subtitleStyle = {.size = 12.5f, .color = kGreyText},
-                            .density = material::ListDensity::Dense,
-                            .padding = {}});
+  // Read as one item: the name, the result, then the verdict the icon shows.
+  const std::string reading =
+      check.name + ", " + check.value + " · " + check.detail + ", " + (check.ok ? "réussi" : "avertissement");
+  return ui::semantics({.role = ui::SemanticsRole::ListItem, .label = reading},
+                       material::listRow({.leading = std::move(leading),
+                                          .title = check.name,
+                                          .subtitle = check.value + " · " + check.detail,
+                                          .titleStyle = {.weight = 700, .color = kDarkText},
+                                          .subtitleStyle = {.size = 12.5f, .color = kGreyText},
+                                          .density = material::ListDensity::Dense,
+                                          .padding = {}}));
 }
 
 // YYYY-MM-DD HH:MM, seconds cut off.
@@ -124,7 +119,7 @@ ui::ComponentRef AgentHomeState::build(ui::BuildPlace& context) {
 
 ui::ComponentRef AgentHomeState::panel(ui::Children content) {
   const material::CardStyle style{
-      .color = Color(0xFFFFFFFF).withOpacity(0.86f),
+      .color = kPanelFill,
       .radius = 18,
       .borderColor = kPanelBorder,
       .borderWidth = 1,
@@ -206,7 +201,7 @@ ui::ComponentRef AgentHomeState::statusPanel() {
                   statusLine("Dernière sync", lastSyncText(lastSync_))},
                  {.cross = ui::CrossAxisAlignment::Stretch}),
       material::divider({.height = 1}),
-      greyText(status_),
+      ui::semantics({.role = ui::SemanticsRole::Text, .liveRegion = true}, greyText(status_)),
       material::outlinedButton({.label = "Synchroniser avec Tarvik",
                                 .icon = "cloud_upload",
                                 .iconStyle = ui::IconStyle::Outlined,

@@ -5,8 +5,12 @@
 #include "agent_platform.h"
 
 #include <stateless_component.h>
+#include <theme/theme.h>
 
 namespace tarvik {
+
+// The agent's light theme from its accent, Arial, its page and app-bar colours.
+engine::material::Theme agentTheme();
 
 class TarvikAgentApp final : public engine::ui::StatelessComponent {
  public:

@@ -1,8 +1,10 @@
 // The agent's screen at 1920 × 1080 device pixels, scale 1.5, each frame beside clearing that
 // frame in the same run: a keystroke in the token field until the frame that shows it has been
-// presented, a caret blink's frame, a hover's frame on the checks button, and a whole repaint.
+// presented (also with an assistive client attached), a caret blink's frame, a hover's frame on
+// the checks button, and a whole repaint; and the first build of the screen's accessibility tree.
 #include "frame_benchmarks.h"
 
+#include <accessibility_tree.h>
 #include <agent_harness.h>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,27 @@ void BM_AgentTokenKeystrokeToFrame1080p(benchmark::State& state) {
   bench::keystrokeFrames(state, bench.agent.embedder());
 }
 BENCHMARK(BM_AgentTokenKeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
+
+// The same keystroke with an assistive client attached: the frame and the accessibility update
+// that goes with it.
+void BM_AgentTokenKeystrokeToFrameWithAccessibility1080p(benchmark::State& state) {
+  AgentBench bench;
+  bench.agent.embedder().requestAccessibility();
+  bench.agent.frame();
+  bench::keystrokeFrames(state, bench.agent.embedder());
+}
+BENCHMARK(BM_AgentTokenKeystrokeToFrameWithAccessibility1080p)->Unit(benchmark::kMillisecond);
+
+// The whole tree of the agent screen, built the first time a client asks (a fresh tree each
+// iteration, over the same laid-out screen).
+void BM_AgentAccessibilityFirstBuild(benchmark::State& state) {
+  AgentBench bench;
+  for (auto _ : state) {
+    engine::ui::AccessibilityTree tree(bench.agent.app().tree());
+    benchmark::DoNotOptimize(tree.update());
+  }
+}
+BENCHMARK(BM_AgentAccessibilityFirstBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_AgentCaretBlinkFrame1080p(benchmark::State& state) {
   AgentBench bench;

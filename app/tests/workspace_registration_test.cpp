@@ -107,6 +107,30 @@ TEST_F(RegistrationTest, SuffixGoesIntoAQueryAndTheRegionIsTrimmed) {
   EXPECT_NE(std::string(requests[0]["body"]).find(R"("region":"eu-west")"), std::string::npos);
 }
 
+// A screen reader's user sets the URL through the accessibility tree and presses the button
+// there: the registration goes where the tree's text said.
+TEST_F(RegistrationTest, AUrlSetThroughAccessibilityIsWhereTheRegistrationGoes) {
+  prepare(server_->url("/avant"));
+  auto& embedder = agent().embedder();
+  ASSERT_TRUE(embedder.requestAccessibility());
+  agent().frame();
+  const auto idOf = [&](const std::string& name) -> std::uint64_t {
+    for (const auto* node : embedder.accessibility().descendants(embedder.accessibility().rootId())) {
+      if (node->name == name) return node->id;
+    }
+    ADD_FAILURE() << "no node named " << name;
+    return 0;
+  };
+  ASSERT_TRUE(
+      embedder.accessibilityAction(idOf("URL Tarvik"), ENGINE_A11Y_ACTION_SET_TEXT, server_->url("/apres").c_str()));
+  agent().frame();
+  ASSERT_TRUE(embedder.accessibilityAction(idOf(kSyncButton), ENGINE_A11Y_ACTION_INVOKE));
+  ASSERT_TRUE(agent().runUntil([&] { return !agent().semantics().find("Worker en cours…"); }));
+  const auto requests = newRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["target"], "/apres/api/agent/register");
+}
+
 TEST_F(RegistrationTest, StatusBelow400IsSuccessAndFromItFailure) {
   struct Case {
     int status;

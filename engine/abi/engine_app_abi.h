@@ -29,8 +29,14 @@ extern "C" {
  * Version 2 appends presentFrameDamage to the services table. Both sides still accept a peer
  * of version 1: its services table ends before that member (its size says so), and the
  * callbacks table is the same in both versions.
+ *
+ * Version 3 carries accessibility: the embedder asks for the tree once an assistive client
+ * wants it (onAccessibilityRequest, appended to the callbacks) and acts on it
+ * (onAccessibilityAction); the application sends the tree, then only what changed
+ * (updateAccessibility, appended to the services). Each side uses the other's members only when
+ * the other table's size covers them: a peer of version 1 or 2 simply has no tree.
  */
-#define ENGINE_APP_ABI_VERSION 2u
+#define ENGINE_APP_ABI_VERSION 3u
 #define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
@@ -119,10 +125,76 @@ typedef struct EngineServices {
    * the whole frame, and the embedder may copy and show only those rectangles. A frame of
    * another size is shown whole, as presentFrame does. */
   void (*presentFrameDamage)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
+
+  /* Version 3. What changed in the accessibility tree since the last update (the whole tree in
+   * the first one after each request); everything in it is valid for the call only. */
+  void (*updateAccessibility)(void* context, const struct EngineAccessibilityUpdate* update);
 } EngineServices;
 
 /* The size of a version 1 services table: everything before presentFrameDamage. */
 #define ENGINE_SERVICES_V1_SIZE ((uint32_t)offsetof(EngineServices, presentFrameDamage))
+/* The size of a version 2 services table: everything before updateAccessibility. */
+#define ENGINE_SERVICES_V2_SIZE ((uint32_t)offsetof(EngineServices, updateAccessibility))
+
+/*
+ * Accessibility. Every node has an identity that stays the same while the control it stands
+ * for stays on screen, and is never given to another node; 0 is no node. Children are listed in
+ * reading order. Bounds are in device pixels of the view.
+ */
+typedef enum EngineAccessibilityRole {
+  ENGINE_A11Y_ROLE_GROUP = 0,
+  ENGINE_A11Y_ROLE_TEXT = 1,
+  ENGINE_A11Y_ROLE_BUTTON = 2,
+  ENGINE_A11Y_ROLE_CHECK_BOX = 3,
+  ENGINE_A11Y_ROLE_TEXT_FIELD = 4,
+  ENGINE_A11Y_ROLE_IMAGE = 5,
+  ENGINE_A11Y_ROLE_SCROLL_VIEW = 6,
+  ENGINE_A11Y_ROLE_LIST_ITEM = 7,
+} EngineAccessibilityRole;
+
+typedef enum EngineAccessibilityState {
+  ENGINE_A11Y_ENABLED = 1u << 0,
+  ENGINE_A11Y_FOCUSED = 1u << 1,
+  ENGINE_A11Y_FOCUSABLE = 1u << 2,
+  ENGINE_A11Y_CHECKABLE = 1u << 3,
+  ENGINE_A11Y_CHECKED = 1u << 4,
+  ENGINE_A11Y_PASSWORD = 1u << 5, /* the value is never sent */
+  ENGINE_A11Y_READ_ONLY = 1u << 6,
+  ENGINE_A11Y_OFFSCREEN = 1u << 7,
+  ENGINE_A11Y_LIVE_REGION = 1u << 8, /* changes are announced, politely */
+} EngineAccessibilityState;
+
+typedef struct EngineAccessibilityNode {
+  uint64_t id;
+  int32_t role;    /* EngineAccessibilityRole */
+  uint32_t states; /* EngineAccessibilityState bits */
+  const char* name;
+  const char* value;
+  const char* description;
+  double x, y, width, height;
+  /* Scroll views: position, its greatest value and the visible extent, in device pixels. */
+  double scrollOffset, scrollMax, scrollViewport;
+  const uint64_t* children;
+  int32_t childCount;
+} EngineAccessibilityNode;
+
+typedef struct EngineAccessibilityUpdate {
+  uint64_t rootId;                      /* the node that stands for the whole view */
+  uint64_t focusedId;                   /* 0 when nothing has focus */
+  int32_t whole;                        /* 1: these are all the nodes there are; forget every other */
+  const EngineAccessibilityNode* nodes; /* new and changed nodes */
+  int32_t nodeCount;
+  const uint64_t* removed;
+  int32_t removedCount;
+} EngineAccessibilityUpdate;
+
+typedef enum EngineAccessibilityAction {
+  ENGINE_A11Y_ACTION_INVOKE = 0,   /* press; for what can be checked, toggle */
+  ENGINE_A11Y_ACTION_SET_TEXT = 1, /* replace a field's text with the action's text */
+  ENGINE_A11Y_ACTION_FOCUS = 2,
+  ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW = 3,
+  ENGINE_A11Y_ACTION_SCROLL_TO = 4, /* move a scroll view to the action's number (device pixels) */
+} EngineAccessibilityAction;
 
 typedef enum EnginePointerPhase {
   ENGINE_POINTER_MOVE = 0,
@@ -141,7 +213,7 @@ typedef enum EngineModifiers {
 /* Positions are in device pixels; the application divides by its scale. */
 typedef struct EnginePointerEvent {
   EnginePointerPhase phase;
-  int32_t button; /* 0 none, 1 primary, 2 secondary, 3 middle */
+  int32_t button;     /* 0 none, 1 primary, 2 secondary, 3 middle */
   int32_t clickCount; /* 2 for a double click, on DOWN */
   uint32_t modifiers;
   double x;
@@ -170,7 +242,18 @@ typedef struct EngineAppCallbacks {
   void (*onFocus)(void* context, int32_t focused);
   void (*onFontsChanged)(void* context);
   void (*onShutdown)(void* context);
+
+  /* Version 3. An assistive client wants the tree: send it whole at the next frame, then what
+   * changes, until the end. Asking again sends it whole again. */
+  void (*onAccessibilityRequest)(void* context);
+  /* Acts on a node; returns 0 when the node exists and supports the action (its effects show in
+   * the following updates). utf8 is the text of SET_TEXT, otherwise null; number is the offset
+   * of SCROLL_TO, otherwise 0. */
+  int32_t (*onAccessibilityAction)(void* context, uint64_t nodeId, int32_t action, const char* utf8, double number);
 } EngineAppCallbacks;
+
+/* The size of a callbacks table of version 1 or 2: everything before onAccessibilityRequest. */
+#define ENGINE_CALLBACKS_V2_SIZE ((uint32_t)offsetof(EngineAppCallbacks, onAccessibilityRequest))
 
 /* Returns 0 when the services table is usable; callbacks must then be filled in. */
 typedef int32_t (*EngineAppBindFunction)(const EngineServices* services, EngineAppCallbacks* callbacks);

@@ -74,7 +74,7 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& pr
   }
   engine->app_ = callbacks;
   engine->bound_ = true;
-  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
+  if (callbacks.size < ENGINE_CALLBACKS_V2_SIZE || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
       callbacks.version > ENGINE_APP_ABI_VERSION) {
     throw EmbedderError("the application library's callbacks are from another ABI version");
   }
@@ -101,8 +101,30 @@ EmbeddedEngine::~EmbeddedEngine() {
 }
 
 void EmbeddedEngine::attachView(ViewWindow* view) {
+  // Providers handed out for the old view answer that they are gone.
+  if (view != view_) accessibility_.reset();
   view_ = view;
   if (view_) requestFrame();
+}
+
+LRESULT EmbeddedEngine::accessibilityRoot(HWND, WPARAM wparam, LPARAM lparam) {
+  // An application older than accessibility has no tree: the system answers for the window.
+  AccessibilityBridge* bridge = accessibility();
+  return bridge ? bridge->rootObject(wparam, lparam) : 0;
+}
+
+AccessibilityBridge* EmbeddedEngine::accessibility() {
+  if (!view_ || app_.size < sizeof(EngineAppCallbacks) || !app_.onAccessibilityRequest || !app_.onAccessibilityAction) {
+    return nullptr;
+  }
+  if (!accessibility_) {
+    accessibility_ = std::make_unique<AccessibilityBridge>(
+        view_->handle(), [this](std::uint64_t id, EngineAccessibilityAction action, const char* utf8, double number) {
+          return app_.onAccessibilityAction(app_.context, id, action, utf8, number) == 0;
+        });
+    app_.onAccessibilityRequest(app_.context);
+  }
+  return accessibility_.get();
 }
 
 void EmbeddedEngine::setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData) {
@@ -181,6 +203,10 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   s.requestFrame = [](void* context) { engineOf(context).requestFrame(); };
   s.presentFrame = [](void* context, const EngineFrame* frame) {
     if (frame) engineOf(context).present(*frame, {});
+  };
+  s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
+    EmbeddedEngine& engine = engineOf(context);
+    if (update && engine.accessibility_) engine.accessibility_->apply(*update);
   };
   s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});

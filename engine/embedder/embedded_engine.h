@@ -4,6 +4,7 @@
 // application. The view itself belongs to the view controller, which tells the engine about it.
 #pragma once
 
+#include "accessibility/accessibility_bridge.h"
 #include "app_library.h"
 #include "engine_app_abi.h"
 #include "engine_embedder.h"
@@ -52,6 +53,10 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void paintDue() override { frameDue(); }
   bool frameWanted() const override { return frameWanted_; }
   EngineCursor cursor() const override { return cursor_; }
+  LRESULT accessibilityRoot(HWND view, WPARAM wparam, LPARAM lparam) override;
+  // The bridge for the view, made (and the application asked for its tree) on first use; null
+  // without a view or with an application older than accessibility.
+  AccessibilityBridge* accessibility();
 
  private:
   EmbeddedEngine();
@@ -69,6 +74,8 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   std::vector<std::string> arguments_;
 
   ViewWindow* view_ = nullptr;
+  // Made when an assistive client first asks, for the view of that time.
+  std::unique_ptr<AccessibilityBridge> accessibility_;
   EngineCursor cursor_ = ENGINE_CURSOR_ARROW;
   bool frameWanted_ = false;
   bool producingFrame_ = false;

@@ -1,5 +1,7 @@
 #include "view_window.h"
 
+#include "accessibility/uia_declarations.h"
+
 #include "embedder_error.h"
 #include "window_class.h"
 
@@ -402,6 +404,12 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_GETDLGCODE:  // inside a dialog, Tab, Enter and arrows are still the toolkit's
       return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
 
+    case WM_GETOBJECT:
+      // Sent as a long, whatever the width of LPARAM.
+      if (static_cast<long>(lparam) == uia::kRootObjectId) {
+        if (const LRESULT root = client_.accessibilityRoot(window, wparam, lparam)) return root;
+      }
+      break;
     case WM_SETFOCUS:
       client_.focus(true);
       return 0;

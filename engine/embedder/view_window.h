@@ -29,6 +29,8 @@ class ViewClient {
   virtual void paintDue() = 0;
   virtual bool frameWanted() const = 0;
   virtual EngineCursor cursor() const = 0;
+  // The answer to WM_GETOBJECT for UI Automation's root; 0 leaves it to the system.
+  virtual LRESULT accessibilityRoot(HWND /*view*/, WPARAM /*wparam*/, LPARAM /*lparam*/) { return 0; }
 };
 
 class ViewWindow {

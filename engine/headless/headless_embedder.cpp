@@ -41,7 +41,7 @@ void HeadlessEmbedder::attach(const EngineAppCallbacks& callbacks) { app_ = call
 bool HeadlessEmbedder::bind(EngineAppBindFunction bind) {
   EngineAppCallbacks callbacks{};
   if (bind(&services_, &callbacks) != 0) return false;
-  if (callbacks.size < sizeof(EngineAppCallbacks) || callbacks.version != ENGINE_APP_ABI_VERSION) return false;
+  if (callbacks.size < ENGINE_CALLBACKS_V2_SIZE || callbacks.version != ENGINE_APP_ABI_VERSION) return false;
   attach(callbacks);
   return true;
 }
@@ -73,6 +73,12 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   };
   s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (frame) self(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
+  };
+  s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
+    if (!update) return;
+    auto& embedder = self(context);
+    ++embedder.accessibilityUpdates_;
+    embedder.accessibilityChanges.push_back(embedder.accessibility_.apply(*update));
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
     auto path = self(context).fontPath(family, weight);
@@ -251,7 +257,9 @@ void HeadlessEmbedder::click(double x, double y) {
   pointerDown(x, y);
   pointerUp(x, y);
 }
-void HeadlessEmbedder::wheel(double x, double y, double lines) { sendPointer(ENGINE_POINTER_WHEEL, x, y, 0, 0, 0, lines); }
+void HeadlessEmbedder::wheel(double x, double y, double lines) {
+  sendPointer(ENGINE_POINTER_WHEEL, x, y, 0, 0, 0, lines);
+}
 
 void HeadlessEmbedder::key(int keyCode, bool down, std::uint32_t modifiers) {
   if (!app_) return;
@@ -273,6 +281,21 @@ void HeadlessEmbedder::focus(bool focused) {
   app_->onFocus(app_->context, focused ? 1 : 0);
   runPending();
 }
+bool HeadlessEmbedder::requestAccessibility() {
+  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onAccessibilityRequest) return false;
+  app_->onAccessibilityRequest(app_->context);
+  runPending();
+  return true;
+}
+
+bool HeadlessEmbedder::accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                                           double number) {
+  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onAccessibilityAction) return false;
+  const bool taken = app_->onAccessibilityAction(app_->context, nodeId, action, utf8, number) == 0;
+  runPending();
+  return taken;
+}
+
 void HeadlessEmbedder::fontsChanged() {
   if (!app_) return;
   app_->onFontsChanged(app_->context);

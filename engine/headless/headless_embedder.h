@@ -8,6 +8,7 @@
 // Everything runs on the test's thread except postTask, which other threads may call.
 #pragma once
 
+#include "accessibility_mirror.h"
 #include "engine_app_abi.h"
 #include "system_font_lookup.h"
 
@@ -90,6 +91,18 @@ class HeadlessEmbedder {
   void focus(bool focused);
   void fontsChanged();
 
+  // --- accessibility, as an assistive client sees it ---
+  // Asks the application for its tree (sent with the next frame); false for an application
+  // older than accessibility.
+  bool requestAccessibility();
+  // Acts on a node; true when the application took the action.
+  bool accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8 = nullptr,
+                           double number = 0);
+  const abi::AccessibilityMirror& accessibility() const { return accessibility_; }
+  // What each update changed, in order, since the test last cleared it.
+  std::vector<abi::MirrorChanges> accessibilityChanges;
+  int accessibilityUpdates() const { return accessibilityUpdates_; }
+
   // --- what the application asked of the platform ---
   std::string clipboard;
   EngineCursor cursor = ENGINE_CURSOR_ARROW;
@@ -130,6 +143,9 @@ class HeadlessEmbedder {
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   std::vector<EngineRect> lastDamage_;
+
+  abi::AccessibilityMirror accessibility_;
+  int accessibilityUpdates_ = 0;
 
   std::map<std::pair<std::string, int>, std::string> fontFiles_;
   mutable SystemFontLookup systemFonts_;

@@ -88,6 +88,15 @@ void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
     if (auto* sink = loopOf(context).input_) sink->onFontsChanged();
   };
   callbacks.onShutdown = [](void* context) { loopOf(context).shutdown(); };
+  callbacks.onAccessibilityRequest = [](void* context) {
+    if (auto* sink = loopOf(context).input_) sink->onAccessibilityRequest();
+  };
+  callbacks.onAccessibilityAction = [](void* context, uint64_t nodeId, int32_t action, const char* utf8,
+                                       double number) -> int32_t {
+    auto* sink = loopOf(context).input_;
+    if (!sink || action < ENGINE_A11Y_ACTION_INVOKE || action > ENGINE_A11Y_ACTION_SCROLL_TO) return 1;
+    return sink->onAccessibilityAction(nodeId, static_cast<EngineAccessibilityAction>(action), utf8, number) ? 0 : 1;
+  };
 }
 
 TimePoint EventLoop::now() const { return TimePoint{Duration(services_.nowMicros(services_.context))}; }

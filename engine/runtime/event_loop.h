@@ -12,6 +12,7 @@
 #include "task_scope.h"
 #include "timer_queue.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,12 @@ class InputSink {
   virtual void onText(const char* utf8) = 0;
   virtual void onFocus(bool focused) = 0;
   virtual void onFontsChanged() = 0;
+  // An assistive client asked for the accessibility tree; acting on one of its nodes.
+  virtual void onAccessibilityRequest() {}
+  virtual bool onAccessibilityAction(std::uint64_t /*nodeId*/, EngineAccessibilityAction /*action*/,
+                                     const char* /*utf8*/, double /*number*/) {
+    return false;
+  }
 };
 
 // Hands closures to the loop from any thread. Threads keep it alive through a shared pointer;

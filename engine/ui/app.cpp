@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "accessibility_export.h"
+
 #include <memory>
 
 namespace engine::ui {
@@ -36,6 +38,31 @@ void App::paintFrame(int width, int height, double scale) {
   }
   if (painter_.wantsFollowUpFrame()) services_.requestFrame();
   if (!painted.damage.empty()) present(painted);
+  if (accessibility_) sendAccessibility(scale);
+}
+
+void App::sendAccessibility(double scale) {
+  // Bounds cross in device pixels: a new scale moves every one of them.
+  if (scale != accessibilityScale_) accessibility_->resendWhole();
+  accessibilityScale_ = scale;
+  const AccessibilityUpdate update = accessibility_->update();
+  if (!update.empty()) sendAccessibilityUpdate(loop_.services(), update, scale);
+}
+
+void App::onAccessibilityRequest() {
+  // Built only now, the first time an assistive client asks; asked again, sent whole again.
+  if (!embedderTakesAccessibility(loop_.services())) return;
+  if (!accessibility_) accessibility_ = std::make_unique<AccessibilityTree>(tree_);
+  accessibility_->resendWhole();
+  services_.requestFrame();
+}
+
+bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                                double number) {
+  if (!accessibility_) return false;
+  // Offsets cross in device pixels, as the bounds do.
+  const float offset = static_cast<float>(number / (scale_ > 0 ? scale_ : 1.0));
+  return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), offset);
 }
 
 void App::present(const FramePainter::Painted& painted) {

@@ -8,6 +8,7 @@
 // Tests construct an App directly on a headless loop, and reach its tree to query semantics.
 #pragma once
 
+#include "accessibility_tree.h"
 #include "component.h"
 #include "frame_painter.h"
 #include "tree.h"
@@ -17,6 +18,8 @@
 #include <surface.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::ui {
@@ -47,10 +50,16 @@ class App final : public InputSink {
   void onText(const char* utf8) override;
   void onFocus(bool focused) override;
   void onFontsChanged() override;
+  void onAccessibilityRequest() override;
+  bool onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
+                             double number) override;
+  // The accessibility tree, once an assistive client has asked for it; null before.
+  AccessibilityTree* accessibility() { return accessibility_.get(); }
 
  private:
   void paintFrame(int width, int height, double scale);
   void present(const FramePainter::Painted& painted);
+  void sendAccessibility(double scale);
 
   EventLoop& loop_;
   UiServices services_;
@@ -59,6 +68,8 @@ class App final : public InputSink {
   std::vector<EngineRect> damage_;
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
+  std::unique_ptr<AccessibilityTree> accessibility_;
+  double accessibilityScale_ = 0;
 };
 
 // Runs root as the application's UI on the current thread's loop, until shutdown.

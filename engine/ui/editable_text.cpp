@@ -65,8 +65,14 @@ class EditableTextState final : public State<EditableText> {
 
     ComponentRef field = make<PointerArea>(std::move(pointer), std::move(line));
     field = make<Focusable>(std::move(focus), std::move(field), o.enabled, o.autofocus, Key{}, &focusLink_);
-    return make<Semantics>(SemanticsInfo{SemanticsRole::TextField, o.semanticLabel, std::move(shown), o.enabled},
-                           std::move(field));
+    SemanticsInfo info{.role = SemanticsRole::TextField,
+                       .label = o.semanticLabel,
+                       .value = std::move(shown),
+                       .enabled = o.enabled,
+                       .description = o.semanticHint,
+                       .obscured = o.obscured};
+    if (o.enabled) info.actions.setText = [this](const std::string& text) { replaceAll(text); };
+    return make<Semantics>(std::move(info), std::move(field));
   }
 
  private:
@@ -91,6 +97,15 @@ class EditableTextState final : public State<EditableText> {
   }
 
   TimePoint now() { return context().services().loop().now(); }
+
+  // Assistive software sets the whole text at once; the caret goes after it, and the change is
+  // one undo step as a paste over everything would be.
+  void replaceAll(const std::string& text) {
+    TextEditingValue value;
+    value.text = text;
+    value.selection = TextSelection{text.size(), text.size()};
+    commit(std::move(value));
+  }
 
   // Runs a change through the controller, then tells onChanged when the text changed.
   template <class Change>

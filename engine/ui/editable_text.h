@@ -55,6 +55,7 @@ struct EditableTextOptions {
   bool enabled = true;
   bool autofocus = false;
   std::string semanticLabel = {};
+  std::string semanticHint = {};  // read after the label
   std::function<void(const std::string&)> onChanged = {};
   std::function<void(const std::string&)> onSubmitted = {};
   // Without it the field has no context menu.

@@ -55,7 +55,7 @@ class IconNode final : public NodeFor<Icon> {
     node.label = config().options.semanticLabel;
     node.rect = globalRect();
     node.visibleRect = node.rect.intersected(collector.clip);
-    collector.nodes.push_back(std::move(node));
+    collector.add(*this, std::move(node));
   }
 
  private:

@@ -46,7 +46,9 @@ class InteractiveState final : public State<Interactive> {
       return true;
     };
 
-    SemanticsInfo info{o.role, o.label, {}, on, o.checked};
+    SemanticsInfo info{
+        .role = o.role, .label = o.label, .enabled = on, .checked = o.checked, .description = o.description};
+    if (on) info.actions.activate = [this] { activate(); };
     ComponentRef content = component().builder(look);
     ComponentRef handled = make<PointerArea>(std::move(pointer), std::move(content));
     if (o.focusable) handled = make<Focusable>(std::move(focus), std::move(handled), on);

@@ -32,6 +32,7 @@ struct InteractiveOptions {
   SemanticsRole role = SemanticsRole::Button;
   std::string label = {};            // empty: the texts inside
   std::optional<bool> checked = {};  // for check boxes and the like
+  std::string description = {};      // read after the label: a row's secondary line
   bool focusable = true;
 };
 

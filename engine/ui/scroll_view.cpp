@@ -10,12 +10,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace engine::ui {
 
 namespace {
 
-class ScrollViewNode final : public SingleChildNode<ScrollView> {
+class ScrollViewNode final : public SingleChildNode<ScrollView>, public SemanticsScrollTarget {
  public:
   bool isScroller() const override { return true; }
   bool handlesPointer() const override { return true; }
@@ -146,17 +147,23 @@ class ScrollViewNode final : public SingleChildNode<ScrollView> {
     }
   }
 
+  void scrollToOffset(float offset) override { controller().jumpTo(offset); }
+
   void collectSemantics(SemanticsCollector& collector) override {
     SemanticsNode node;
     node.role = SemanticsRole::ScrollView;
-    node.value = std::to_string(static_cast<int>(controller().offset()));
+    ScrollController& ctl = controller();
+    node.value = std::to_string(static_cast<int>(ctl.offset()));
     node.rect = globalRect();
     node.visibleRect = node.rect.intersected(collector.clip);
-    collector.nodes.push_back(std::move(node));
+    node.scroll = SemanticsScroll{ctl.offset(), ctl.maxOffset(), viewport_.height};
+    const int index = static_cast<int>(collector.add(*this, std::move(node)));
     const Rect outer = collector.clip;
+    const int outerParent = std::exchange(collector.parent, index);
     collector.clip = outer.intersected(globalRect());
     Node::collectSemantics(collector);
     collector.clip = outer;
+    collector.parent = outerParent;
   }
 
  protected:

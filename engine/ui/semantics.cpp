@@ -1,6 +1,7 @@
 #include "semantics.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace engine::ui {
 
@@ -22,15 +23,26 @@ const char* roleName(SemanticsRole role) {
       return "scrollview";
     case SemanticsRole::Group:
       return "group";
+    case SemanticsRole::ListItem:
+      return "listitem";
   }
   return "?";
 }
 
+bool hasFocusTarget(const Node& node) {
+  if (node.isFocusTarget() && node.canFocus()) return true;
+  for (const auto& child : node.children()) {
+    if (hasFocusTarget(*child)) return true;
+  }
+  return false;
+}
+
 class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
  public:
+  const SemanticsActions& actions() const { return config().info.actions; }
+
   void collectSemantics(SemanticsCollector& collector) override {
     const SemanticsInfo& info = config().info;
-    const std::size_t index = collector.nodes.size();
     SemanticsNode node;
     node.role = info.role;
     node.label = info.label;
@@ -40,9 +52,16 @@ class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
     node.focused = collector.focused && isAncestorOf(collector.focused);
     node.rect = globalRect();
     node.visibleRect = node.rect.intersected(collector.clip);
-    collector.nodes.push_back(std::move(node));
+    node.description = info.description;
+    node.obscured = info.obscured;
+    node.liveRegion = info.liveRegion;
+    node.focusable = hasFocusTarget(*this);
+    const std::size_t index = collector.add(*this, std::move(node));
+    const int outer = std::exchange(collector.parent, static_cast<int>(index));
     Node::collectSemantics(collector);
-    const bool takesInnerText = info.role == SemanticsRole::Button || info.role == SemanticsRole::CheckBox;
+    collector.parent = outer;
+    const bool takesInnerText = info.role == SemanticsRole::Button || info.role == SemanticsRole::CheckBox ||
+                                info.role == SemanticsRole::ListItem || info.role == SemanticsRole::Text;
     if (takesInnerText && info.label.empty()) {
       std::string label;
       for (std::size_t i = index + 1; i < collector.nodes.size(); ++i) {
@@ -58,6 +77,18 @@ class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
 }  // namespace
 
 std::unique_ptr<Node> Semantics::createNode() const { return std::make_unique<SemanticsAnnotationNode>(); }
+
+std::size_t SemanticsCollector::add(const Node& source, SemanticsNode node) {
+  node.source = &source;
+  node.parent = parent;
+  nodes.push_back(std::move(node));
+  return nodes.size() - 1;
+}
+
+const SemanticsActions* semanticsActionsOf(const Node& source) {
+  if (auto* annotation = dynamic_cast<const SemanticsAnnotationNode*>(&source)) return &annotation->actions();
+  return nullptr;
+}
 
 const SemanticsNode* SemanticsSnapshot::find(std::string_view label, std::optional<SemanticsRole> role) const {
   for (const SemanticsNode& node : nodes) {

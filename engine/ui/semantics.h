@@ -10,6 +10,7 @@
 #include "constraints.h"
 #include "node.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,13 @@
 
 namespace engine::ui {
 
-enum class SemanticsRole { Text, Button, CheckBox, TextField, Image, ScrollView, Group };
+enum class SemanticsRole { Text, Button, CheckBox, TextField, Image, ScrollView, Group, ListItem };
+
+// What a person can ask of a node besides reading it: assistive software acts through these.
+struct SemanticsActions {
+  std::function<void()> activate = {};                   // press, or toggle what can be checked
+  std::function<void(const std::string&)> setText = {};  // replace a field's whole text
+};
 
 struct SemanticsInfo {
   SemanticsRole role = SemanticsRole::Group;
@@ -25,6 +32,27 @@ struct SemanticsInfo {
   std::string value = {};
   bool enabled = true;
   std::optional<bool> checked = {};  // set for what can be checked
+  std::string description = {};      // a field's hint, a row's secondary line
+  bool obscured = false;             // a password: its value is never read out
+  bool liveRegion = false;           // changes are announced without taking focus
+  SemanticsActions actions = {};
+};
+
+// Where a scroller stands, for those who scroll without seeing.
+struct SemanticsScroll {
+  float offset = 0;
+  float maxOffset = 0;
+  float viewport = 0;
+  friend bool operator==(const SemanticsScroll&, const SemanticsScroll&) = default;
+};
+
+// A scroller that assistive software can move: the node that reports a ScrollView.
+class SemanticsScrollTarget {
+ public:
+  virtual void scrollToOffset(float offset) = 0;
+
+ protected:
+  ~SemanticsScrollTarget() = default;
 };
 
 struct SemanticsNode {
@@ -36,6 +64,15 @@ struct SemanticsNode {
   bool focused = false;
   Rect rect;         // in the window, logical pixels
   Rect visibleRect;  // the part not clipped away by scrolling
+  std::string description;
+  bool obscured = false;
+  bool liveRegion = false;
+  bool focusable = false;
+  std::optional<SemanticsScroll> scroll;
+  // The node that reported this one, and the index of the enclosing reported node (-1 at the
+  // top). Valid only until the tree next changes; accessibility keys its identities on it.
+  const Node* source = nullptr;
+  int parent = -1;
   Point center() const { return {visibleRect.x + visibleRect.width / 2, visibleRect.y + visibleRect.height / 2}; }
 };
 
@@ -57,7 +94,14 @@ struct SemanticsCollector {
   std::vector<SemanticsNode> nodes;
   Rect clip;
   const Node* focused = nullptr;
+  int parent = -1;  // the reported node that encloses what is collected now
+
+  // Appends a node reported by source, under the present parent, and returns its index.
+  std::size_t add(const Node& source, SemanticsNode node);
 };
+
+// The actions of the node that an annotation reported, if it is one.
+const SemanticsActions* semanticsActionsOf(const Node& source);
 
 class Semantics final : public Component {
  public:

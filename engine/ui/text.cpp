@@ -23,8 +23,8 @@ class TextNode final : public NodeFor<Text> {
     const text::TextStyle style = resolved.forLayout();
     const float width = config().options.wrap ? c.maxWidth : text::ParagraphLayout::kUnbounded;
     const TextAlign align = config().options.align;
-    if (!laidOut_ || laidGeneration_ != services().fontGeneration() || laidText_ != config().text || !sameLayoutStyle(laidStyle_, style) || laidWidth_ != width ||
-        laidAlign_ != align) {
+    if (!laidOut_ || laidGeneration_ != services().fontGeneration() || laidText_ != config().text ||
+        !sameLayoutStyle(laidStyle_, style) || laidWidth_ != width || laidAlign_ != align) {
       paragraph_.layout(services().fonts(), config().text, style, width, align);
       laidOut_ = true;
       laidGeneration_ = services().fontGeneration();
@@ -50,7 +50,7 @@ class TextNode final : public NodeFor<Text> {
     node.label = config().text;
     node.rect = globalRect();
     node.visibleRect = node.rect.intersected(collector.clip);
-    collector.nodes.push_back(std::move(node));
+    collector.add(*this, std::move(node));
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "tree.h"
 
+#include "accessibility_tree.h"
 #include "ui_services.h"
 
 #include <canvas.h>
@@ -97,6 +98,7 @@ Node* Tree::scrollerForKeys() {
 void Tree::forget(Node* node) {
   focus_.forget(node);
   pointer_.forget(node);
+  if (accessibility_) accessibility_->forget(node);
   std::erase(scratch_, node);
 }
 

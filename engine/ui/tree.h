@@ -25,6 +25,7 @@ class Canvas;
 namespace engine::ui {
 
 class UiServices;
+class AccessibilityTree;
 
 class Tree {
  public:
@@ -61,8 +62,10 @@ class Tree {
   // Where keys go when nothing has focus: the scroller under the pointer, else the first one.
   Node* scrollerForKeys();
 
-  // A node is going away: input routing must not hold on to it.
+  // A node is going away: input routing and accessibility must not hold on to it.
   void forget(Node* node);
+  // The accessibility tree built on this one, while an assistive client reads it.
+  void setAccessibility(AccessibilityTree* accessibility) { accessibility_ = accessibility; }
 
  private:
   UiServices& services_;
@@ -75,6 +78,7 @@ class Tree {
   std::uint64_t laidFontGeneration_ = 0;
   int nodesLaidOut_ = 0;
   bool tearingDown_ = false;
+  AccessibilityTree* accessibility_ = nullptr;
 };
 
 }  // namespace engine::ui

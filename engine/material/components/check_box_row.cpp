@@ -25,7 +25,11 @@ ui::ComponentRef CheckBoxRow::build(ui::BuildPlace& context) const {
                      .density = options.density,
                      .padding = options.padding};
   return ui::interactive(
-      {.onTap = std::move(toggle), .role = ui::SemanticsRole::CheckBox, .label = options.title, .checked = value},
+      {.onTap = std::move(toggle),
+       .role = ui::SemanticsRole::CheckBox,
+       .label = options.title,
+       .checked = value,
+       .description = options.subtitle},
       [colors = theme.colors, states = theme.states, value, row = std::move(row)](const ui::InteractionState& state) {
         CheckBoxGlyph::Colors glyph{colors.primary, colors.onPrimary, colors.onSurfaceVariant};
         ListRowOptions shown = row;

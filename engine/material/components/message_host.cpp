@@ -5,10 +5,11 @@
 
 #include <animation_controller.h>
 #include <constrained_box.h>
-#include <decorated_box.h>
 #include <constraints_builder.h>
+#include <decorated_box.h>
 #include <opacity.h>
 #include <padding.h>
+#include <semantics.h>
 #include <stack.h>
 #include <text.h>
 #include <ui_services.h>
@@ -50,7 +51,7 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
     ui::ComponentRef message;
     if (current_) message = ui::opacity(fade_->value(), messageBox(Theme::of(context), *current_));
     return ui::provide(MessengerLink{this}, ui::constraintsBuilder([child = component().child, message](
-                                                                  ui::BuildPlace&, const ui::Constraints& c) {
+                                                                       ui::BuildPlace&, const ui::Constraints& c) {
                          ui::Children layers{child};
                          if (message) {
                            const float room = std::max(0.f, c.maxWidth - 2 * MessageHost::kSideMargin);
@@ -72,7 +73,8 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
     style.color = theme.colors.inverseOnSurface;
     return ui::decoratedBox(
         {.color = theme.colors.inverseSurface, .radius = 4, .shadows = elevationShadows(6, theme.colors.shadow)},
-        ui::padding({16, 14, 16, 14}, ui::text(text, style)));
+        ui::padding({16, 14, 16, 14},
+                    ui::semantics({.role = ui::SemanticsRole::Text, .liveRegion = true}, ui::text(text, style))));
   }
 
   void showNext() {

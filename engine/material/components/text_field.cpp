@@ -183,6 +183,7 @@ ui::ComponentRef TextField::build(ui::BuildPlace& context) const {
   editing.enabled = options.enabled;
   editing.autofocus = options.autofocus;
   editing.semanticLabel = options.label;
+  editing.semanticHint = options.hint;
   editing.onChanged = options.onChanged;
   editing.onSubmitted = options.onSubmitted;
   if (MenuPresenter* menus = MenuHost::of(context)) {

@@ -1,0 +1,445 @@
+// The view's UI Automation provider with the real agent (data/app.so beside this program) in a
+// real window. Wine's UI Automation client side is incomplete, so the tests call the provider's
+// own COM methods, as a client's proxy would: the tree, names, control types, states and
+// patterns, the actions and what they change, the events, bounds against the pixels drawn, and
+// a provider outliving its view.
+#include "accessibility/uia_declarations.h"
+#include "embedded_engine.h"
+#include "pixel_capture.h"
+#include "utf_conversion.h"
+#include "view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::embedder {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One reference to a COM object, released at the end of its scope.
+template <class T>
+class Com {
+ public:
+  Com() = default;
+  explicit Com(T* adopted) : p_(adopted) {}
+  Com(const Com& other) : p_(other.p_) {
+    if (p_) p_->AddRef();
+  }
+  Com& operator=(Com other) {
+    std::swap(p_, other.p_);
+    return *this;
+  }
+  ~Com() {
+    if (p_) p_->Release();
+  }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  T** out() { return &p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  template <class U>
+  Com<U> as() const {
+    Com<U> other;
+    if (p_) p_->QueryInterface(__uuidof(U), reinterpret_cast<void**>(other.out()));
+    return other;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+using Fragment = Com<IRawElementProviderFragment>;
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+VARIANT property(const Fragment& element, PROPERTYID id) {
+  VARIANT v;
+  VariantInit(&v);
+  element.as<IRawElementProviderSimple>()->GetPropertyValue(id, &v);
+  return v;
+}
+
+std::string nameOf(const Fragment& element) {
+  VARIANT v = property(element, uia::kNameProperty);
+  std::string name = v.vt == VT_BSTR ? win32::toUtf8(v.bstrVal) : std::string();
+  VariantClear(&v);
+  return name;
+}
+
+long intProperty(const Fragment& element, PROPERTYID id) {
+  VARIANT v = property(element, id);
+  return v.vt == VT_I4 ? v.lVal : -1;
+}
+
+bool boolProperty(const Fragment& element, PROPERTYID id) {
+  VARIANT v = property(element, id);
+  return v.vt == VT_BOOL && v.boolVal == VARIANT_TRUE;
+}
+
+template <class Pattern>
+Com<Pattern> pattern(const Fragment& element, long patternId) {
+  Com<IUnknown> unknown;
+  element.as<IRawElementProviderSimple>()->GetPatternProvider(patternId, unknown.out());
+  return unknown.as<Pattern>();
+}
+
+Fragment navigate(const Fragment& from, NavigateDirection direction) {
+  Fragment to;
+  from->Navigate(direction, to.out());
+  return to;
+}
+
+// Every element below from, in reading order.
+void collect(const Fragment& from, std::vector<Fragment>& into) {
+  for (Fragment child = navigate(from, NavigateDirection_FirstChild); child;
+       child = navigate(child, NavigateDirection_NextSibling)) {
+    into.push_back(child);
+    collect(child, into);
+  }
+}
+
+LRESULT CALLBACK plainWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class UiaProviderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) SetProcessDPIAware();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  }
+
+  void SetUp() override {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = plainWindow;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"uia provider test";
+    RegisterClassW(&windowClass);
+    const UINT dpi = GetDpiForSystem();
+    scale_ = dpi / 96.0;
+    // Within the virtual screen at every DPI tested: what lies beyond it reads back black.
+    const int width = MulDiv(800, dpi, 96), height = MulDiv(600, dpi, 96);
+    top_ = CreateWindowExW(0, L"uia provider test", L"uia", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(top_, nullptr);
+    UiEngineProject project{};
+    project.size = sizeof(UiEngineProject);
+    project.assetsPath = L"data\\assets";
+    project.icuDataPath = L"data\\icudtl.dat";
+    project.applicationLibraryPath = L"data\\app.so";
+    project.entryPointName = "";
+    controller_ = std::make_unique<ViewController>(width, height, EmbeddedEngine::create(project));
+    view_ = controller_->view().handle();
+    SetParent(view_, top_);
+    MoveWindow(view_, 0, 0, width, height, TRUE);
+    ShowWindow(top_, SW_SHOWNORMAL);
+    ::SetFocus(view_);
+    ASSERT_TRUE(pumpUntil([&] { return controller_->view().framesPresented() > 0; }));
+
+    bridge_ = controller_->engine().accessibility();
+    ASSERT_NE(bridge_, nullptr);
+    bridge_->setEventObserver([this](long eventId, std::uint64_t nodeId) { events_.push_back({eventId, nodeId}); });
+    Com<IRawElementProviderSimple> simple(bridge_->rootProvider());
+    root_ = simple.as<IRawElementProviderFragment>();
+    ASSERT_TRUE(root_);
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(navigate(root_, NavigateDirection_FirstChild)); }));
+  }
+
+  void TearDown() override {
+    controller_.reset();
+    if (top_) DestroyWindow(top_);
+  }
+
+  std::vector<Fragment> all() const {
+    std::vector<Fragment> elements;
+    collect(root_, elements);
+    return elements;
+  }
+  Fragment find(const std::string& name, long controlType = 0) const {
+    for (const Fragment& e : all()) {
+      if (nameOf(e) == name && (!controlType || intProperty(e, UIA_ControlTypePropertyId) == controlType)) return e;
+    }
+    return Fragment();
+  }
+  Fragment get(const std::string& name, long controlType = 0) const {
+    Fragment found = find(name, controlType);
+    if (!found) {
+      std::string names;
+      for (const Fragment& e : all()) names += nameOf(e) + "\n";
+      ADD_FAILURE() << "no element named " << name << " among:\n" << names;
+    }
+    return found;
+  }
+  void settle() {
+    const auto end = std::chrono::steady_clock::now() + 300ms;
+    pumpUntil([&] { return std::chrono::steady_clock::now() > end; });
+  }
+
+  struct Event {
+    long id;
+    std::uint64_t node;
+  };
+
+  HWND top_ = nullptr;
+  HWND view_ = nullptr;
+  double scale_ = 1;
+  std::unique_ptr<ViewController> controller_;
+  AccessibilityBridge* bridge_ = nullptr;
+  Fragment root_;
+  std::vector<Event> events_;
+};
+
+TEST_F(UiaProviderTest, WmGetObjectAnswersWithTheRootProvider) {
+  const LRESULT answer = SendMessageW(view_, WM_GETOBJECT, 0, static_cast<LPARAM>(uia::kRootObjectId));
+  EXPECT_NE(answer, 0) << "UIAutomationCore took the fragment root";
+  Com<IRawElementProviderSimple> host;
+  root_.as<IRawElementProviderSimple>()->get_HostRawElementProvider(host.out());
+  EXPECT_TRUE(host) << "the view's window hosts the root";
+}
+
+TEST_F(UiaProviderTest, TheWholeAgentScreenIsThereWithItsFrenchNamesTypesStatesAndPatterns) {
+  struct Expected {
+    const char* name;
+    long controlType;
+    long pattern;
+  };
+  for (const Expected& e : {
+           Expected{"Agent local", uia::kTextControl, 0},
+           Expected{"Hors ligne", uia::kTextControl, 0},
+           Expected{"URL Tarvik", uia::kEditControl, uia::kValuePattern},
+           Expected{"Jeton d’enrôlement", uia::kEditControl, uia::kValuePattern},
+           Expected{"Secret du scope signé", uia::kEditControl, uia::kValuePattern},
+           Expected{"Région d’exécution", uia::kEditControl, uia::kValuePattern},
+           Expected{"Je confirme que cet appareil est autorisé pour ce projet.", uia::kCheckBoxControl,
+                    uia::kTogglePattern},
+           Expected{"Lancer les contrôles", uia::kButtonControl, uia::kInvokePattern},
+           Expected{"Synchroniser avec Tarvik", uia::kButtonControl, uia::kInvokePattern},
+           Expected{"Traiter le prochain job signé", uia::kButtonControl, uia::kInvokePattern},
+           Expected{"Aucun contrôle exécuté dans cette session.", uia::kTextControl, 0},
+           Expected{"Protection intégrée : aucune exploitation, aucun scan de ports, aucune modification du système.",
+                    uia::kTextControl, 0},
+       }) {
+    const Fragment element = get(e.name, e.controlType);
+    if (!element) continue;
+    EXPECT_TRUE(boolProperty(element, UIA_IsEnabledPropertyId)) << e.name;
+    if (e.pattern) {
+      Com<IUnknown> provider;
+      element.as<IRawElementProviderSimple>()->GetPatternProvider(e.pattern, provider.out());
+      EXPECT_TRUE(provider) << e.name << " supports pattern " << e.pattern;
+    }
+    SAFEARRAY* runtimeId = nullptr;
+    EXPECT_EQ(element->GetRuntimeId(&runtimeId), S_OK);
+    EXPECT_NE(runtimeId, nullptr) << e.name;
+    if (runtimeId) SafeArrayDestroy(runtimeId);
+  }
+  EXPECT_TRUE(boolProperty(get("Jeton d’enrôlement"), UIA_IsPasswordPropertyId));
+  EXPECT_TRUE(boolProperty(get("Secret du scope signé"), UIA_IsPasswordPropertyId));
+  EXPECT_FALSE(boolProperty(get("URL Tarvik"), UIA_IsPasswordPropertyId));
+  VARIANT hint = property(get("Région d’exécution"), UIA_HelpTextPropertyId);
+  ASSERT_EQ(hint.vt, VT_BSTR);
+  EXPECT_EQ(win32::toUtf8(hint.bstrVal), "default / eu-west");
+  VariantClear(&hint);
+  Fragment page = navigate(get("Agent local"), NavigateDirection_Parent);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(intProperty(page, UIA_ControlTypePropertyId), uia::kPaneControl);
+}
+
+TEST_F(UiaProviderTest, TogglingTheAuthorisationThenInvokingTheChecksBringsFiveRows) {
+  const Fragment box = get("Je confirme que cet appareil est autorisé pour ce projet.");
+  auto toggle = pattern<IToggleProvider>(box, uia::kTogglePattern);
+  ASSERT_TRUE(toggle);
+  int state = -1;
+  toggle->get_ToggleState(&state);
+  EXPECT_EQ(state, uia::kToggleOff);
+  ASSERT_EQ(toggle->Toggle(), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return toggle->get_ToggleState(&state) == S_OK && state == uia::kToggleOn; }));
+  EXPECT_EQ(intProperty(box, uia::kToggleStateProperty), uia::kToggleOn);
+
+  auto invoke = pattern<IInvokeProvider>(get("Lancer les contrôles", uia::kButtonControl), uia::kInvokePattern);
+  ASSERT_TRUE(invoke);
+  ASSERT_EQ(invoke->Invoke(), S_OK);
+  std::vector<std::string> rows;
+  ASSERT_TRUE(pumpUntil([&] {
+    rows.clear();
+    for (const Fragment& e : all()) {
+      if (intProperty(e, UIA_ControlTypePropertyId) == uia::kListItemControl) rows.push_back(nameOf(e));
+    }
+    return rows.size() == 5;
+  })) << rows.size()
+      << " rows";
+  bool tls = false;
+  for (const std::string& row : rows) {
+    tls |= row.rfind("Connexion TLS, HTTPS vérifié · Endpoint configuré pour la synchronisation, ", 0) == 0;
+  }
+  EXPECT_TRUE(tls) << rows[0];
+}
+
+TEST_F(UiaProviderTest, ValuesAreSetThroughTheValuePatternAndPasswordsExposeNoText) {
+  auto url = pattern<IValueProvider>(get("URL Tarvik"), uia::kValuePattern);
+  ASSERT_TRUE(url);
+  ASSERT_EQ(url->SetValue(L"https://ailleurs.example"), S_OK);
+  BSTR value = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    if (value) SysFreeString(value);
+    value = nullptr;
+    return url->get_Value(&value) == S_OK && win32::toUtf8(value) == "https://ailleurs.example";
+  }));
+  SysFreeString(value);
+
+  for (const char* field : {"Jeton d’enrôlement", "Secret du scope signé"}) {
+    const Fragment element = get(field);
+    auto secret = pattern<IValueProvider>(element, uia::kValuePattern);
+    ASSERT_TRUE(secret);
+    ASSERT_EQ(secret->SetValue(L"tv_agent_tres_secret"), S_OK);
+    settle();
+    BSTR hidden = nullptr;
+    EXPECT_EQ(secret->get_Value(&hidden), E_ACCESSDENIED) << field;
+    EXPECT_EQ(hidden, nullptr);
+    VARIANT v = property(element, UIA_ValueValuePropertyId);
+    EXPECT_EQ(v.vt, VT_EMPTY) << field;
+  }
+  for (const Fragment& e : all()) {
+    for (PROPERTYID id : {PROPERTYID(uia::kNameProperty), PROPERTYID(UIA_ValueValuePropertyId),
+                          PROPERTYID(UIA_HelpTextPropertyId), PROPERTYID(UIA_FullDescriptionPropertyId)}) {
+      VARIANT v = property(e, id);
+      if (v.vt == VT_BSTR) {
+        EXPECT_EQ(win32::toUtf8(v.bstrVal).find("tres_secret"), std::string::npos);
+      }
+      VariantClear(&v);
+    }
+  }
+}
+
+TEST_F(UiaProviderTest, TabRaisesAFocusEventForTheNewlyFocusedElement) {
+  events_.clear();
+  SendMessageW(view_, WM_KEYDOWN, VK_TAB, 0);
+  SendMessageW(view_, WM_KEYUP, VK_TAB, 0xC0000001);
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Event& e : events_) {
+      if (e.id == uia::kFocusChangedEvent) return true;
+    }
+    return false;
+  }));
+  Fragment focused;
+  Com<IRawElementProviderFragmentRoot> root = root_.as<IRawElementProviderFragmentRoot>();
+  ASSERT_TRUE(root);
+  root->GetFocus(focused.out());
+  ASSERT_TRUE(focused);
+  EXPECT_TRUE(boolProperty(focused, UIA_HasKeyboardFocusPropertyId));
+  EXPECT_EQ(nameOf(focused), "URL Tarvik") << "the first control in reading order";
+}
+
+TEST_F(UiaProviderTest, ATransientMessageRaisesALiveRegionEventNamedByItsText) {
+  events_.clear();
+  auto sync = pattern<IInvokeProvider>(get("Synchroniser avec Tarvik", uia::kButtonControl), uia::kInvokePattern);
+  ASSERT_TRUE(sync);
+  ASSERT_EQ(sync->Invoke(), S_OK);
+  const std::string message = "Autorisation de périmètre requise.";
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Event& e : events_) {
+      if (e.id != uia::kLiveRegionChangedEvent) continue;
+      for (const Fragment& element : all()) {
+        SAFEARRAY* id = nullptr;
+        element->GetRuntimeId(&id);
+        if (!id) continue;
+        LONG index = 1;
+        int low = 0;
+        SafeArrayGetElement(id, &index, &low);
+        SafeArrayDestroy(id);
+        if (static_cast<std::uint32_t>(low) == (e.node & 0xFFFFFFFFu) && nameOf(element) == message) return true;
+      }
+    }
+    return false;
+  }));
+  EXPECT_EQ(intProperty(get(message), UIA_LiveSettingPropertyId), uia::kLivePolite);
+}
+
+TEST_F(UiaProviderTest, BoundsAreTheControlsPixelsOnTheScreen) {
+  const Fragment button = get("Lancer les contrôles", uia::kButtonControl);
+  auto item = pattern<IScrollItemProvider>(button, uia::kScrollItemPattern);
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->ScrollIntoView(), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return !boolProperty(button, UIA_IsOffscreenPropertyId); }));
+  settle();
+  UiaRect r{};
+  ASSERT_EQ(button->get_BoundingRectangle(&r), S_OK);
+  RECT view{};
+  GetWindowRect(view_, &view);
+  ASSERT_GE(r.top, view.top);
+  ASSERT_LE(r.top + r.height, view.bottom) << "scrolled into the view";
+  EXPECT_NEAR(r.height, 40 * scale_, 1.5) << "Material's button height, in physical pixels";
+  POINT origin{0, 0};
+  ClientToScreen(view_, &origin);
+  HDC dc = GetDC(view_);
+  const int midY = static_cast<int>(r.top + r.height / 2) - origin.y;
+  const int left = static_cast<int>(r.left) - origin.x;
+  const auto capture = window_testing::captureFrom(dc, left - 6, midY, static_cast<int>(r.width) + 12, 1);
+  ReleaseDC(view_, dc);
+  ASSERT_EQ(capture.pixels.size(), static_cast<std::size_t>(r.width) + 12);
+  const std::uint32_t outside = capture.pixels[1], inside = capture.pixels[6 + static_cast<int>(8 * scale_)];
+  const std::uint32_t farOutside = capture.pixels[capture.pixels.size() - 2];
+  EXPECT_NE(inside, outside) << "the button's fill starts at its left edge";
+  EXPECT_EQ(outside, farOutside) << "the panel on both sides";
+  EXPECT_GT(inside & 0xFF, (inside >> 16) & 0xFF) << std::hex << inside << ": the accent fill, bluer than red";
+}
+
+TEST_F(UiaProviderTest, ThePageScrollsThroughTheScrollPattern) {
+  const Fragment page = navigate(get("Agent local"), NavigateDirection_Parent);
+  auto scroll = pattern<IScrollProvider>(page, uia::kScrollPattern);
+  ASSERT_TRUE(scroll);
+  BOOL vertical = FALSE, horizontal = TRUE;
+  scroll->get_VerticallyScrollable(&vertical);
+  scroll->get_HorizontallyScrollable(&horizontal);
+  ASSERT_TRUE(vertical) << "the page is taller than the window";
+  EXPECT_FALSE(horizontal);
+  double percent = -2, size = 0;
+  scroll->get_VerticalScrollPercent(&percent);
+  scroll->get_VerticalViewSize(&size);
+  EXPECT_EQ(percent, 0);
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 100);
+  EXPECT_EQ(scroll->SetScrollPercent(0, 50), E_INVALIDARG) << "nothing scrolls sideways";
+
+  ASSERT_EQ(scroll->SetScrollPercent(uia::kNoScroll, 100), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return scroll->get_VerticalScrollPercent(&percent) == S_OK && percent > 99.9; }));
+  EXPECT_FALSE(boolProperty(get("Traiter le prochain job signé", uia::kButtonControl), UIA_IsOffscreenPropertyId));
+  ASSERT_EQ(scroll->Scroll(uia::kNoAmount, uia::kLargeDecrement), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return scroll->get_VerticalScrollPercent(&percent) == S_OK && percent < 99; }));
+}
+
+TEST_F(UiaProviderTest, AProviderOutlivingItsViewAnswersNotAvailable) {
+  const Fragment button = get("Lancer les contrôles", uia::kButtonControl);
+  auto invoke = pattern<IInvokeProvider>(button, uia::kInvokePattern);
+  controller_.reset();
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(button.as<IRawElementProviderSimple>()->GetPropertyValue(uia::kNameProperty, &v),
+            uia::kElementNotAvailable);
+  Fragment next;
+  EXPECT_EQ(button->Navigate(NavigateDirection_NextSibling, next.out()), uia::kElementNotAvailable);
+  EXPECT_EQ(invoke->Invoke(), uia::kElementNotAvailable);
+  UiaRect r{};
+  EXPECT_EQ(root_->get_BoundingRectangle(&r), uia::kElementNotAvailable);
+}
+
+}  // namespace
+}  // namespace engine::embedder
