@@ -168,7 +168,8 @@ void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth
       !detail::deviceBox(mapToDevice(rect), radius * scale_, middle)) {
     return;
   }
-  strokeCentredOn(surface_, clip, middle, halfStroke, src);
+  // Wider than that, a stroke covers any surface near its outline all the same.
+  strokeCentredOn(surface_, clip, middle, std::min(halfStroke, detail::kFarRadius), src);
 }
 
 void Canvas::fillCircle(Point center, float radius, Color color) {
@@ -196,6 +197,16 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
       !finite(a.x) || !finite(a.y)) {
     return;
   }
+  // Only the pixels of the segment's box grown by the stroke, which is what the paint record
+  // names: a line far longer than any surface is measured from its middle, where a pixel's
+  // position loses its fraction and more, and must not spill beyond that box.
+  const float grown = half + 1.f;
+  PixelBounds within;
+  within.x0 = detail::floorClamped(std::min(a.x, b.x) - grown, clip.x0, clip.x1);
+  within.x1 = detail::ceilClamped(std::max(a.x, b.x) + grown, within.x0, clip.x1);
+  within.y0 = detail::floorClamped(std::min(a.y, b.y) - grown, clip.y0, clip.y1);
+  within.y1 = detail::ceilClamped(std::max(a.y, b.y) + grown, within.y0, clip.y1);
+  if (within.empty()) return;
   // The line is a rectangle along u (the direction) and n (the normal) around its middle m;
   // coverage is the product of the overlaps across and along, exact for axis-aligned lines.
   const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
@@ -203,23 +214,23 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   const float mx = (a.x + b.x) * 0.5f, my = (a.y + b.y) * 0.5f;
   const float halfLength = length * 0.5f;
   const float extentY = std::fabs(uy) * halfLength + std::fabs(ny) * half;
-  int y0 = detail::floorClamped(my - extentY - 1.f, clip.y0, clip.y1);
-  int y1 = detail::ceilClamped(my + extentY + 1.f, y0, clip.y1);
+  int y0 = detail::floorClamped(my - extentY - 1.f, within.y0, within.y1);
+  int y1 = detail::ceilClamped(my + extentY + 1.f, y0, within.y1);
   for (int y = y0; y < y1; ++y) {
     const float ry = y + 0.5f - my;
     // Along = ux·rx + uy·ry, across = nx·rx + ny·ry, with rx = x + ½ − mx.
     Interval reach = intersect(solveBand(ux, uy * ry, halfLength + 0.5f), solveBand(nx, ny * ry, half + 0.5f));
     if (reach.empty()) continue;
     RowPlan plan;
-    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, clip.x0, clip.x1, plan.begin,
+    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, within.x0, within.x1, plan.begin,
                    plan.end);
     Interval full = intersect(solveBand(ux, uy * ry, halfLength - 0.5f), solveBand(nx, ny * ry, half - 0.5f));
     if (!full.empty()) {
       int fb, fe;
-      centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, clip.x0, clip.x1, fb, fe);
+      centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, within.x0, within.x1, fb, fe);
       plan.add(fb, fe, SpanKind::kFull);
     }
-    detail::paintRow(surface_.row(y), plan, clip, src, [&](int x) {
+    detail::paintRow(surface_.row(y), plan, within, src, [&](int x) {
       float rx = x + 0.5f - mx;
       return detail::bandCoverage(std::fabs(ux * rx + uy * ry), halfLength) *
              detail::bandCoverage(std::fabs(nx * rx + ny * ry), half);
