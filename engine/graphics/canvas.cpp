@@ -56,8 +56,8 @@ bool Canvas::recorded(OpHash& hash, const Rect& deviceFootprint) {
   // says nothing of where the call draws; bounds may be too large but never too small, so it
   // counts as the whole clip.
   const Rect& f = deviceFootprint;
-  const bool known = std::isfinite(f.left()) && std::isfinite(f.right()) && std::isfinite(f.top()) &&
-                     std::isfinite(f.bottom());
+  const bool known =
+      std::isfinite(f.left()) && std::isfinite(f.right()) && std::isfinite(f.top()) && std::isfinite(f.bottom());
   const PixelRect bounds = known ? PixelRect::covering(f, kMargin, deviceClipPixels()) : deviceClipPixels();
   if (!bounds.empty()) {
     hash.add(state_.dx).add(state_.dy).add(scale_).add(state_.opacity);

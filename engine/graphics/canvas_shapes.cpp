@@ -222,8 +222,8 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
     Interval reach = intersect(solveBand(ux, uy * ry, halfLength + 0.5f), solveBand(nx, ny * ry, half + 0.5f));
     if (reach.empty()) continue;
     RowPlan plan;
-    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, within.x0, within.x1, plan.begin,
-                   plan.end);
+    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, within.x0, within.x1,
+                   plan.begin, plan.end);
     Interval full = intersect(solveBand(ux, uy * ry, halfLength - 0.5f), solveBand(nx, ny * ry, half - 0.5f));
     if (!full.empty()) {
       int fb, fe;

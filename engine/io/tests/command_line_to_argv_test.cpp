@@ -6,8 +6,9 @@
 #include "windows_command_line.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types that windows.h declares.
+#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,8 @@ TEST(CommandLineToArgvW, SplitsEveryCorpusCaseBackIntoItsArguments) {
     const fuzz::CommandLineCase input = fuzz::readCommandLineCase(bytes);
     // What the fuzz target skips or expects refused: not UTF-8, or a program name that cannot
     // be written.
-    bool usable = !findInvalidUtf8(input.program) && !input.program.empty() &&
-                  input.program.find('"') == std::string::npos;
+    bool usable =
+        !findInvalidUtf8(input.program) && !input.program.empty() && input.program.find('"') == std::string::npos;
     for (const std::string& argument : input.arguments) usable = usable && !findInvalidUtf8(argument);
     if (!usable) continue;
 

@@ -17,12 +17,12 @@
 #include <limits>
 #include <vector>
 
-#define FUZZ_CHECK(condition)                                                                 \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
+#define FUZZ_CHECK(condition)                                                               \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                           \
-    }                                                                                         \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (false)
 
 namespace {
@@ -46,9 +46,9 @@ float traced(float v) {
 }
 
 float anyFloat(FuzzedDataProvider& input) {
-  static constexpr float kUsual[] = {0,      0.5f,  1,      2.5f,   -1,     7,     16,      -3.25f,  40,
-                                     1e-30f, 1e6f,  -1e6f,  1e30f,  -1e30f, 3e38f, -3e38f,  16777216.f, 2147483648.f,
-                                     kInf,   -kInf, kNaN,   0.49f,  1e-7f,  -0.f};
+  static constexpr float kUsual[] = {0,          0.5f,         1,    2.5f,  -1,    7,      16,    -3.25f,
+                                     40,         1e-30f,       1e6f, -1e6f, 1e30f, -1e30f, 3e38f, -3e38f,
+                                     16777216.f, 2147483648.f, kInf, -kInf, kNaN,  0.49f,  1e-7f, -0.f};
   return traced(input.ConsumeBool() ? input.PickValueInArray(kUsual) : input.ConsumeFloatingPoint<float>());
 }
 
@@ -95,9 +95,9 @@ void checkRecorded(const std::vector<std::uint32_t>& before, const Surface& afte
 void drawOne(Canvas& canvas, FuzzedDataProvider& input, const PixelRect& region, std::vector<std::uint8_t>& maskBytes,
              Surface& image) {
   const int op = input.ConsumeIntegralInRange(0, 15);
-  if (tracing()) std::fprintf(stderr, "\ncall %d (scale %a, clip %g %g %g %g):", op, canvas.deviceScale(),
-                              canvas.deviceClip().x, canvas.deviceClip().y, canvas.deviceClip().width,
-                              canvas.deviceClip().height);
+  if (tracing())
+    std::fprintf(stderr, "\ncall %d (scale %a, clip %g %g %g %g):", op, canvas.deviceScale(), canvas.deviceClip().x,
+                 canvas.deviceClip().y, canvas.deviceClip().width, canvas.deviceClip().height);
   switch (op) {
     case 0:
       canvas.save();
@@ -187,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint32_t> before;
   for (int step = 0; step < 48 && input.remaining_bytes() > 0; ++step) {
     const std::size_t opsBefore = record.ops().size();
-    if (recording) before.assign(frame.surface.data(), frame.surface.data() + frame.surface.width() * frame.surface.height());
+    if (recording)
+      before.assign(frame.surface.data(), frame.surface.data() + frame.surface.width() * frame.surface.height());
     drawOne(frame.canvas, input, region, maskBytes, image);
     if (recording) checkRecorded(before, frame.surface, record, opsBefore, rasterise);
   }

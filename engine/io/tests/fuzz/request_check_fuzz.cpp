@@ -20,12 +20,15 @@ namespace {
 
 using namespace engine::io;
 
-bool holdsAny(std::string_view text, std::string_view bytes) { return text.find_first_of(bytes) != std::string_view::npos; }
+bool holdsAny(std::string_view text, std::string_view bytes) {
+  return text.find_first_of(bytes) != std::string_view::npos;
+}
 
 const std::string_view kBreaks("\r\n\0", 3);
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -45,7 +48,8 @@ std::string text(FuzzedDataProvider& input, std::initializer_list<const char*> u
 void checkHttpRequest(FuzzedDataProvider& input) {
   HttpRequest request;
   request.method = text(input, {"GET", "POST", "HEAD", "G\rET", "GET /x HTTP/1.1\r\n"}, 20);
-  request.url = text(input, {"http://127.0.0.1:8080/api", "https://[::1]/x?y=1"}, 1) + input.ConsumeRandomLengthString(60);
+  request.url =
+      text(input, {"http://127.0.0.1:8080/api", "https://[::1]/x?y=1"}, 1) + input.ConsumeRandomLengthString(60);
   for (int n = input.ConsumeIntegralInRange(0, 5); n > 0; --n) {
     std::string name = text(input, {"Authorization", "X-Id", "HOST", "Content-Length", "transfer-encoding"}, 20);
     std::string value = input.ConsumeRandomLengthString(60);
@@ -70,8 +74,8 @@ void checkHttpRequest(FuzzedDataProvider& input) {
     const PreparedRequest prepared = prepareHttpRequest(request);
     FUZZ_CHECK(acceptable && urlParses);
     // The request line, Host and every header line as the transports write them.
-    const std::string wire = prepared.method + " " + prepared.url.target + " HTTP/1.1\r\nHost: " +
-                             prepared.url.hostForUrl() + "\r\n";
+    const std::string wire =
+        prepared.method + " " + prepared.url.target + " HTTP/1.1\r\nHost: " + prepared.url.hostForUrl() + "\r\n";
     FUZZ_CHECK(wire.find('\0') == std::string::npos);
     FUZZ_CHECK(std::count(wire.begin(), wire.end(), '\n') == 2 && std::count(wire.begin(), wire.end(), '\r') == 2);
     FUZZ_CHECK(std::count(wire.begin(), wire.end(), ' ') == 3);

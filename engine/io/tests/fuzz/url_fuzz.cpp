@@ -31,11 +31,13 @@ using engine::io::Url;
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool isHostCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
 bool isTargetCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-._~!$&'()*+,;=:@/?%").find(c) != std::string_view::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("-._~!$&'()*+,;=:@/?%").find(c) != std::string_view::npos;
 }
 
 void checkUsable(const Url& url) {
@@ -50,7 +52,8 @@ void checkUsable(const Url& url) {
   FUZZ_CHECK(!url.target.empty() && url.target.front() == '/');
   for (std::size_t i = 0; i < url.target.size(); ++i) {
     FUZZ_CHECK(isTargetCharacter(url.target[i]));
-    if (url.target[i] == '%') FUZZ_CHECK(i + 2 < url.target.size() && isHex(url.target[i + 1]) && isHex(url.target[i + 2]));
+    if (url.target[i] == '%')
+      FUZZ_CHECK(i + 2 < url.target.size() && isHex(url.target[i + 1]) && isHex(url.target[i + 2]));
   }
   const std::string path = url.target.substr(0, url.target.find('?'));
   for (std::string_view dot : {"/./", "/../"}) FUZZ_CHECK(path.find(dot) == std::string::npos);
@@ -79,8 +82,8 @@ bool hasHeader(const PreparedRequest& request, std::string_view name) {
 
 // Header names as a caller may write them, in any case.
 std::string headerName(FuzzedDataProvider& input) {
-  static constexpr const char* kNames[] = {"Authorization", "Cookie",          "Content-Type",     "Content-Encoding",
-                                           "Content-Language", "Content-Location", "X-Trace",          "Accept"};
+  static constexpr const char* kNames[] = {"Authorization",    "Cookie",           "Content-Type", "Content-Encoding",
+                                           "Content-Language", "Content-Location", "X-Trace",      "Accept"};
   std::string name = input.PickValueInArray(kNames);
   for (char& c : name) {
     if (input.ConsumeBool()) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

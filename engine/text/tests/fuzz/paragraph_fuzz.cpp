@@ -21,12 +21,12 @@
 #include <limits>
 #include <vector>
 
-#define FUZZ_CHECK(condition)                                                                 \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
+#define FUZZ_CHECK(condition)                                                               \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                           \
-    }                                                                                         \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (false)
 
 namespace {
@@ -94,10 +94,12 @@ void checkCaret(const ParagraphLayout& layout, std::string_view text, FuzzedData
   for (int n = 0; n < 4; ++n) {
     const std::size_t offset = input.ConsumeIntegralInRange<std::size_t>(0, text.size() + 2);
     layout.caretPosition(offset);
-    const gfx::Point point{anyFloat(input, {-1e30f, 0, 5, 1e6f, kNaN, kInf}), anyFloat(input, {-kInf, 0, 20, 1e30f, kNaN})};
+    const gfx::Point point{anyFloat(input, {-1e30f, 0, 5, 1e6f, kNaN, kInf}),
+                           anyFloat(input, {-kInf, 0, 20, 1e30f, kNaN})};
     const std::size_t hit = layout.offsetAt(point);
     FUZZ_CHECK(hit <= text.size());
-    if (hit < text.size()) FUZZ_CHECK((static_cast<unsigned char>(text[hit]) & 0xC0) != 0x80 || decodeUtf8(text, hit).length == 1);
+    if (hit < text.size())
+      FUZZ_CHECK((static_cast<unsigned char>(text[hit]) & 0xC0) != 0x80 || decodeUtf8(text, hit).length == 1);
   }
 }
 

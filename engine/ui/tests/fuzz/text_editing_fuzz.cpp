@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 
-#define FUZZ_CHECK(condition)                                                                 \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
+#define FUZZ_CHECK(condition)                                                               \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                           \
-    }                                                                                         \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (false)
 
 namespace {
@@ -66,9 +66,9 @@ std::string cleanedText(FuzzedDataProvider& input) {
 }
 
 int keyCode(FuzzedDataProvider& input) {
-  static constexpr int kKeys[] = {keys::Left, keys::Right,  keys::Home, keys::End,   keys::Backspace,
-                                  keys::Delete, 0x2D /* Insert */, keys::A, keys::C, keys::V,
-                                  keys::X,     keys::Enter, keys::Tab,  keys::Up,    keys::Escape};
+  static constexpr int kKeys[] = {keys::Left,   keys::Right,       keys::Home, keys::End, keys::Backspace,
+                                  keys::Delete, 0x2D /* Insert */, keys::A,    keys::C,   keys::V,
+                                  keys::X,      keys::Enter,       keys::Tab,  keys::Up,  keys::Escape};
   return input.ConsumeBool() ? input.PickValueInArray(kKeys) : input.ConsumeIntegralInRange(0, 0xFF);
 }
 
@@ -120,7 +120,8 @@ void pressKey(Field& field, FuzzedDataProvider& input) {
     } else {
       checkDeletion(before, after);
       if (!before.selection.collapsed()) {
-        FUZZ_CHECK(field.clipboard == before.text.substr(before.selection.start(), before.selection.end() - before.selection.start()));
+        FUZZ_CHECK(field.clipboard ==
+                   before.text.substr(before.selection.start(), before.selection.end() - before.selection.start()));
       }
     }
   } else if (erase) {
