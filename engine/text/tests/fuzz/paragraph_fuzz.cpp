@@ -103,13 +103,18 @@ void checkCaret(const ParagraphLayout& layout, std::string_view text, FuzzedData
   }
 }
 
-// The surface has a frame of untouched pixels around the canvas's clip.
-void paint(const ParagraphLayout& layout, FuzzedDataProvider& input) {
+// The surface has a frame of untouched pixels around the canvas's clip. A glyph of hundreds of
+// device pixels costs a thousand small ones to rasterise: at such sizes only the start of the
+// text is painted, so that the fuzzer spends its time on other inputs.
+void paint(ParagraphLayout& layout, std::string_view text, const TextStyle& style, float width, TextAlign align,
+           FuzzedDataProvider& input) {
   constexpr std::uint32_t kUntouched = 0x12345678;
   constexpr int kWidth = 96, kHeight = 48, kFrame = 8;
   gfx::Surface surface(kWidth, kHeight);
   std::fill(surface.data(), surface.data() + kWidth * kHeight, kUntouched);
   const float scale = anyFloat(input, {1, 1.25f, 1.5f, 2, 0.5f, 0, -1, 40, kNaN, kInf, 1e30f});
+  if (!(std::fabs(style.size * scale) <= 256))
+    layout.layout(fonts().collection, text.substr(0, 16), style, width, align);
   gfx::Canvas canvas(surface, scale);
   canvas.reset(scale, gfx::PixelRect{kFrame, kFrame, kWidth - kFrame, kHeight - kFrame});
   canvas.translate(anyFloat(input, {0, -3.5f, 10, -1e9f, kNaN}), anyFloat(input, {0, 7.25f, -20, 1e9f, -kInf}));
@@ -142,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layout.layout(fonts().collection, text, style, width, align);
   checkLayout(layout, text);
   checkCaret(layout, text, input);
-  paint(layout, input);
+  paint(layout, text, style, width, align, input);
   return 0;
 }
