@@ -187,26 +187,27 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   const float half = strokeWidth * scale_ * 0.5f;
   const float length = std::hypot(b.x - a.x, b.y - a.y);
   if (src == 0 || clip.empty()) return;
-  {
-    OpHash hash(detail::OpKind::kLine);
-    hash.add(from).add(to).add(strokeWidth).add(std::uint64_t{color.argb});
-    const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-    if (!recorded(hash, box.inflated(std::isfinite(half) ? std::fabs(half) : 0.f))) return;
-  }
-  if (src == 0 || clip.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) ||
-      !finite(a.x) || !finite(a.y)) {
-    return;
-  }
-  // Only the pixels of the segment's box grown by the stroke, which is what the paint record
-  // names: a line far longer than any surface is measured from its middle, where a pixel's
-  // position loses its fraction and more, and must not spill beyond that box.
-  const float grown = half + 1.f;
+  // The pixels of the segment's box grown by the stroke, within the clip: what the paint record
+  // names and all that is painted. Its edges are measured from the ends, not as a corner plus a
+  // size, and the line keeps within them: a line far longer than any surface is measured from
+  // its middle, where a pixel's position loses its fraction and more.
+  const float grown = (std::isfinite(half) ? std::fabs(half) : 0.f) + 1.f;
   PixelBounds within;
   within.x0 = detail::floorClamped(std::min(a.x, b.x) - grown, clip.x0, clip.x1);
   within.x1 = detail::ceilClamped(std::max(a.x, b.x) + grown, within.x0, clip.x1);
   within.y0 = detail::floorClamped(std::min(a.y, b.y) - grown, clip.y0, clip.y1);
   within.y1 = detail::ceilClamped(std::max(a.y, b.y) + grown, within.y0, clip.y1);
-  if (within.empty()) return;
+  {
+    OpHash hash(detail::OpKind::kLine);
+    hash.add(from).add(to).add(strokeWidth).add(std::uint64_t{color.argb});
+    const Rect box{static_cast<float>(within.x0), static_cast<float>(within.y0),
+                   static_cast<float>(within.x1 - within.x0), static_cast<float>(within.y1 - within.y0)};
+    if (!recorded(hash, box)) return;
+  }
+  if (within.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) || !finite(a.x) ||
+      !finite(a.y)) {
+    return;
+  }
   // The line is a rectangle along u (the direction) and n (the normal) around its middle m;
   // coverage is the product of the overlaps across and along, exact for axis-aligned lines.
   const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
