@@ -1,4 +1,10 @@
-# Warnings are errors in our own code; third-party headers come in as SYSTEM includes.
+# Warnings are errors in our own code; third-party headers come in as SYSTEM includes. The fuzz
+# build is the only one made with clang, whose warnings differ from GCC's: the GCC builds hold
+# the code to its warnings, and a warning only clang gives does not stop the fuzz targets.
 function(tarvik_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(TARVIK_FUZZ)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  endif()
 endfunction()

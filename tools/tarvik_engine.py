@@ -301,6 +301,13 @@ def scope_proof(secret, device_id, region, nonce):
 
 def canonical_json(value):
     """The job's canonical JSON text: sorted members, no white space, integers only."""
+    try:
+        return canonical_text(value)
+    except RecursionError:
+        raise NotCanonical("JSON trop imbriqué") from None
+
+
+def canonical_text(value):
     if value is None or value is True or value is False:
         return json.dumps(value)
     if isinstance(value, int):
@@ -314,10 +321,10 @@ def canonical_json(value):
             raise NotCanonical("texte non UTF-8") from None
         return json.dumps(value, ensure_ascii=False)
     if isinstance(value, list):
-        return "[" + ",".join(canonical_json(item) for item in value) + "]"
+        return "[" + ",".join(canonical_text(item) for item in value) + "]"
     if isinstance(value, dict):
         members = sorted(value.items())
-        return "{" + ",".join(canonical_json(name) + ":" + canonical_json(item) for name, item in members) + "}"
+        return "{" + ",".join(canonical_text(name) + ":" + canonical_text(item) for name, item in members) + "}"
     raise NotCanonical("valeur non canonique (" + type(value).__name__ + ")")
 
 

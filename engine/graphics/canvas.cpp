@@ -52,7 +52,14 @@ bool Canvas::recorded(OpHash& hash, const Rect& deviceFootprint) {
   if (!record_) return true;
   // Anti-aliased edges and the rows a shape's painter visits reach a pixel past the outline.
   constexpr int kMargin = 2;
-  const PixelRect bounds = PixelRect::covering(deviceFootprint, kMargin, deviceClipPixels());
+  // A footprint whose arithmetic overflowed (an edge at infinity, or infinity less infinity), or
+  // that reaches so far that its corner plus its size no longer lands on the right pixel, says
+  // too little of where the call draws; bounds may be too large but never too small, so it
+  // counts as the whole clip.
+  const Rect& f = deviceFootprint;
+  const auto near = [](float v) { return std::fabs(v) < detail::kFarDevice; };
+  const bool known = near(f.x) && near(f.y) && near(f.width) && near(f.height);
+  const PixelRect bounds = known ? PixelRect::covering(f, kMargin, deviceClipPixels()) : deviceClipPixels();
   if (!bounds.empty()) {
     hash.add(state_.dx).add(state_.dy).add(scale_).add(state_.opacity);
     record_->add(hash.value(), bounds);

@@ -36,16 +36,27 @@ inline PixelBounds pixelBounds(const Rect& clip, const Surface& surface) {
 
 // The rounded box of a rectangle and radius already in device pixels, the radius limited to
 // half the shorter side; false when there is nothing to draw (empty, or not finite).
+//
+// The rasteriser squares distances and measures from the centre, which a box of astronomical
+// size defeats (the squares overflow, the centre loses the pixels its edges fall on). So a side
+// beyond kFarDevice is moved in to kFarDevice and the radius is kept below kFarRadius: the
+// corners stay far beyond any surface, and what lies near one is unchanged.
+inline constexpr float kFarDevice = 1 << 22;
+inline constexpr float kFarRadius = kFarDevice / 8;
+
 inline bool deviceBox(const Rect& device, float deviceRadius, RoundedBox& box) {
   if (!std::isfinite(device.x) || !std::isfinite(device.y) || !(device.width > 0.f) || !(device.height > 0.f) ||
       !std::isfinite(device.width) || !std::isfinite(device.height)) {
     return false;
   }
-  box.hw = device.width * 0.5f;
-  box.hh = device.height * 0.5f;
-  box.cx = device.x + box.hw;
-  box.cy = device.y + box.hh;
-  box.r = std::isfinite(deviceRadius) ? std::clamp(deviceRadius, 0.f, std::min(box.hw, box.hh)) : 0.f;
+  const float left = std::max(device.x, -kFarDevice), right = std::min(device.x + device.width, kFarDevice);
+  const float top = std::max(device.y, -kFarDevice), bottom = std::min(device.y + device.height, kFarDevice);
+  if (!(right > left) || !(bottom > top)) return false;
+  box.hw = (right - left) * 0.5f;
+  box.hh = (bottom - top) * 0.5f;
+  box.cx = left + box.hw;
+  box.cy = top + box.hh;
+  box.r = std::isfinite(deviceRadius) ? std::clamp(deviceRadius, 0.f, std::min({box.hw, box.hh, kFarRadius})) : 0.f;
   return true;
 }
 

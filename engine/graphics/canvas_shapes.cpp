@@ -168,7 +168,8 @@ void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth
       !detail::deviceBox(mapToDevice(rect), radius * scale_, middle)) {
     return;
   }
-  strokeCentredOn(surface_, clip, middle, halfStroke, src);
+  // Wider than that, a stroke covers any surface near its outline all the same.
+  strokeCentredOn(surface_, clip, middle, std::min(halfStroke, detail::kFarRadius), src);
 }
 
 void Canvas::fillCircle(Point center, float radius, Color color) {
@@ -186,14 +187,25 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   const float half = strokeWidth * scale_ * 0.5f;
   const float length = std::hypot(b.x - a.x, b.y - a.y);
   if (src == 0 || clip.empty()) return;
+  // The pixels of the segment's box grown by the stroke, within the clip: what the paint record
+  // names and all that is painted. Its edges are measured from the ends, not as a corner plus a
+  // size, and the line keeps within them: a line far longer than any surface is measured from
+  // its middle, where a pixel's position loses its fraction and more.
+  const float grown = (std::isfinite(half) ? std::fabs(half) : 0.f) + 1.f;
+  PixelBounds within;
+  within.x0 = detail::floorClamped(std::min(a.x, b.x) - grown, clip.x0, clip.x1);
+  within.x1 = detail::ceilClamped(std::max(a.x, b.x) + grown, within.x0, clip.x1);
+  within.y0 = detail::floorClamped(std::min(a.y, b.y) - grown, clip.y0, clip.y1);
+  within.y1 = detail::ceilClamped(std::max(a.y, b.y) + grown, within.y0, clip.y1);
   {
     OpHash hash(detail::OpKind::kLine);
     hash.add(from).add(to).add(strokeWidth).add(std::uint64_t{color.argb});
-    const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-    if (!recorded(hash, box.inflated(std::isfinite(half) ? std::fabs(half) : 0.f))) return;
+    const Rect box{static_cast<float>(within.x0), static_cast<float>(within.y0),
+                   static_cast<float>(within.x1 - within.x0), static_cast<float>(within.y1 - within.y0)};
+    if (!recorded(hash, box)) return;
   }
-  if (src == 0 || clip.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) ||
-      !finite(a.x) || !finite(a.y)) {
+  if (within.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) || !finite(a.x) ||
+      !finite(a.y)) {
     return;
   }
   // The line is a rectangle along u (the direction) and n (the normal) around its middle m;
@@ -203,23 +215,23 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   const float mx = (a.x + b.x) * 0.5f, my = (a.y + b.y) * 0.5f;
   const float halfLength = length * 0.5f;
   const float extentY = std::fabs(uy) * halfLength + std::fabs(ny) * half;
-  int y0 = detail::floorClamped(my - extentY - 1.f, clip.y0, clip.y1);
-  int y1 = detail::ceilClamped(my + extentY + 1.f, y0, clip.y1);
+  int y0 = detail::floorClamped(my - extentY - 1.f, within.y0, within.y1);
+  int y1 = detail::ceilClamped(my + extentY + 1.f, y0, within.y1);
   for (int y = y0; y < y1; ++y) {
     const float ry = y + 0.5f - my;
     // Along = ux·rx + uy·ry, across = nx·rx + ny·ry, with rx = x + ½ − mx.
     Interval reach = intersect(solveBand(ux, uy * ry, halfLength + 0.5f), solveBand(nx, ny * ry, half + 0.5f));
     if (reach.empty()) continue;
     RowPlan plan;
-    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, clip.x0, clip.x1, plan.begin,
-                   plan.end);
+    centreInterval(mx + (reach.lo + reach.hi) * 0.5f, (reach.hi - reach.lo) * 0.5f, false, within.x0, within.x1,
+                   plan.begin, plan.end);
     Interval full = intersect(solveBand(ux, uy * ry, halfLength - 0.5f), solveBand(nx, ny * ry, half - 0.5f));
     if (!full.empty()) {
       int fb, fe;
-      centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, clip.x0, clip.x1, fb, fe);
+      centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, within.x0, within.x1, fb, fe);
       plan.add(fb, fe, SpanKind::kFull);
     }
-    detail::paintRow(surface_.row(y), plan, clip, src, [&](int x) {
+    detail::paintRow(surface_.row(y), plan, within, src, [&](int x) {
       float rx = x + 0.5f - mx;
       return detail::bandCoverage(std::fabs(ux * rx + uy * ry), halfLength) *
              detail::bandCoverage(std::fabs(nx * rx + ny * ry), half);

@@ -1,48 +1,13 @@
 #include "http_client.h"
 
-#include "http_failure.h"
+#include "http_request_check.h"
 #include "http_transport.h"
 #include "redirect_policy.h"
 #include "run_on_thread.h"
-#include "utf8.h"
-
-#include <algorithm>
-#include <cctype>
-#include <string_view>
 
 namespace engine::io {
 
 namespace {
-
-// RFC 9110's token characters, which method and header names are made of.
-bool isToken(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-  });
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-PreparedRequest prepare(const HttpRequest& request) {
-  if (!isToken(request.method)) throw HttpArgumentFailure("not a method name: " + request.method);
-  for (const auto& [name, value] : request.headers) {
-    if (!isToken(name)) throw HttpArgumentFailure("not a header name: " + name);
-    // A line break in a value would let it write headers (or a whole request) of its own.
-    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-      throw HttpArgumentFailure("a header value cannot hold CR, LF or NUL: " + name);
-    }
-    if (findInvalidUtf8(value)) throw HttpArgumentFailure("a header value must be UTF-8 text: " + name);
-    for (std::string_view owned : {"host", "content-length", "transfer-encoding"}) {
-      if (equalsIgnoringCase(name, owned)) throw HttpArgumentFailure("the client sets this header itself: " + name);
-    }
-  }
-  return PreparedRequest{request.method, parseUrl(request.url), request.headers, request.body};
-}
 
 HttpResponse exchange(const PreparedRequest& first, const HttpLimits& limits) {
   HttpTransport transport(limits);
@@ -59,13 +24,13 @@ HttpResponse exchange(const PreparedRequest& first, const HttpLimits& limits) {
 }  // namespace
 
 HttpResponse sendHttpRequestBlocking(const HttpRequest& request, const HttpLimits& limits) {
-  return exchange(prepare(request), limits);
+  return exchange(prepareHttpRequest(request), limits);
 }
 
 Task<HttpResponse> sendHttpRequest(HttpRequest request, HttpLimits limits) {
   // The work is built as a named local and not inside the co_await expression: GCC 12
   // mishandles a temporary lambda with non-trivial captures there (it frees it twice).
-  auto prepared = std::make_shared<const PreparedRequest>(prepare(request));
+  auto prepared = std::make_shared<const PreparedRequest>(prepareHttpRequest(request));
   Task<HttpResponse> exchanged = runOnThread([prepared, limits] { return exchange(*prepared, limits); });
   co_return co_await std::move(exchanged);
 }

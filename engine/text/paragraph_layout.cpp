@@ -184,7 +184,9 @@ std::size_t ParagraphLayout::offsetAt(gfx::Point point) const {
   if (lines_.empty()) return 0;
   std::size_t index = 0;
   if (lineHeight_ > 0 && point.y > 0) {
-    index = std::min(lines_.size() - 1, static_cast<std::size_t>(point.y / lineHeight_));
+    // Compared before it is converted: a point far below may be beyond what an integer holds.
+    const float line = point.y / lineHeight_;
+    index = line < static_cast<float>(lines_.size() - 1) ? static_cast<std::size_t>(line) : lines_.size() - 1;
   }
   const TextLine& line = lines_[index];
   std::size_t best = line.startByte;

@@ -4,6 +4,16 @@
 
 namespace engine::text {
 
+namespace {
+
+// Device positions beyond this are off any surface, and may not even convert to an int: a huge
+// scale or translation, or one that is not a number at all, draws nothing.
+constexpr float kFarOff = 1 << 24;
+
+bool onSomeSurface(float deviceCoordinate) { return deviceCoordinate > -kFarOff && deviceCoordinate < kFarOff; }
+
+}  // namespace
+
 void TextPainter::drawParagraph(gfx::Canvas& canvas, const ParagraphLayout& paragraph, gfx::Point origin,
                                 gfx::Color color) {
   const float scale = canvas.deviceScale();
@@ -17,7 +27,9 @@ void TextPainter::drawParagraph(gfx::Canvas& canvas, const ParagraphLayout& para
     const float top = deviceOrigin.y + line.top * scale;
     const float bottom = top + paragraph.lineHeight() * scale;
     if (bottom + reach < clip.top() || top - reach > clip.bottom()) continue;
-    const int baselineY = static_cast<int>(std::lround(deviceOrigin.y + line.baseline * scale));
+    const float baseline = deviceOrigin.y + line.baseline * scale;
+    if (!onSomeSurface(baseline)) continue;
+    const int baselineY = static_cast<int>(std::lround(baseline));
     for (std::uint32_t i = line.firstGlyph; i < line.glyphEnd; ++i) {
       const PositionedGlyph& glyph = paragraph.glyphs()[i];
       if (!glyph.face) continue;
@@ -33,13 +45,16 @@ bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char3
   const float scale = canvas.deviceScale();
   const gfx::Point deviceTopLeft = canvas.mapToDevice(topLeft);
   const float deviceSize = size * scale;
-  const int baselineY = static_cast<int>(std::lround(deviceTopLeft.y + face.lineMetrics(deviceSize).ascent));
+  const float baseline = deviceTopLeft.y + face.lineMetrics(deviceSize).ascent;
+  if (!onSomeSurface(baseline)) return true;
+  const int baselineY = static_cast<int>(std::lround(baseline));
   drawGlyph(canvas, face, glyph, deviceSize, deviceTopLeft.x, baselineY, color);
   return true;
 }
 
 void TextPainter::drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize, float deviceX,
                             int baselineY, gfx::Color color) {
+  if (!onSomeSurface(deviceX)) return;
   // Per glyph, so without the library calls that std::floor and std::lround become here.
   int x = static_cast<int>(deviceX);
   if (static_cast<float>(x) > deviceX) --x;

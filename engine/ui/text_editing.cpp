@@ -85,18 +85,23 @@ TextSelection wordAt(std::string_view text, std::size_t offset, bool obscured) {
 std::string singleLine(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c == '\r') {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const text::DecodedCodePoint decoded = text::decodeUtf8(utf8, i);
+    const char32_t c = decoded.codePoint;
+    if (c == U'\r') {
       out += ' ';
       if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else if (c == '\n' || c == '\t') {
+    } else if (c == U'\n' || c == U'\t') {
       out += ' ';
     } else if (c < 0x20 || c == 0x7F) {
-      continue;
+    } else if (c == text::kReplacementCharacter) {
+      // Bytes that are not UTF-8 (a clipboard is anyone's) become the character they show as,
+      // so that the field's text stays UTF-8.
+      out += "\uFFFD";
     } else {
-      out += static_cast<char>(c);
+      out.append(utf8.substr(i, decoded.length));
     }
+    i += decoded.length;
   }
   return out;
 }

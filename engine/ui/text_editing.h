@@ -10,7 +10,7 @@
 //
 // Line breaks: a single-line field turns each line break it is given (CR, LF or CR LF) into
 // one space, so that pasted text keeps its word boundaries on one line. Tabs become spaces
-// too; other control characters are dropped.
+// too; other control characters are dropped, and bytes that are not UTF-8 become U+FFFD.
 #pragma once
 
 #include "input_events.h"
