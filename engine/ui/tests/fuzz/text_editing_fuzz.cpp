@@ -52,7 +52,7 @@ struct Field {
   TextEditingController controller;
   bool obscured = false;
   std::optional<std::string> clipboard;
-  TimePoint now;
+  engine::TimePoint now;
 
   EditingEnvironment environment() {
     return {obscured, [this] { return clipboard; }, [this](const std::string& text) { clipboard = text; }};
