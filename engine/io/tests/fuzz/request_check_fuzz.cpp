@@ -100,7 +100,9 @@ void checkProcess(FuzzedDataProvider& input) {
   bool acceptable = !program.empty() && !holdsAny(program, nul);
   for (const std::string& argument : arguments) acceptable = acceptable && !holdsAny(argument, nul);
   for (const auto& [name, value] : environment) {
-    acceptable = acceptable && !name.empty() && !holdsAny(name, nul) && !holdsAny(name, "=") && !holdsAny(value, nul);
+    // A leading "=" is a drive's current directory ("=C:"), read whole as Windows reads it.
+    const bool separatorInName = name.find('=', 1) != std::string::npos;
+    acceptable = acceptable && !name.empty() && !holdsAny(name, nul) && !separatorInName && !holdsAny(value, nul);
   }
   try {
     checkProcessArguments(program, arguments, environment);
