@@ -1,6 +1,7 @@
 #include "font_collection.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace engine::text {
@@ -36,12 +37,28 @@ FontCollection::FontCollection(FontSource& source, std::vector<std::string> fall
 
 const FontFace* FontCollection::face(std::string_view family, int weight) {
   for (const LoadedFace& loaded : faces_) {
-    if (loaded.weight == weight && loaded.family == family) return loaded.face.get();
+    if (loaded.weight == weight && loaded.family == family) return loaded.face;
   }
-  std::unique_ptr<FontFace> face;
-  if (auto bytes = source_.load(family, weight)) face = FontFace::fromBytes(std::move(*bytes));
-  faces_.push_back({std::string(family), weight, std::move(face)});
-  return faces_.back().face.get();
+  const FontFace* face = nullptr;
+  std::unique_ptr<FontFace> owned;
+  if (auto bytes = source_.load(family, weight)) {
+    face = loadedWithBytes(*bytes);
+    if (!face) {
+      owned = FontFace::fromBytes(std::move(*bytes));
+      face = owned.get();
+    }
+  }
+  faces_.push_back({std::string(family), weight, face, std::move(owned)});
+  return face;
+}
+
+const FontFace* FontCollection::loadedWithBytes(const std::vector<std::uint8_t>& bytes) const {
+  for (const LoadedFace& loaded : faces_) {
+    if (!loaded.owned) continue;
+    const std::span<const std::uint8_t> held = loaded.owned->bytes();
+    if (std::ranges::equal(held, bytes)) return loaded.owned.get();
+  }
+  return nullptr;
 }
 
 const FontChain& FontCollection::chain(std::string_view family, int weight) {

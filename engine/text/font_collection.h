@@ -64,6 +64,8 @@ class FontCollection {
 
   // The face for the family at the weight, loaded on first use; null when the source has none
   // or its bytes are not a readable face (remembered, so a missing family is asked for once).
+  // Requests the source answers with the same file share one face: a system with a regular and
+  // a bold file gives the regular for 400 and 500, and it is held once.
   const FontFace* face(std::string_view family, int weight);
   const FontChain& chain(std::string_view family, int weight);
   const std::vector<std::string>& fallbackFamilies() const { return fallbackFamilies_; }
@@ -72,8 +74,11 @@ class FontCollection {
   struct LoadedFace {
     std::string family;
     int weight;
-    std::unique_ptr<FontFace> face;
+    const FontFace* face;
+    std::unique_ptr<FontFace> owned;  // null when the face is another request's
   };
+
+  const FontFace* loadedWithBytes(const std::vector<std::uint8_t>& bytes) const;
   struct LoadedChain {
     std::string family;
     int weight;

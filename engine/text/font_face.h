@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine::text {
@@ -60,6 +61,7 @@ class FontFace {
   void rasterize(GlyphId glyph, float emPixels, float shiftX, std::uint8_t* pixels, int stride) const;
 
   std::size_t byteSize() const { return bytes_.size(); }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
 
  private:
   struct Parsed;

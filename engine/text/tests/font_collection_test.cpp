@@ -109,6 +109,23 @@ TEST(FontCollection, AsksTheSourceOnceForAFamilyItDoesNotHave) {
   EXPECT_EQ(first.primary(), fonts.face("DejaVu Sans", 400));
 }
 
+// A system that has no file for a weight answers with the nearest one it has; the collection
+// then holds that file once, not once per weight asked for.
+TEST(FontCollection, HoldsOneFaceForWeightsTheSourceAnswersWithTheSameFile) {
+  FileFontSource source;
+  source.add("Arial", 400, liberationSans());
+  source.add("Arial", 700, liberationSansBold());
+  FontCollection fonts(source, {});
+  const FontFace* regular = fonts.face("Arial", 400);
+  ASSERT_NE(regular, nullptr);
+  EXPECT_EQ(fonts.face("Arial", 500), regular);
+  const FontFace* bold = fonts.face("Arial", 700);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_NE(bold, regular);
+  EXPECT_EQ(fonts.face("Arial", 800), bold);
+  EXPECT_EQ(&fonts.chain("Arial", 500).primary()->bytes().front(), &regular->bytes().front());
+}
+
 class ServicesFontSourceTest : public ::testing::Test {
  protected:
   ServicesFontSourceTest() : embedder_(headless::HeadlessOptions{.assetsPath = TEXT_TEST_ASSETS_DIR}) {
