@@ -35,6 +35,9 @@ inline constexpr engine::io::LocalDateTime kNow{2025, 3, 7, 14, 5, 59, 640};
 class AgentFixture : public ::testing::Test {
  public:
   void TearDown() override {
+    if (agent_) {
+      EXPECT_EQ(agent_->embedder().lentFrameChanges(), 0) << "the screen changed a lent frame between frames";
+    }
     agent_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::u8path(directory_), ignored);

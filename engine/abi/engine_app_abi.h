@@ -35,8 +35,12 @@ extern "C" {
  * (onAccessibilityAction); the application sends the tree, then only what changed
  * (updateAccessibility, appended to the services). Each side uses the other's members only when
  * the other table's size covers them: a peer of version 1 or 2 simply has no tree.
+ *
+ * Version 4 lets the embedder show frames without copying them (presentRetainedFrame, appended
+ * to the services): an application that keeps its frame between frames anyway lends it, and the
+ * screen is drawn from it. A peer of an earlier version presents copies, as before.
  */
-#define ENGINE_APP_ABI_VERSION 3u
+#define ENGINE_APP_ABI_VERSION 4u
 #define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
@@ -129,12 +133,20 @@ typedef struct EngineServices {
   /* Version 3. What changed in the accessibility tree since the last update (the whole tree in
    * the first one after each request); everything in it is valid for the call only. */
   void (*updateAccessibility)(void* context, const struct EngineAccessibilityUpdate* update);
+
+  /* Version 4. Shows a frame as presentFrameDamage does (no rectangles: the whole frame), and
+   * lends it: the caller keeps the pixels valid, and changes them only inside an onFrame that
+   * presents them again, until its next present of any kind or until onShutdown returns. The
+   * embedder may draw from them at any time on the loop thread instead of keeping a copy. */
+  void (*presentRetainedFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
 } EngineServices;
 
 /* The size of a version 1 services table: everything before presentFrameDamage. */
 #define ENGINE_SERVICES_V1_SIZE ((uint32_t)offsetof(EngineServices, presentFrameDamage))
 /* The size of a version 2 services table: everything before updateAccessibility. */
 #define ENGINE_SERVICES_V2_SIZE ((uint32_t)offsetof(EngineServices, updateAccessibility))
+/* The size of a version 3 services table: everything before presentRetainedFrame. */
+#define ENGINE_SERVICES_V3_SIZE ((uint32_t)offsetof(EngineServices, presentRetainedFrame))
 
 /*
  * Accessibility. Every node has an identity that stays the same while the control it stands

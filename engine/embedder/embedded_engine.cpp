@@ -169,9 +169,10 @@ void EmbeddedEngine::frameDue() {
 
 void EmbeddedEngine::framePresented() { fireNextFrameCallback(); }
 
-void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
+void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage,
+                             ViewWindow::FrameHolding holding) {
   if (!view_) return;
-  view_->present(frame, damage);
+  view_->present(frame, damage, holding);
   presentedOnce_ = true;
   if (producingFrame_) {
     presentedDuringFrame_ = true;
@@ -210,6 +211,12 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   };
   s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
+  };
+  s.presentRetainedFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+    if (frame) {
+      engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u},
+                                ViewWindow::FrameHolding::Lent);
+    }
   };
   s.loadSystemFont = [](void*, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;

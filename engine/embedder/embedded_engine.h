@@ -61,7 +61,8 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
  private:
   EmbeddedEngine();
   static EngineServices makeServices(EmbeddedEngine* engine);
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage,
+               ViewWindow::FrameHolding holding = ViewWindow::FrameHolding::Given);
   void fireNextFrameCallback();
 
   AppLibrary library_;

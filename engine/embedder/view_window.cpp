@@ -106,53 +106,71 @@ void ViewWindow::refreshDpiIfReparented() {
   if (UINT dpi = GetDpiForWindow(window_.get())) setDpi(dpi);
 }
 
-void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
-  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
-  const auto copyRows = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      std::memcpy(frame_.data() + y * rowBytes + static_cast<std::size_t>(x0) * 4,
-                  frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(x0) * 4,
-                  static_cast<std::size_t>(x1 - x0) * 4);
-    }
-  };
+void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage, FrameHolding holding) {
+  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels || frame.strideBytes < frame.width * 4) return;
+  // A DIB's rows are whole pixels apart: a lent frame with another stride is drawn from a copy.
+  if (frame.strideBytes % 4 != 0) holding = FrameHolding::Given;
   ++framesPresented_;
-  if (damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || frame_.empty()) {
-    frameWidth_ = frame.width;
-    frameHeight_ = frame.height;
-    frame_.resize(rowBytes * frame.height);
-    copyRows(0, 0, frame.width, frame.height);
-    // Painted on WM_PAINT: one blit however many frames came since the last one.
-    if (window_) InvalidateRect(window_.get(), nullptr, FALSE);
-    return;
+  const bool whole = damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || !shown_;
+  frameWidth_ = frame.width;
+  frameHeight_ = frame.height;
+  std::vector<RECT> changed;
+  if (whole) {
+    changed.push_back({0, 0, frame.width, frame.height});
+  } else {
+    for (const EngineRect& r : damage) {
+      const LONG x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
+      const LONG x1 = std::clamp(r.x + std::max(r.width, 0), static_cast<int>(x0), frame.width);
+      const LONG y1 = std::clamp(r.y + std::max(r.height, 0), static_cast<int>(y0), frame.height);
+      if (x0 < x1 && y0 < y1) changed.push_back({x0, y0, x1, y1});
+    }
   }
-  for (const EngineRect& r : damage) {
-    const int x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
-    const int x1 = std::clamp(r.x + std::max(r.width, 0), x0, frame.width);
-    const int y1 = std::clamp(r.y + std::max(r.height, 0), y0, frame.height);
-    if (x0 == x1 || y0 == y1) continue;
-    copyRows(x0, y0, x1, y1);
-    const RECT changed{x0, y0, x1, y1};
-    if (window_) InvalidateRect(window_.get(), &changed, FALSE);
+  if (holding == FrameHolding::Lent) {
+    std::vector<std::uint8_t>().swap(copy_);
+    shown_ = frame.pixels;
+    shownStrideBytes_ = frame.strideBytes;
+  } else if (copy_.empty() || whole) {
+    // A copy begins whole: after a lent frame, the pixels outside the damage are the
+    // application's, which are valid only for this call.
+    copy_.resize(static_cast<std::size_t>(frame.width) * 4 * frame.height);
+    keepRows(frame, RECT{0, 0, frame.width, frame.height});
+  } else {
+    for (const RECT& r : changed) keepRows(frame, r);
   }
+  if (!window_) return;
+  // Painted on WM_PAINT: one blit however many frames came since the last one.
+  for (const RECT& r : changed) InvalidateRect(window_.get(), whole ? nullptr : &r, FALSE);
+}
+
+void ViewWindow::keepRows(const EngineFrame& frame, const RECT& area) {
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    std::memcpy(
+        copy_.data() + y * rowBytes + static_cast<std::size_t>(area.left) * 4,
+        frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(area.left) * 4,
+        static_cast<std::size_t>(area.right - area.left) * 4);
+  }
+  shown_ = copy_.data();
+  shownStrideBytes_ = static_cast<int>(rowBytes);
 }
 
 void ViewWindow::paint(HDC dc, const RECT& area) {
   const SIZE client = size();
   const LONG left = std::max<LONG>(area.left, 0), top = std::max<LONG>(area.top, 0);
   const LONG right = std::min<LONG>(area.right, frameWidth_), bottom = std::min<LONG>(area.bottom, frameHeight_);
-  if (!frame_.empty() && left < right && top < bottom) {
+  if (shown_ && left < right && top < bottom) {
     // The rows of the area as a DIB of their own: top-down, and read from its first row, which
-    // means the same whichever way the system counts source rows.
+    // means the same whichever way the system counts source rows. The DIB is as wide as a row's
+    // stride, of which the frame is the left part.
     const LONG rows = bottom - top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = frameWidth_;
+    info.bmiHeader.biWidth = shownStrideBytes_ / 4;
     info.bmiHeader.biHeight = -rows;  // negative: rows are top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint8_t* first = frame_.data() + static_cast<std::size_t>(top) * frameWidth_ * 4;
+    const std::uint8_t* first = shown_ + static_cast<std::size_t>(top) * shownStrideBytes_;
     // The alpha byte is ignored here, and the frames are opaque where the view shows them.
     SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(rows), left, 0, 0,
                       static_cast<UINT>(rows), first, &info, DIB_RGB_COLORS);

@@ -56,9 +56,15 @@ class ViewWindow {
   void requestPaint() const {
     if (window_) RedrawWindow(window_.get(), nullptr, nullptr, RDW_INTERNALPAINT);
   }
-  // Keeps a copy of the frame and has it painted: only the damaged rectangles when there are
-  // some and the frame has the size of the last one, else all of it.
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {});
+  // Whether the application gives a frame (the pixels are valid during the call) or lends it
+  // (valid until it presents again).
+  enum class FrameHolding { Given, Lent };
+  // Has the frame painted: only the damaged rectangles when there are some and the frame has the
+  // size of the last one, else all of it. A given frame is copied; a lent one is drawn from where
+  // it is, so that the frame is not held twice.
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {},
+               FrameHolding holding = FrameHolding::Given);
+  bool drawsFromLentFrame() const { return shown_ && copy_.empty(); }
   int framesPresented() const { return framesPresented_; }
   // Shows the application's cursor now if the pointer is over the view.
   void refreshCursor();
@@ -85,7 +91,13 @@ class ViewWindow {
   HWND parent_ = nullptr;
   UINT dpi_ = 96;
 
-  std::vector<std::uint8_t> frame_;  // BGRA, premultiplied, top-down, tightly packed
+  // Copies the rectangle of the frame into copy_, which then holds all of it.
+  void keepRows(const EngineFrame& frame, const RECT& area);
+
+  // What is shown: BGRA, premultiplied, top-down rows, in copy_ or in the application's frame.
+  const std::uint8_t* shown_ = nullptr;
+  int shownStrideBytes_ = 0;
+  std::vector<std::uint8_t> copy_;  // tightly packed; empty while the frame is lent
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   int framesPresented_ = 0;

@@ -48,6 +48,7 @@ bool HeadlessEmbedder::bind(EngineAppBindFunction bind) {
 
 void HeadlessEmbedder::shutdown() {
   if (!app_ || shutDown_) return;
+  checkLentFrame();
   shutDown_ = true;
   app_->onShutdown(app_->context);
 }
@@ -73,6 +74,12 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   };
   s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (frame) self(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
+  };
+  s.presentRetainedFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+    if (!frame) return;
+    auto& embedder = self(context);
+    embedder.present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
+    embedder.lent_ = *frame;
   };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     if (!update) return;
@@ -168,6 +175,7 @@ int HeadlessEmbedder::deviceWidth() const { return static_cast<int>(std::lround(
 int HeadlessEmbedder::deviceHeight() const { return static_cast<int>(std::lround(options_.height * options_.scale)); }
 
 void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
+  lent_ = EngineFrame{};
   if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
   const bool whole = damage.empty() || frame.width != lastFrameWidth_ || frame.height != lastFrameHeight_;
   lastDamage_.clear();
@@ -196,8 +204,21 @@ void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineR
   ++framesPresented_;
 }
 
+void HeadlessEmbedder::checkLentFrame() {
+  if (!lent_.pixels || lent_.width != lastFrameWidth_ || lent_.height != lastFrameHeight_) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(lent_.width) * 4;
+  for (int y = 0; y < lent_.height; ++y) {
+    if (std::memcmp(lent_.pixels + static_cast<std::size_t>(y) * lent_.strideBytes, lastFrame_.data() + y * rowBytes,
+                    rowBytes) != 0) {
+      ++lentFrameChanges_;
+      return;
+    }
+  }
+}
+
 bool HeadlessEmbedder::pumpFrame(bool force) {
   runPending();
+  checkLentFrame();
   if (!app_ || (!frameRequested_ && !force)) return false;
   frameRequested_ = false;
   app_->onFrame(app_->context, deviceWidth(), deviceHeight(), options_.scale);

@@ -76,6 +76,11 @@ class HeadlessEmbedder {
   // The rectangles the last presented frame changed (the whole frame, when presented whole).
   const std::vector<EngineRect>& lastDamage() const { return lastDamage_; }
   std::uint32_t lastFramePixel(int deviceX, int deviceY) const;
+  // A lent frame (presentRetainedFrame) may change only inside a frame that presents it again:
+  // how many times it was found changed before the next frame or the shutdown.
+  int lentFrameChanges() const { return lentFrameChanges_; }
+  // Whether the last frame was lent rather than given.
+  bool holdsLentFrame() const { return lent_.pixels != nullptr; }
   bool writeLastFramePng(const std::string& path) const;
 
   // --- input, in logical pixels ---
@@ -121,6 +126,8 @@ class HeadlessEmbedder {
   bool runOnePosted();
   bool runDueWake();
   void present(const EngineFrame& frame, std::span<const EngineRect> damage);
+  // Compares the lent frame with the copy taken when it was presented.
+  void checkLentFrame();
   std::optional<std::string> fontPath(const std::string& family, int weight) const;
   void sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks, std::uint32_t modifiers,
                    double wheel = 0);
@@ -143,6 +150,8 @@ class HeadlessEmbedder {
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   std::vector<EngineRect> lastDamage_;
+  EngineFrame lent_{};  // no pixels unless the last frame was lent
+  int lentFrameChanges_ = 0;
 
   abi::AccessibilityMirror accessibility_;
   int accessibilityUpdates_ = 0;

@@ -38,6 +38,7 @@ EngineServices knownServices(const EngineServices& services) {
   EngineServices known{};
   std::memcpy(&known, &services, std::min<std::size_t>(services.size, sizeof(EngineServices)));
   if (services.version < 2) known.presentFrameDamage = nullptr;
+  if (services.version < 4) known.presentRetainedFrame = nullptr;
   return known;
 }
 

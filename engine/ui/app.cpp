@@ -21,6 +21,12 @@ App::App(EventLoop& loop, ComponentRef root, UiOptions options)
 }
 
 App::~App() {
+  // The lent surface goes with the App: the embedder is given the last frame to keep instead.
+  const EngineServices& s = loop_.services();
+  if (lentSurface_ && s.presentFrame) {
+    const EngineFrame frame = lastFrame();
+    s.presentFrame(s.context, &frame);
+  }
   loop_.setInputSink(nullptr);
   loop_.frames().setPainter(nullptr);
   loop_.frames().removePreFrameStep(rebuildStep_);
@@ -65,17 +71,27 @@ bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction 
   return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), offset);
 }
 
+EngineFrame App::lastFrame() const {
+  const gfx::Surface& surface = painter_.surface();
+  return {surface.width(), surface.height(), surface.strideBytes(), surface.bytes()};
+}
+
 void App::present(const FramePainter::Painted& painted) {
   const EngineServices& s = loop_.services();
-  const gfx::Surface& surface = painter_.surface();
-  const EngineFrame frame{surface.width(), surface.height(), surface.strideBytes(), surface.bytes()};
-  if (painted.whole || !s.presentFrameDamage) {
-    if (s.presentFrame) s.presentFrame(s.context, &frame);
-    return;
-  }
+  const EngineFrame frame = lastFrame();
   damage_.clear();
-  for (const gfx::PixelRect& r : painted.damage) damage_.push_back({r.x0, r.y0, r.width(), r.height()});
-  s.presentFrameDamage(s.context, &frame, damage_.data(), static_cast<int32_t>(damage_.size()));
+  if (!painted.whole) {
+    for (const gfx::PixelRect& r : painted.damage) damage_.push_back({r.x0, r.y0, r.width(), r.height()});
+  }
+  const auto rectCount = static_cast<int32_t>(damage_.size());
+  lentSurface_ = s.presentRetainedFrame != nullptr;
+  if (lentSurface_) {
+    s.presentRetainedFrame(s.context, &frame, damage_.data(), rectCount);
+  } else if (painted.whole || !s.presentFrameDamage) {
+    if (s.presentFrame) s.presentFrame(s.context, &frame);
+  } else {
+    s.presentFrameDamage(s.context, &frame, damage_.data(), rectCount);
+  }
 }
 
 void App::onPointer(const EnginePointerEvent& event) {

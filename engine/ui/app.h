@@ -3,6 +3,10 @@
 // scale (frame_painter.h), presents it with the rectangles that changed (nothing at all when
 // nothing did), and turns the embedder's input into events for the tree.
 //
+// The surface already holds the frame from one frame to the next, so an embedder that can draw
+// from it is lent it rather than given a copy to keep (presentRetainedFrame); the App changes it
+// only while painting a frame that it then presents, and hands over a copy before it goes.
+//
 // runApp(root) is the application's entry point into the UI: it binds to the loop of the
 // calling thread and keeps the App until the loop shuts down, when the tree is disposed.
 // Tests construct an App directly on a headless loop, and reach its tree to query semantics.
@@ -59,6 +63,7 @@ class App final : public InputSink {
  private:
   void paintFrame(int width, int height, double scale);
   void present(const FramePainter::Painted& painted);
+  EngineFrame lastFrame() const;
   void sendAccessibility(double scale);
 
   EventLoop& loop_;
@@ -66,6 +71,7 @@ class App final : public InputSink {
   Tree tree_;
   FramePainter painter_;
   std::vector<EngineRect> damage_;
+  bool lentSurface_ = false;  // the embedder draws from the surface
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
   std::unique_ptr<AccessibilityTree> accessibility_;

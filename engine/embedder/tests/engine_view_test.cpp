@@ -255,6 +255,33 @@ TEST_F(EngineViewTest, ResizingTheWindowAsksForAFrameAtTheNewSize) {
   ASSERT_TRUE(pumpUntil([&] { return readProbe().lastFrameWidth == 600 && readProbe().lastFrameHeight == 400; }));
 }
 
+// A toolkit application lends its frames rather than giving copies: a view painted over and
+// then invalidated is painted again from the frame last presented, also after a resize has
+// moved the frames into a new surface.
+TEST_F(EngineViewTest, AnInvalidatedViewIsPaintedAgainFromTheLastFrame) {
+  ASSERT_NO_FATAL_FAILURE(open(480, 320, {}, L"data\\form_app.so"));
+  RECT outer{0, 0, 600, 400};
+  AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  SetWindowPos(host_->handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  // Still from here on: no caret blinking between the captures.
+  SetFocus(host_->handle());
+  pumpUntilIdle(300ms);
+  const Capture shown = captureClientArea(view_);
+  ASSERT_EQ(shown.width, 600);
+  std::vector<std::uint32_t> colours = shown.pixels;
+  std::ranges::sort(colours);
+  EXPECT_GT(std::ranges::unique(colours).begin() - colours.begin(), 100) << "the form, not an empty window";
+
+  HDC dc = GetDC(view_);
+  const RECT client{0, 0, 600, 400};
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(view_, dc);
+  RedrawWindow(view_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pumpUntilIdle();
+  expectSamePixels(captureClientArea(view_), shown.pixels);
+}
+
 TEST_F(EngineViewTest, DpiChangeOfTheTopLevelWindowReachesTheFrames) {
   ASSERT_NO_FATAL_FAILURE(open());
   RECT suggested{40, 40, 800, 600};

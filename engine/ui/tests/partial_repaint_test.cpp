@@ -103,6 +103,7 @@ TEST(FirstVersionEmbedder, GetsWholeFramesThroughPresentFrame) {
   firstVersion.size = ENGINE_SERVICES_V1_SIZE;
   // Beyond the table's size: must never be read.
   firstVersion.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+  firstVersion.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
   EventLoop loop(firstVersion);
   EngineAppCallbacks callbacks{};
   loop.fillCallbacks(callbacks);
@@ -122,6 +123,62 @@ TEST(FirstVersionEmbedder, GetsWholeFramesThroughPresentFrame) {
     EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
   }
   embedder.shutdown();
+}
+
+// An embedder of version 3 cannot draw from a lent frame: it is given copies, partial ones
+// through presentFrameDamage as before.
+TEST(ThirdVersionEmbedder, GetsFramesToCopy) {
+  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
+  EngineServices thirdVersion = embedder.services();
+  thirdVersion.version = 3;
+  thirdVersion.size = ENGINE_SERVICES_V3_SIZE;
+  thirdVersion.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+  EventLoop loop(thirdVersion);
+  EngineAppCallbacks callbacks{};
+  loop.fillCallbacks(callbacks);
+  EXPECT_EQ(callbacks.version, 3u);
+  embedder.attach(callbacks);
+  {
+    std::uint32_t color = kRed;
+    App app(loop, builder([&](BuildPlace&) {
+              return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+            }));
+    ASSERT_TRUE(embedder.pumpFrame());
+    color = kBlue;
+    app.tree().root()->markNeedsBuild();
+    ASSERT_TRUE(embedder.pumpFrame());
+    ASSERT_EQ(embedder.lastDamage().size(), 1u);
+    EXPECT_LT(embedder.lastDamage()[0].width, 200) << "a partial frame";
+    EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
+    EXPECT_FALSE(embedder.holdsLentFrame());
+  }
+  embedder.shutdown();
+}
+
+// The App's surface outlives each frame, so it is lent, not copied; the App changes it only in
+// frames it presents, and gives the embedder a copy of the last frame before the surface goes.
+TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
+  std::uint32_t color = kRed;
+  start(builder([&](BuildPlace&) {
+          return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+        }),
+        200, 100);
+  EXPECT_TRUE(embedder().holdsLentFrame());
+  color = kBlue;
+  app().tree().root()->markNeedsBuild();
+  ASSERT_TRUE(frame());
+  embedder().resize(300, 120, 1.5);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(embedder().holdsLentFrame());
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(embedder().lentFrameChanges(), 0);
+
+  const int presented = embedder().framesPresented();
+  const std::vector<std::uint8_t> last = embedder().lastFrame();
+  closeApp();
+  EXPECT_EQ(embedder().framesPresented(), presented + 1);
+  EXPECT_FALSE(embedder().holdsLentFrame());
+  EXPECT_EQ(embedder().lastFrame(), last);
 }
 
 }  // namespace

@@ -41,10 +41,15 @@ class UiFixture : public ::testing::Test {
     frame();
   }
   void TearDown() override {
+    if (headless_) {
+      EXPECT_EQ(embedder().lentFrameChanges(), 0) << "the App changed a lent frame between frames";
+    }
     app_.reset();
     headless_.reset();
   }
 
+  // Disposes of the App and its tree; the embedder stays, with what it was last given.
+  void closeApp() { app_.reset(); }
   headless::HeadlessEmbedder& embedder() { return headless_->embedder; }
   App& app() { return *app_; }
   // Produces the frame that changes asked for; false when nothing asked.
