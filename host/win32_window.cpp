@@ -54,7 +54,9 @@ void Win32Window::AttachContent(HWND child) {
   content = child;
   SetParent(content, handle);
   FitContentToClientArea();
-  SetFocus(content);
+  // The keyboard focus follows activation (WM_ACTIVATE). A window still hidden is not active:
+  // focusing into it would only delay its first frame, and mean nothing until it is shown.
+  if (GetActiveWindow() == handle) SetFocus(content);
 }
 
 RECT Win32Window::ClientArea() const {

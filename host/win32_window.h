@@ -40,8 +40,8 @@ class Win32Window {
   // window exists and AfterOpen succeeded.
   bool Open(const std::wstring& title, WindowOrigin origin, WindowExtent size);
   void ShowNormal();
-  // Makes child the content: reparented here, fitted to the client area and focused. The
-  // object does not own it.
+  // Makes child the content: reparented here, fitted to the client area, and given the keyboard
+  // focus whenever the window is activated. The object does not own it.
   void AttachContent(HWND child);
   void SetQuitOnDestroy(bool flag) { quitOnDestroy = flag; }
   RECT ClientArea() const;
