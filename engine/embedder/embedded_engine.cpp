@@ -15,14 +15,15 @@ namespace {
 
 EmbeddedEngine& engineOf(void* context) { return *static_cast<EmbeddedEngine*>(context); }
 
+// A blob's bytes, which a font file shares with every other blob lent for it.
 struct ByteBlob {
-  std::vector<std::uint8_t> bytes;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
-void fillBlob(EngineBlob* out, std::vector<std::uint8_t> bytes) {
+void fillBlob(EngineBlob* out, std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
   auto* blob = new ByteBlob{std::move(bytes)};
-  out->data = blob->bytes.data();
-  out->size = blob->bytes.size();
+  out->data = blob->bytes->data();
+  out->size = blob->bytes->size();
   out->owner = blob;
 }
 
@@ -133,8 +134,9 @@ void EmbeddedEngine::setNextFrameCallback(UiEngineNextFrameCallback callback, vo
 }
 
 void EmbeddedEngine::reloadSystemFonts() {
-  // The engine keeps no faces of its own (GDI is asked afresh each time); the application's
-  // text engine drops its cached faces here and asks again on the frame that follows.
+  // The engine keeps no faces of its own, only what it lent and is still held; the application's
+  // text engine drops its faces here and asks again, of GDI afresh, on the frame that follows.
+  systemFonts_.clear();
   app_.onFontsChanged(app_.context);
   requestFrame();
 }
@@ -218,9 +220,10 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
                                 ViewWindow::FrameHolding::Lent);
     }
   };
-  s.loadSystemFont = [](void*, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
+  s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;
-    auto font = loadSystemFontData(win32::toWide(family ? family : ""), weight, italic != 0);
+    auto font =
+        loadSystemFontData(win32::toWide(family ? family : ""), weight, italic != 0, &engineOf(context).systemFonts_);
     if (!font) return 1;
     fillBlob(out, std::move(font->bytes));
     return 0;
@@ -235,7 +238,7 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
     if (!out) return 1;
     auto text = readClipboardText(engineOf(context).loopWindow());
     if (!text) return 1;
-    fillBlob(out, std::vector<std::uint8_t>(text->begin(), text->end()));
+    fillBlob(out, std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end()));
     return 0;
   };
   s.setClipboardText = [](void* context, const char* utf8) {

@@ -9,6 +9,7 @@
 #include "engine_app_abi.h"
 #include "engine_embedder.h"
 #include "loop_window.h"
+#include "system_font_cache.h"
 #include "view_window.h"
 
 #include <memory>
@@ -72,6 +73,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   bool bound_ = false;
 
   std::string assetsPath_;  // absolute, UTF-8
+  SystemFontCache systemFonts_;
   std::vector<std::string> arguments_;
 
   ViewWindow* view_ = nullptr;

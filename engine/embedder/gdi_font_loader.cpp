@@ -42,8 +42,28 @@ std::optional<std::vector<std::uint8_t>> selectedFaceFile(HDC dc) {
   return fontData(dc, 0);
 }
 
-std::optional<SystemFontData> tryFamily(HDC dc, const std::wstring& family, int weight, bool italic,
-                                        bool acceptAnyFace) {
+// What tells the selected face's file from every other: see SystemFontCache::FaceKey.
+std::optional<SystemFontCache::FaceKey> selectedFaceKey(HDC dc, const std::wstring& face) {
+  const DWORD fileSize = GetFontData(dc, 0, 0, nullptr, 0);
+  auto head = fontData(dc, gdiTag(fontTag('h', 'e', 'a', 'd')));
+  if (fileSize == GDI_ERROR || !head) return std::nullopt;
+  return SystemFontCache::FaceKey{face, fileSize, std::move(*head)};
+}
+
+FontFileBytes readSelectedFace(HDC dc, const std::wstring& face, SystemFontCache* cache) {
+  std::optional<SystemFontCache::FaceKey> key;
+  if (cache && (key = selectedFaceKey(dc, face))) {
+    if (FontFileBytes held = cache->find(*key)) return held;
+  }
+  auto bytes = selectedFaceFile(dc);
+  if (!bytes) return nullptr;
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  if (key) cache->remember(std::move(*key), shared);
+  return shared;
+}
+
+std::optional<SystemFontData> tryFamily(HDC dc, const std::wstring& family, int weight, bool italic, bool acceptAnyFace,
+                                        SystemFontCache* cache) {
   LOGFONTW description{};
   description.lfHeight = -64;  // any size: the file is the same at every size
   description.lfWeight = weight;
@@ -64,26 +84,27 @@ std::optional<SystemFontData> tryFamily(HDC dc, const std::wstring& family, int 
   if (!acceptAnyFace && CompareStringOrdinal(face.c_str(), -1, family.c_str(), -1, TRUE) != CSTR_EQUAL) {
     return std::nullopt;
   }
-  auto bytes = selectedFaceFile(dc);
+  FontFileBytes bytes = readSelectedFace(dc, face, cache);
   if (!bytes) return std::nullopt;
-  return SystemFontData{std::move(face), std::move(*bytes)};
+  return SystemFontData{std::move(face), std::move(bytes)};
 }
 
 }  // namespace
 
-std::optional<SystemFontData> loadSystemFontData(const std::wstring& family, int weight, bool italic) {
+std::optional<SystemFontData> loadSystemFontData(const std::wstring& family, int weight, bool italic,
+                                                 SystemFontCache* cache) {
   win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
   if (!dc) return std::nullopt;
   // The usual Windows UI faces, in the order a Windows installation is likely to have them;
   // Wine ships its own Tahoma.
   const std::array<const wchar_t*, 3> fallbacks{L"Segoe UI", L"Tahoma", L"Arial"};
   if (!family.empty()) {
-    if (auto found = tryFamily(dc.get(), family, weight, italic, false)) return found;
+    if (auto found = tryFamily(dc.get(), family, weight, italic, false, cache)) return found;
   }
   for (const wchar_t* fallback : fallbacks) {
-    if (auto found = tryFamily(dc.get(), fallback, weight, italic, false)) return found;
+    if (auto found = tryFamily(dc.get(), fallback, weight, italic, false, cache)) return found;
   }
-  return tryFamily(dc.get(), L"", weight, italic, true);
+  return tryFamily(dc.get(), L"", weight, italic, true, cache);
 }
 
 }  // namespace engine::embedder

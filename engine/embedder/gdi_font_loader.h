@@ -6,18 +6,20 @@
 // the end whatever face GDI picks by itself.
 #pragma once
 
-#include <cstdint>
+#include "system_font_cache.h"
+
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace engine::embedder {
 
 struct SystemFontData {
   std::wstring face;  // the face GDI actually selected
-  std::vector<std::uint8_t> bytes;
+  FontFileBytes bytes;
 };
 
-std::optional<SystemFontData> loadSystemFontData(const std::wstring& family, int weight, bool italic);
+// With a cache, a face whose file is already held is lent again rather than read again.
+std::optional<SystemFontData> loadSystemFontData(const std::wstring& family, int weight, bool italic,
+                                                 SystemFontCache* cache = nullptr);
 
 }  // namespace engine::embedder

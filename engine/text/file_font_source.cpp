@@ -24,7 +24,7 @@ void FileFontSource::add(std::string family, int weight, std::string file) {
   entries_.push_back({std::move(family), weight, std::move(file)});
 }
 
-std::optional<std::vector<std::uint8_t>> FileFontSource::load(std::string_view family, int weight) {
+std::optional<FontData> FileFontSource::load(std::string_view family, int weight) {
   const Entry* best = nullptr;
   for (const Entry& entry : entries_) {
     if (!sameFamily(entry.family, family)) continue;
@@ -40,7 +40,9 @@ std::optional<std::vector<std::uint8_t>> FileFontSource::load(std::string_view f
     }
   }
   if (!best) return std::nullopt;
-  return readFileBytes(best->file);
+  auto bytes = readFileBytes(best->file);
+  if (!bytes) return std::nullopt;
+  return FontData(std::move(*bytes));
 }
 
 }  // namespace engine::text

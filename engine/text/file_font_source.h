@@ -18,7 +18,7 @@ class FileFontSource : public FontSource {
   // for the family, the one whose weight is nearest the request is read; on a tie the bolder
   // one above 500 and the lighter one otherwise, so that 600 asked of {400, 700} gets 700 and
   // 450 asked of {400, 500} gets 400.
-  std::optional<std::vector<std::uint8_t>> load(std::string_view family, int weight) override;
+  std::optional<FontData> load(std::string_view family, int weight) override;
 
  private:
   struct Entry {

@@ -41,10 +41,10 @@ const FontFace* FontCollection::face(std::string_view family, int weight) {
   }
   const FontFace* face = nullptr;
   std::unique_ptr<FontFace> owned;
-  if (auto bytes = source_.load(family, weight)) {
-    face = loadedWithBytes(*bytes);
+  if (auto data = source_.load(family, weight)) {
+    face = loadedWithBytes(data->bytes());
     if (!face) {
-      owned = FontFace::fromBytes(std::move(*bytes));
+      owned = FontFace::fromData(std::move(*data));
       face = owned.get();
     }
   }
@@ -52,10 +52,12 @@ const FontFace* FontCollection::face(std::string_view family, int weight) {
   return face;
 }
 
-const FontFace* FontCollection::loadedWithBytes(const std::vector<std::uint8_t>& bytes) const {
+const FontFace* FontCollection::loadedWithBytes(std::span<const std::uint8_t> bytes) const {
   for (const LoadedFace& loaded : faces_) {
     if (!loaded.owned) continue;
     const std::span<const std::uint8_t> held = loaded.owned->bytes();
+    // An embedder that lends one file for two requests lends the same bytes twice.
+    if (held.data() == bytes.data() && held.size() == bytes.size()) return loaded.owned.get();
     if (std::ranges::equal(held, bytes)) return loaded.owned.get();
   }
   return nullptr;

@@ -78,7 +78,7 @@ class FontCollection {
     std::unique_ptr<FontFace> owned;  // null when the face is another request's
   };
 
-  const FontFace* loadedWithBytes(const std::vector<std::uint8_t>& bytes) const;
+  const FontFace* loadedWithBytes(std::span<const std::uint8_t> bytes) const;
   struct LoadedChain {
     std::string family;
     int weight;

@@ -46,10 +46,10 @@ struct FontFace::Parsed {
 
 namespace {
 
-std::uint32_t readU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint32_t readU32(std::span<const std::uint8_t> b, std::size_t at) {
   return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
-std::uint16_t readU16(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint16_t readU16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
@@ -57,7 +57,7 @@ std::uint16_t readU16(const std::vector<std::uint8_t>& b, std::size_t at) {
 // the system or from our own assets, so this does not defend against crafted files; it stops a
 // truncated or mislabelled file from sending the parser past the end of the buffer.
 // Returns the offset of the face's table directory, or -1.
-long long checkedFaceOffset(const std::vector<std::uint8_t>& bytes, int faceIndex) {
+long long checkedFaceOffset(std::span<const std::uint8_t> bytes, int faceIndex) {
   if (bytes.size() < 12 || faceIndex < 0) return -1;
   std::size_t offset = 0;
   if (bytes[0] == 't' && bytes[1] == 't' && bytes[2] == 'c' && bytes[3] == 'f') {
@@ -80,19 +80,20 @@ long long checkedFaceOffset(const std::vector<std::uint8_t>& bytes, int faceInde
 
 }  // namespace
 
-std::unique_ptr<FontFace> FontFace::fromBytes(std::vector<std::uint8_t> bytes, int faceIndex) {
+std::unique_ptr<FontFace> FontFace::fromData(FontData data, int faceIndex) {
+  const std::span<const std::uint8_t> bytes = data.bytes();
   const long long offset = checkedFaceOffset(bytes, faceIndex);
   if (offset < 0) return nullptr;
   auto parsed = std::make_unique<Parsed>();
   if (!stbtt_InitFont(&parsed->info, bytes.data(), static_cast<int>(offset))) return nullptr;
   parsed->unitsToPixelsPerEm = stbtt_ScaleForMappingEmToPixels(&parsed->info, 1.0f);
   parsed->hasKerning = parsed->info.kern != 0 || parsed->info.gpos != 0;
-  // The vector's buffer does not move with the vector, so the parser's pointers stay valid.
-  return std::unique_ptr<FontFace>(new FontFace(std::move(bytes), std::move(parsed)));
+  // The bytes stay where they are while the data is moved in, so the parser's pointers hold.
+  return std::unique_ptr<FontFace>(new FontFace(std::move(data), std::move(parsed)));
 }
 
-FontFace::FontFace(std::vector<std::uint8_t> bytes, std::unique_ptr<Parsed> parsed)
-    : bytes_(std::move(bytes)), parsed_(std::move(parsed)) {}
+FontFace::FontFace(FontData data, std::unique_ptr<Parsed> parsed)
+    : data_(std::move(data)), parsed_(std::move(parsed)) {}
 
 FontFace::~FontFace() = default;
 

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include "font_data.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -39,7 +41,10 @@ class FontFace {
  public:
   // Null when the bytes are not a face that can be read (truncated, not a font, no such index
   // in a collection).
-  static std::unique_ptr<FontFace> fromBytes(std::vector<std::uint8_t> bytes, int faceIndex = 0);
+  static std::unique_ptr<FontFace> fromData(FontData data, int faceIndex = 0);
+  static std::unique_ptr<FontFace> fromBytes(std::vector<std::uint8_t> bytes, int faceIndex = 0) {
+    return fromData(FontData(std::move(bytes)), faceIndex);
+  }
 
   ~FontFace();
   FontFace(const FontFace&) = delete;
@@ -60,15 +65,15 @@ class FontFace {
   // Draws the glyph's coverage into a buffer sized by glyphBox with the same arguments.
   void rasterize(GlyphId glyph, float emPixels, float shiftX, std::uint8_t* pixels, int stride) const;
 
-  std::size_t byteSize() const { return bytes_.size(); }
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  std::size_t byteSize() const { return data_.bytes().size(); }
+  std::span<const std::uint8_t> bytes() const { return data_.bytes(); }
 
  private:
   struct Parsed;
-  FontFace(std::vector<std::uint8_t> bytes, std::unique_ptr<Parsed> parsed);
+  FontFace(FontData data, std::unique_ptr<Parsed> parsed);
 
-  // The parser keeps pointers into bytes_, so the face is neither copied nor moved.
-  std::vector<std::uint8_t> bytes_;
+  // The parser keeps pointers into the bytes, so the face is neither copied nor moved.
+  FontData data_;
   std::unique_ptr<Parsed> parsed_;
 };
 

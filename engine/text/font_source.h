@@ -6,10 +6,10 @@
 // family is the source's (the platform's font matcher does that best).
 #pragma once
 
-#include <cstdint>
+#include "font_data.h"
+
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace engine::text {
 
@@ -17,7 +17,7 @@ class FontSource {
  public:
   virtual ~FontSource() = default;
   // weight: 100..900, 400 regular, 700 bold.
-  virtual std::optional<std::vector<std::uint8_t>> load(std::string_view family, int weight) = 0;
+  virtual std::optional<FontData> load(std::string_view family, int weight) = 0;
 };
 
 }  // namespace engine::text

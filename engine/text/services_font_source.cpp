@@ -30,24 +30,26 @@ std::vector<AssetFont> ServicesFontSource::materialIconFonts() {
   };
 }
 
-std::optional<std::vector<std::uint8_t>> ServicesFontSource::load(std::string_view family, int weight) {
+std::optional<FontData> ServicesFontSource::load(std::string_view family, int weight) {
   for (const AssetFont& font : assetFonts_) {
     if (font.family == family) return loadAsset(font);
   }
   return loadSystem(family, weight);
 }
 
-std::optional<std::vector<std::uint8_t>> ServicesFontSource::loadAsset(const AssetFont& font) {
+std::optional<FontData> ServicesFontSource::loadAsset(const AssetFont& font) {
   if (!provides(services_, &EngineServices::assetsPath,
                 offsetof(EngineServices, assetsPath) + sizeof(services_.assetsPath))) {
     return std::nullopt;
   }
   const char* assets = services_.assetsPath(services_.context);
   if (!assets) return std::nullopt;
-  return readFileBytes(std::string(assets) + "/" + font.relativePath);
+  auto bytes = readFileBytes(std::string(assets) + "/" + font.relativePath);
+  if (!bytes) return std::nullopt;
+  return FontData(std::move(*bytes));
 }
 
-std::optional<std::vector<std::uint8_t>> ServicesFontSource::loadSystem(std::string_view family, int weight) {
+std::optional<FontData> ServicesFontSource::loadSystem(std::string_view family, int weight) {
   if (!provides(services_, &EngineServices::loadSystemFont,
                 offsetof(EngineServices, loadSystemFont) + sizeof(services_.loadSystemFont)) ||
       !provides(services_, &EngineServices::releaseBlob,
@@ -57,12 +59,19 @@ std::optional<std::vector<std::uint8_t>> ServicesFontSource::loadSystem(std::str
   const std::string familyName(family);  // the ABI wants a terminated string
   EngineBlob blob{};
   if (services_.loadSystemFont(services_.context, familyName.c_str(), weight, 0, &blob) != 0) return std::nullopt;
-  // The blob belongs to the embedder, whose runtime may differ from ours: copy it and give it
-  // back at once, so that no face holds embedder memory past a fonts-changed notice.
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (blob.data) bytes.emplace(blob.data, blob.data + blob.size);
-  services_.releaseBlob(services_.context, &blob);
-  return bytes;
+  if (!blob.data) {
+    services_.releaseBlob(services_.context, &blob);
+    return std::nullopt;
+  }
+  // The face is parsed in the embedder's bytes, not a copy, and gives them back when it goes: when
+  // the fonts change, or at the latest as the application shuts down, while the table is valid.
+  const EngineServices& services = services_;
+  std::shared_ptr<EngineBlob> lent(new EngineBlob(blob), [&services](EngineBlob* held) {
+    services.releaseBlob(services.context, held);
+    delete held;
+  });
+  const std::span<const std::uint8_t> bytes(blob.data, static_cast<std::size_t>(blob.size));
+  return FontData(bytes, std::move(lent));
 }
 
 }  // namespace engine::text

@@ -28,11 +28,11 @@ class ServicesFontSource : public FontSource {
   // The three icon styles the toolkit draws with, as the build places them.
   static std::vector<AssetFont> materialIconFonts();
 
-  std::optional<std::vector<std::uint8_t>> load(std::string_view family, int weight) override;
+  std::optional<FontData> load(std::string_view family, int weight) override;
 
  private:
-  std::optional<std::vector<std::uint8_t>> loadAsset(const AssetFont& font);
-  std::optional<std::vector<std::uint8_t>> loadSystem(std::string_view family, int weight);
+  std::optional<FontData> loadAsset(const AssetFont& font);
+  std::optional<FontData> loadSystem(std::string_view family, int weight);
 
   const EngineServices& services_;
   std::vector<AssetFont> assetFonts_;

@@ -26,7 +26,7 @@ TEST(GdiFontLoaderTest, EveryRequestGivesAReadableFace) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.family)) + " " + std::to_string(c.weight));
     auto font = loadSystemFontData(c.family, c.weight, c.italic);
     ASSERT_TRUE(font);
-    EXPECT_TRUE(isSingleFaceFile(font->bytes));
+    EXPECT_TRUE(isSingleFaceFile(*font->bytes));
     EXPECT_FALSE(font->face.empty());
   }
 }
@@ -41,7 +41,28 @@ TEST(GdiFontLoaderTest, BoldIsAnotherFileThanRegular) {
   auto regular = loadSystemFontData(L"Tahoma", 400, false);
   auto bold = loadSystemFontData(L"Tahoma", 700, false);
   ASSERT_TRUE(regular && bold);
-  EXPECT_NE(regular->bytes, bold->bytes);
+  EXPECT_NE(*regular->bytes, *bold->bytes);
+}
+
+// Weights a family has no file for select a file it has: with a cache, that file is read once
+// and lent to each request for as long as one of them holds it.
+TEST(GdiFontLoaderTest, ACacheLendsAHeldFileAgainInsteadOfReadingIt) {
+  SystemFontCache cache;
+  auto regular = loadSystemFontData(L"Tahoma", 400, false, &cache);
+  auto medium = loadSystemFontData(L"Tahoma", 500, false, &cache);
+  auto bold = loadSystemFontData(L"Tahoma", 700, false, &cache);
+  ASSERT_TRUE(regular && medium && bold);
+  EXPECT_EQ(medium->bytes, regular->bytes) << "500 selects the regular file, lent again";
+  EXPECT_NE(bold->bytes, regular->bytes);
+  EXPECT_NE(*bold->bytes, *regular->bytes);
+
+  const std::vector<std::uint8_t> regularFile = *regular->bytes;
+  regular.reset();
+  medium.reset();
+  auto again = loadSystemFontData(L"Tahoma", 400, false, &cache);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again->bytes, regularFile) << "read afresh once nobody held it";
+  EXPECT_EQ(cache.find(SystemFontCache::FaceKey{}), nullptr);
 }
 
 }  // namespace

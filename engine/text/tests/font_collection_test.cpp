@@ -36,9 +36,9 @@ TEST(FileFontSource, PicksTheNearestWeightOfTheFamily) {
       {600, liberationSansBold()}, {700, liberationSansBold()}, {900, liberationSansBold()},
   };
   for (const auto& c : cases) {
-    auto bytes = source.load("Arial", c.weight);
-    ASSERT_TRUE(bytes) << c.weight;
-    EXPECT_EQ(*bytes, fileBytes(c.expectedFile)) << c.weight;
+    auto data = source.load("Arial", c.weight);
+    ASSERT_TRUE(data) << c.weight;
+    EXPECT_TRUE(std::ranges::equal(data->bytes(), fileBytes(c.expectedFile))) << c.weight;
   }
   EXPECT_TRUE(source.load("arial", 400)) << "family names ignore ASCII case";
   EXPECT_FALSE(source.load("Helvetica", 400));
@@ -91,7 +91,7 @@ TEST(FontCollection, AsksTheSourceOnceForAFamilyItDoesNotHave) {
   struct CountingSource : FontSource {
     FileFontSource files;
     int loads = 0;
-    std::optional<std::vector<std::uint8_t>> load(std::string_view family, int weight) override {
+    std::optional<FontData> load(std::string_view family, int weight) override {
       ++loads;
       return files.load(family, weight);
     }
@@ -135,20 +135,42 @@ class ServicesFontSourceTest : public ::testing::Test {
   headless::HeadlessEmbedder embedder_;
 };
 
-// The embedder's blob is copied and released (a leak shows under the sanitizer build).
 TEST_F(ServicesFontSourceTest, LoadsSystemFacesByFamilyAndWeight) {
   ServicesFontSource source(embedder_.services());
   auto bold = source.load("Arial", 700);
   ASSERT_TRUE(bold);
-  EXPECT_EQ(*bold, fileBytes(liberationSansBold()));
+  EXPECT_TRUE(std::ranges::equal(bold->bytes(), fileBytes(liberationSansBold())));
+}
+
+// A face is parsed in the embedder's bytes rather than a copy of them, and gives them back once,
+// when it goes (a blob never given back shows as a leak under the sanitizer build).
+TEST_F(ServicesFontSourceTest, LendsTheEmbeddersBytesToTheFaceUntilItGoes) {
+  static int released = 0;
+  static void (*release)(void*, EngineBlob*) = nullptr;
+  EngineServices counting = embedder_.services();
+  release = counting.releaseBlob;
+  released = 0;
+  counting.releaseBlob = [](void* context, EngineBlob* blob) {
+    ++released;
+    release(context, blob);
+  };
+  ServicesFontSource source(counting);
+  {
+    FontCollection fonts(source, {});
+    const FontFace* face = fonts.face("Arial", 700);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(std::ranges::equal(face->bytes(), fileBytes(liberationSansBold())));
+  }
+  EXPECT_EQ(released, 1);
 }
 
 TEST_F(ServicesFontSourceTest, LoadsIconFontsFromTheAssetsFolder) {
   ServicesFontSource source(embedder_.services());
   for (const AssetFont& icons : ServicesFontSource::materialIconFonts()) {
-    auto bytes = source.load(icons.family, 400);
-    ASSERT_TRUE(bytes) << icons.family;
-    auto face = FontFace::fromBytes(std::move(*bytes));
+    auto data = source.load(icons.family, 400);
+    ASSERT_TRUE(data) << icons.family;
+    auto face = FontFace::fromData(std::move(*data));
     ASSERT_NE(face, nullptr) << icons.family;
     EXPECT_TRUE(face->hasGlyph(U'\uE88A')) << icons.family << " has no 'home' icon";
   }

@@ -30,11 +30,11 @@ void addSystemFaces(engine::headless::HeadlessEmbedder& embedder, const std::wst
     for (int weight = 100; weight <= 900; weight += 100) {
       auto data = engine::embedder::loadSystemFontData(family, weight, false);
       if (!data) continue;
-      auto& path = written[{data->face, data->bytes.size()}];
+      auto& path = written[{data->face, data->bytes->size()}];
       if (path.empty()) {
         const std::wstring file = folder + L"\\face-" + std::to_wstring(written.size()) + L".ttf";
         std::ofstream{std::filesystem::path(file), std::ios::binary}.write(
-            reinterpret_cast<const char*>(data->bytes.data()), static_cast<std::streamsize>(data->bytes.size()));
+            reinterpret_cast<const char*>(data->bytes->data()), static_cast<std::streamsize>(data->bytes->size()));
         path = toUtf8(file);
       }
       embedder.addFontFile(toUtf8(family), weight, path);
