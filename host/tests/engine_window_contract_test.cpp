@@ -77,6 +77,14 @@ TEST_F(EngineWindowContractTest, ViewIsCreatedAtTheClientSize) {
   const RECT client = window_->ClientArea();
   EXPECT_EQ(fake_.state()->viewWidth, client.right);
   EXPECT_EQ(fake_.state()->viewHeight, client.bottom);
+}
+
+// The keyboard focus reaches the view with the window's activation, which showing it on the
+// first frame brings; not before, while the window is hidden.
+TEST_F(EngineWindowContractTest, TheViewHasTheKeyboardFocusOnceTheWindowIsShown) {
+  ASSERT_TRUE(open());
+  EXPECT_NE(GetFocus(), view());
+  fake_.drawFrame();
   EXPECT_EQ(GetFocus(), view());
 }
 
