@@ -26,6 +26,17 @@ HMODULE LoadFromSystem32(const char* name) {
   return LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+// This module, with a reference of its own: when two threads make the first call at once, the
+// helper keeps one answer and releases the other, which must not be the module's only reference.
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  const auto address = reinterpret_cast<const wchar_t*>(&__ImageBase);
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, address, &module)) {
+    return reinterpret_cast<HMODULE>(&__ImageBase);
+  }
+  return module;
+}
+
 std::uintptr_t UnavailableSystemFunction() {
   SetLastError(ERROR_MOD_NOT_FOUND);
   return 0;
@@ -36,7 +47,7 @@ FARPROC WINAPI BeforeLoad(unsigned notification, PDelayLoadInfo info) {
   HMODULE library = LoadFromSystem32(info->szDll);
   // A null answer would let the helper search the program's folder. This module exports none of
   // the system's functions, so every call into the library then reaches the failure hook.
-  if (!library) library = reinterpret_cast<HMODULE>(&__ImageBase);
+  if (!library) library = ThisModule();
   return reinterpret_cast<FARPROC>(library);
 }
 
