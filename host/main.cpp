@@ -39,7 +39,9 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   // A start from a command prompt writes to that console as it stands; a start from the desktop
   // gets none, unless a debugger is watching.
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) host::OpenConsoleForDebugging();
-  // The result does not matter: nothing in the host uses COM itself.
+  // Before any window exists: the screen reader's provider in ui_engine.dll asks to be called
+  // through this thread's apartment, and a screen reader may ask for it as soon as the window is
+  // created. The result does not matter: nothing in the host uses COM itself.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   return RunHost();
 }

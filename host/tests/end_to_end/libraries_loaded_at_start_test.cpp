@@ -1,0 +1,76 @@
+// What the packaged program loads before its window shows: the libraries that serve only the
+// device's registration (WinHTTP), a screen reader (OLE Automation) or arguments on the command
+// line (shell32) come in on their first use, so a start as users make it, from a shortcut with
+// no arguments, loads none of them. Arguments do load shell32, which also shows that the
+// listing sees what the process loads.
+#include "host_process.h"
+#include "packaged_program_fixture.h"
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// psapi.h needs the types that windows.h declares.
+#include <psapi.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace host_test {
+namespace {
+
+using window_testing::TemporaryFolder;
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+
+// The lower-case file names of the modules loaded in the process: none when it cannot be read.
+std::set<std::wstring> loadedModules(DWORD processId) {
+  const std::unique_ptr<void, HandleCloser> process(
+      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  std::set<std::wstring> names;
+  if (!process) return names;
+  std::vector<HMODULE> modules(512);
+  DWORD needed = 0;
+  if (!EnumProcessModulesEx(process.get(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                            &needed, LIST_MODULES_ALL))
+    return names;
+  modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+  for (HMODULE module : modules) {
+    wchar_t name[MAX_PATH] = {};
+    if (!GetModuleBaseNameW(process.get(), module, name, MAX_PATH)) continue;
+    std::wstring lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    names.insert(lower);
+  }
+  return names;
+}
+
+std::set<std::wstring> modulesOnceTheWindowShows(const std::wstring& commandLineTail) {
+  EventRecordFile record;
+  TemporaryFolder elsewhere;
+  HostProcess program(packageFolder() + L"\\tarvik_agent.exe", commandLineTail, record, elsewhere.path());
+  EXPECT_TRUE(program.started());
+  if (!program.started()) return {};
+  EXPECT_NE(program.waitForVisibleWindow(), nullptr) << program.standardError();
+  return loadedModules(program.processId());
+}
+
+TEST(LibrariesLoadedAtStart, WithoutArgumentsNeitherWinHttpNorOleAutomationNorShell32) {
+  const std::set<std::wstring> modules = modulesOnceTheWindowShows(L"");
+  ASSERT_TRUE(modules.contains(L"ui_engine.dll")) << "the process's modules could not be listed";
+  for (const wchar_t* later : {L"winhttp.dll", L"oleaut32.dll", L"shell32.dll"})
+    EXPECT_FALSE(modules.contains(later)) << later << " is loaded at start";
+}
+
+TEST(LibrariesLoadedAtStart, ArgumentsBringShell32ToSplitThem) {
+  const std::set<std::wstring> modules = modulesOnceTheWindowShows(L" --trace");
+  EXPECT_TRUE(modules.contains(L"shell32.dll"));
+  EXPECT_FALSE(modules.contains(L"winhttp.dll"));
+}
+
+}  // namespace
+}  // namespace host_test
