@@ -4,7 +4,8 @@
 // the frame that shows it has been presented, a caret blink's frame, a hover's frame, a frame
 // that finds nothing changed, and a whole repaint.
 //
-// Each reports heap allocations per iteration beside its time.
+// Each reports heap allocations per iteration beside its time. Beside them, the cost of a theme's
+// colours from a seed, which every application's first frame waits for.
 #include "allocation_counter.h"
 #include "frame_benchmarks.h"
 #include "headless_app_bench.h"
@@ -12,6 +13,7 @@
 #include <agent_like_form.h>
 #include <app.h>
 #include <semantics.h>
+#include <theme/theme.h>
 
 #include <headless_loop.h>
 
@@ -79,6 +81,16 @@ void BM_MaterialHoverFrame1080p(benchmark::State& state) {
   bench::hoverFrames(state, e, button.center(), {button.center().x, button.rect.y - 4});
 }
 BENCHMARK(BM_MaterialHoverFrame1080p)->Unit(benchmark::kMillisecond);
+
+// A theme's colours from its seed, as an application's first build makes them.
+void BM_ThemeFromSeed(benchmark::State& state) {
+  std::uint32_t seed = 0xFF1F6FEB;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Theme::fromSeed(gfx::Color(seed)));
+    seed ^= 0x00010203;  // no two iterations alike
+  }
+}
+BENCHMARK(BM_ThemeFromSeed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine::material

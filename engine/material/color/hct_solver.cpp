@@ -96,6 +96,8 @@ std::optional<LinearRgb> pointOfHueOnSide(const LinearRgb& a, const LinearRgb& b
   double hi = 1.0;
   for (int step = 0; step < kBisectionSteps; ++step) {
     double mid = 0.5 * (lo + hi);
+    // Converged: no double lies between the bounds, and the steps left would change nothing.
+    if (mid == lo || mid == hi) break;
     double reached = hueDelta(hueA, hueOf(lerp(a, b, mid)));
     (std::abs(reached) < std::abs(target) && reached * span >= 0.0 ? lo : hi) = mid;
   }
@@ -130,6 +132,7 @@ std::optional<LinearRgb> atChroma(double hue, double chroma, double y) {
   std::optional<Xyz> found;
   for (int step = 0; step < kBisectionSteps; ++step) {
     double mid = 0.5 * (lo + hi);
+    if (mid == lo || mid == hi) break;  // converged, as above
     std::optional<Xyz> xyz = Cam16::xyzFromJch(mid, chroma, hue);
     if (xyz && xyz->y < y) {
       lo = mid;
