@@ -29,9 +29,6 @@ std::optional<double> decompress(double compressed, double fl) {
 
 double eccentricity(double hueRadians) { return 0.25 * (std::cos(hueRadians + 2.0) + 3.8); }
 
-// (1.64 − 0.29^n)^0.73, the background factor of chroma.
-double chromaBackgroundFactor(const ViewingConditions& vc) { return std::pow(1.64 - std::pow(0.29, vc.n), 0.73); }
-
 }  // namespace
 
 double cam16AchromaticResponse(const Vector3& adaptedCones, const ViewingConditions& vc) {
@@ -41,32 +38,57 @@ double cam16AchromaticResponse(const Vector3& adaptedCones, const ViewingConditi
   return (2.0 * r + g + b / 20.0 - 0.305) * vc.nbb;
 }
 
-Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
+namespace {
+
+// The compressed cone responses of a stimulus and its opponent dimensions a and b.
+struct Opponents {
+  double r, g, b;
+  double a, bb;
+  double hueRadians;
+};
+
+Opponents opponentsOf(const Xyz& xyz, const ViewingConditions& vc) {
   Vector3 cones = kCat16 * Vector3{xyz.x, xyz.y, xyz.z};
   Vector3 adapted{vc.rgbD[0] * cones.x, vc.rgbD[1] * cones.y, vc.rgbD[2] * cones.z};
-  double r = compress(adapted.x, vc.fl);
-  double g = compress(adapted.y, vc.fl);
-  double b = compress(adapted.z, vc.fl);
+  Opponents o{};
+  o.r = compress(adapted.x, vc.fl);
+  o.g = compress(adapted.y, vc.fl);
+  o.b = compress(adapted.z, vc.fl);
+  o.a = o.r - 12.0 * o.g / 11.0 + o.b / 11.0;
+  o.bb = (o.r + o.g - 2.0 * o.b) / 9.0;
+  o.hueRadians = std::atan2(o.bb, o.a);
+  return o;
+}
 
-  double a = r - 12.0 * g / 11.0 + b / 11.0;
-  double bb = (r + g - 2.0 * b) / 9.0;
-  double hueRadians = std::atan2(bb, a);
+double degreesOf(double hueRadians) {
   double hue = hueRadians * kDegrees;
   if (hue < 0) hue += 360.0;
   if (hue >= 360.0) hue -= 360.0;
+  return hue;
+}
+
+}  // namespace
+
+double Cam16::hueOfXyz(const Xyz& xyz, const ViewingConditions& vc) {
+  return degreesOf(opponentsOf(xyz, vc).hueRadians);
+}
+
+Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
+  const auto [r, g, b, a, bb, hueRadians] = opponentsOf(xyz, vc);
+  double hue = degreesOf(hueRadians);
 
   double achromatic = (2.0 * r + g + b / 20.0 - 0.305) * vc.nbb;
   double j = 100.0 * std::pow(std::max(achromatic, 0.0) / vc.aw, vc.c * vc.z);
 
   double t = 50000.0 / 13.0 * vc.nc * vc.nbb * eccentricity(hueRadians) * std::hypot(a, bb) / (r + g + 21.0 / 20.0 * b);
-  double chroma = std::pow(t, 0.9) * std::sqrt(j / 100.0) * chromaBackgroundFactor(vc);
+  double chroma = std::pow(t, 0.9) * std::sqrt(j / 100.0) * vc.chromaFactor;
   return {hue, chroma, j};
 }
 
 std::optional<Xyz> Cam16::xyzFromJch(double j, double chroma, double hue, const ViewingConditions& vc) {
   if (j <= 0) return Xyz{};
   double hueRadians = hue / kDegrees;
-  double t = std::pow(chroma / (std::sqrt(j / 100.0) * chromaBackgroundFactor(vc)), 1.0 / 0.9);
+  double t = std::pow(chroma / (std::sqrt(j / 100.0) * vc.chromaFactor), 1.0 / 0.9);
   double achromatic = vc.aw * std::pow(j / 100.0, 1.0 / (vc.c * vc.z));
 
   double p1 = 50000.0 / 13.0 * vc.nc * vc.nbb * eccentricity(hueRadians);

@@ -27,6 +27,9 @@ struct Cam16 {
   double j = 0;       // lightness, 0..100 for colours no brighter than the white
 
   static Cam16 fromXyz(const Xyz& xyz, const ViewingConditions& vc = ViewingConditions::standard());
+  // fromXyz's hue alone, without the powers that lightness and chroma take: the colour solver
+  // asks for hues far more often than for anything else.
+  static double hueOfXyz(const Xyz& xyz, const ViewingConditions& vc = ViewingConditions::standard());
   static Cam16 fromColor(gfx::Color color) { return fromXyz(xyzFromColor(color)); }
 
   // The inverse model: the XYZ that appears with this lightness, chroma and hue. The result may

@@ -34,7 +34,7 @@ double wrapDegrees(double degrees) {
   return wrapped >= 360.0 ? 0.0 : wrapped;
 }
 
-double hueOf(const LinearRgb& rgb) { return Cam16::fromXyz(xyzFromLinearRgb(rgb)).hue; }
+double hueOf(const LinearRgb& rgb) { return Cam16::hueOfXyz(xyzFromLinearRgb(rgb)); }
 double chromaOf(const LinearRgb& rgb) { return Cam16::fromXyz(xyzFromLinearRgb(rgb)).chroma; }
 
 // Signed difference of two hues, in (−180, 180].

@@ -35,6 +35,7 @@ ViewingConditions makeStandard() {
   vc.n = backgroundY / kD65White.y;
   vc.z = 1.48 + std::sqrt(vc.n);
   vc.nbb = 0.725 / std::pow(vc.n, 0.2);
+  vc.chromaFactor = std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
   vc.c = kSurroundC;
   vc.nc = kSurroundNc;
 

@@ -21,6 +21,9 @@ struct ViewingConditions {
   double c = 0;    // impact of the surround
   double nc = 0;   // chromatic induction factor
   double aw = 0;   // achromatic response of the white
+  // (1.64 − 0.29^n)^0.73, the background factor of chroma: fixed by n, and worked out here once
+  // rather than on every conversion, where its two powers were a third of the cost.
+  double chromaFactor = 0;
 
   static const ViewingConditions& standard();
 };
