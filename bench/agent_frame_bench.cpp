@@ -18,7 +18,8 @@ struct AgentBench {
                .height = 720,
                .scale = 1.5,
                .assetsPath = BENCH_ASSETS_DIR,
-               .fontDirectory = BENCH_FONT_DIR}) {
+               .fontDirectory = BENCH_FONT_DIR,
+               .checkLentFrames = false}) {
     // The token field focused, its label risen: where the keystrokes go.
     agent.tap("Jeton d’enrôlement", engine::ui::SemanticsRole::TextField);
     agent.advance(std::chrono::milliseconds(300));

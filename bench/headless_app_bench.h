@@ -32,6 +32,7 @@ struct HeadlessAppBench {
     o.height = 720;
     o.scale = 1.5;
     o.assetsPath = BENCH_ASSETS_DIR;
+    o.checkLentFrames = false;
     return o;
   }
 

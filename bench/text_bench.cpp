@@ -18,7 +18,6 @@
 #include <new>
 #include <string>
 
-
 namespace engine::text {
 namespace {
 
@@ -42,7 +41,6 @@ struct BenchFonts {
   FileFontSource source;
   FontCollection fonts{source, {"DejaVu Sans"}};
 };
-
 
 // A kept layout laid out again, as when the toolkit lays out the tree every frame.
 void BM_LayoutParagraph(benchmark::State& state) {

@@ -25,8 +25,6 @@
 namespace engine::ui {
 namespace {
 
-
-
 // Eight components a row, 25 rows: the 200 of a busy screen, with the text field on top when
 // one is given.
 class Screen final : public StatefulComponent {

@@ -12,6 +12,7 @@ AgentHarness::AgentHarness(AgentHarnessOptions options) {
   headless.height = options.height;
   headless.scale = options.scale;
   headless.assetsPath = options.assetsPath;
+  headless.checkLentFrames = options.checkLentFrames;
   headless_ = std::make_unique<engine::headless::HeadlessLoop>(headless);
   const std::string& fonts = options.fontDirectory;
   embedder().addFontFile("Arial", 400, fonts + "/liberation2/LiberationSans-Regular.ttf");

@@ -27,6 +27,7 @@ struct AgentHarnessOptions {
   std::string assetsPath;
   std::string fontDirectory = "/usr/share/fonts/truetype";
   AgentPlatform platform = systemPlatform();
+  bool checkLentFrames = true;  // see HeadlessOptions
 };
 
 class AgentHarness {

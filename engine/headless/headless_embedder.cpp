@@ -205,7 +205,8 @@ void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineR
 }
 
 void HeadlessEmbedder::checkLentFrame() {
-  if (!lent_.pixels || lent_.width != lastFrameWidth_ || lent_.height != lastFrameHeight_) return;
+  if (!options_.checkLentFrames || !lent_.pixels || lent_.width != lastFrameWidth_ || lent_.height != lastFrameHeight_)
+    return;
   const std::size_t rowBytes = static_cast<std::size_t>(lent_.width) * 4;
   for (int y = 0; y < lent_.height; ++y) {
     if (std::memcmp(lent_.pixels + static_cast<std::size_t>(y) * lent_.strideBytes, lastFrame_.data() + y * rowBytes,

@@ -31,6 +31,9 @@ struct HeadlessOptions {
   int height = 600;  // logical pixels
   double scale = 1.0;
   std::string assetsPath;
+  // Whether a lent frame is compared with its copy before each frame (lentFrameChanges): on for
+  // tests; a benchmark, which measures the application and not the check, turns it off.
+  bool checkLentFrames = true;
 };
 
 class HeadlessEmbedder {
