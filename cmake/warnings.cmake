@@ -7,4 +7,9 @@ function(tarvik_warnings target)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   endif()
+  # GCC 12 at -O3 reports overlapping copies inside std::string assignments that cannot overlap
+  # (its bug 105329); the optimised native build of the benchmarks and tests would fail on it.
+  if(TARVIK_BENCHMARKS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
