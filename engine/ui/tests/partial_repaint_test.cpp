@@ -94,65 +94,52 @@ TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
   EXPECT_FALSE(embedder().frameRequested()) << "clearing the tint is not itself tinted";
 }
 
-// An embedder of ABI version 1 has no presentFrameDamage (its table ends before it): every frame
-// it gets is whole, through presentFrame, and the callbacks answer in its version.
-TEST(FirstVersionEmbedder, GetsWholeFramesThroughPresentFrame) {
-  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
-  EngineServices firstVersion = embedder.services();
-  firstVersion.version = 1;
-  firstVersion.size = ENGINE_SERVICES_V1_SIZE;
-  // Beyond the table's size: must never be read.
-  firstVersion.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
-  firstVersion.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
-  EventLoop loop(firstVersion);
-  EngineAppCallbacks callbacks{};
-  loop.fillCallbacks(callbacks);
-  EXPECT_EQ(callbacks.version, 1u);
-  embedder.attach(callbacks);
-  {
-    std::uint32_t color = kRed;
-    App app(loop, builder([&](BuildPlace&) {
-              return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
-            }));
-    ASSERT_TRUE(embedder.pumpFrame());
-    color = kBlue;
-    app.tree().root()->markNeedsBuild();
-    ASSERT_TRUE(embedder.pumpFrame());
-    ASSERT_EQ(embedder.lastDamage().size(), 1u);
-    EXPECT_EQ(embedder.lastDamage()[0].width, 200);
-    EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
+// An embedder of an earlier version is given frames through the members its table has, and no
+// later member is ever read: version 1 has no presentFrameDamage, so every frame comes whole
+// through presentFrame; version 3 has no presentRetainedFrame, so partial frames come as copies
+// through presentFrameDamage. The callbacks answer in the embedder's version.
+TEST(EarlierVersionEmbedder, GetsFramesThroughTheMembersOfItsVersion) {
+  const struct {
+    std::uint32_t version;
+    std::uint32_t size;
+    bool partialFrames;
+  } cases[] = {{1, ENGINE_SERVICES_V1_SIZE, false}, {3, ENGINE_SERVICES_V3_SIZE, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
+    EngineServices earlier = embedder.services();
+    earlier.version = c.version;
+    earlier.size = c.size;
+    // Beyond the table's size: must never be read.
+    if (c.version < 2) {
+      earlier.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+    }
+    earlier.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
+    EventLoop loop(earlier);
+    EngineAppCallbacks callbacks{};
+    loop.fillCallbacks(callbacks);
+    EXPECT_EQ(callbacks.version, c.version);
+    embedder.attach(callbacks);
+    {
+      std::uint32_t color = kRed;
+      App app(loop, builder([&](BuildPlace&) {
+                return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+              }));
+      ASSERT_TRUE(embedder.pumpFrame());
+      color = kBlue;
+      app.tree().root()->markNeedsBuild();
+      ASSERT_TRUE(embedder.pumpFrame());
+      ASSERT_EQ(embedder.lastDamage().size(), 1u);
+      if (c.partialFrames) {
+        EXPECT_LT(embedder.lastDamage()[0].width, 200);
+      } else {
+        EXPECT_EQ(embedder.lastDamage()[0].width, 200);
+      }
+      EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
+      EXPECT_FALSE(embedder.holdsLentFrame());
+    }
+    embedder.shutdown();
   }
-  embedder.shutdown();
-}
-
-// An embedder of version 3 cannot draw from a lent frame: it is given copies, partial ones
-// through presentFrameDamage as before.
-TEST(ThirdVersionEmbedder, GetsFramesToCopy) {
-  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
-  EngineServices thirdVersion = embedder.services();
-  thirdVersion.version = 3;
-  thirdVersion.size = ENGINE_SERVICES_V3_SIZE;
-  thirdVersion.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
-  EventLoop loop(thirdVersion);
-  EngineAppCallbacks callbacks{};
-  loop.fillCallbacks(callbacks);
-  EXPECT_EQ(callbacks.version, 3u);
-  embedder.attach(callbacks);
-  {
-    std::uint32_t color = kRed;
-    App app(loop, builder([&](BuildPlace&) {
-              return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
-            }));
-    ASSERT_TRUE(embedder.pumpFrame());
-    color = kBlue;
-    app.tree().root()->markNeedsBuild();
-    ASSERT_TRUE(embedder.pumpFrame());
-    ASSERT_EQ(embedder.lastDamage().size(), 1u);
-    EXPECT_LT(embedder.lastDamage()[0].width, 200) << "a partial frame";
-    EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
-    EXPECT_FALSE(embedder.holdsLentFrame());
-  }
-  embedder.shutdown();
 }
 
 // The App's surface outlives each frame, so it is lent, not copied; the App changes it only in
