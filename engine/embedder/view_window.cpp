@@ -114,17 +114,15 @@ void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> d
   const bool whole = damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || !shown_;
   frameWidth_ = frame.width;
   frameHeight_ = frame.height;
-  std::vector<RECT> changed;
-  if (whole) {
-    changed.push_back({0, 0, frame.width, frame.height});
-  } else {
+  // The damaged rectangles, clamped to the frame.
+  const auto forEachChanged = [&](auto&& use) {
     for (const EngineRect& r : damage) {
       const LONG x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
       const LONG x1 = std::clamp(r.x + std::max(r.width, 0), static_cast<int>(x0), frame.width);
       const LONG y1 = std::clamp(r.y + std::max(r.height, 0), static_cast<int>(y0), frame.height);
-      if (x0 < x1 && y0 < y1) changed.push_back({x0, y0, x1, y1});
+      if (x0 < x1 && y0 < y1) use(RECT{x0, y0, x1, y1});
     }
-  }
+  };
   if (holding == FrameHolding::Lent) {
     std::vector<std::uint8_t>().swap(copy_);
     shown_ = frame.pixels;
@@ -135,11 +133,15 @@ void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> d
     copy_.resize(static_cast<std::size_t>(frame.width) * 4 * frame.height);
     keepRows(frame, RECT{0, 0, frame.width, frame.height});
   } else {
-    for (const RECT& r : changed) keepRows(frame, r);
+    forEachChanged([&](const RECT& r) { keepRows(frame, r); });
   }
   if (!window_) return;
   // Painted on WM_PAINT: one blit however many frames came since the last one.
-  for (const RECT& r : changed) InvalidateRect(window_.get(), whole ? nullptr : &r, FALSE);
+  if (whole) {
+    InvalidateRect(window_.get(), nullptr, FALSE);
+  } else {
+    forEachChanged([&](const RECT& r) { InvalidateRect(window_.get(), &r, FALSE); });
+  }
 }
 
 void ViewWindow::keepRows(const EngineFrame& frame, const RECT& area) {
