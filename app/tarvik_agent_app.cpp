@@ -1,5 +1,6 @@
 #include "tarvik_agent_app.h"
 
+#include "agent_color_scheme.h"
 #include "agent_home.h"
 #include "agent_palette.h"
 
@@ -9,7 +10,8 @@
 namespace tarvik {
 
 engine::material::Theme agentTheme() {
-  engine::material::Theme theme = engine::material::Theme::fromSeed(palette::kAccent);
+  // The accent's scheme, solved at build time.
+  engine::material::Theme theme = engine::material::Theme::fromScheme(kAgentColorScheme);
   theme.fontFamily = "Arial";
   theme.pageBackground = palette::kPageBackground;
   theme.appBar = {.background = palette::kAppBarBackground, .foreground = palette::kDarkText, .elevation = 0};

@@ -4,9 +4,11 @@
 
 namespace engine::material {
 
-Theme Theme::fromSeed(gfx::Color seed) {
+Theme Theme::fromSeed(gfx::Color seed) { return fromScheme(ColorScheme::lightFromSeed(seed)); }
+
+Theme Theme::fromScheme(const ColorScheme& colors) {
   Theme theme;
-  theme.colors = ColorScheme::lightFromSeed(seed);
+  theme.colors = colors;
   theme.pageBackground = theme.colors.surface;
   theme.appBar = {theme.colors.surface, theme.colors.onSurface, 0};
   return theme;

@@ -37,6 +37,8 @@ struct Theme {
   // A light theme whose colours come from a seed by the tonal-spot rules; the page is the
   // scheme's surface and the app bar is flat, surface-coloured, with on-surface content.
   static Theme fromSeed(gfx::Color seed);
+  // The same theme from a scheme already solved (solving one costs a millisecond or more).
+  static Theme fromScheme(const ColorScheme& colors);
   // The theme in force at this place: the nearest frame's, else the default theme (from
   // Material's baseline seed colour).
   static const Theme& of(ui::BuildPlace& context);
