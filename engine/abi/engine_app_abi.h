@@ -39,12 +39,8 @@ extern "C" {
  * Version 4 lets the embedder show frames without copying them (presentRetainedFrame, appended
  * to the services): an application that keeps its frame between frames anyway lends it, and the
  * screen is drawn from it. A peer of an earlier version presents copies, as before.
- *
- * Version 5 lets the application say which system faces it is about to ask for
- * (preloadSystemFont, appended to the services), so that the embedder can read them meanwhile.
- * It is only a hint: a peer of an earlier version reads each face when it is asked for.
  */
-#define ENGINE_APP_ABI_VERSION 5u
+#define ENGINE_APP_ABI_VERSION 4u
 #define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
@@ -143,11 +139,6 @@ typedef struct EngineServices {
    * presents them again, until its next present of any kind or until onShutdown returns. The
    * embedder may draw from them at any time on the loop thread instead of keeping a copy. */
   void (*presentRetainedFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
-
-  /* Version 5. A hint that loadSystemFont will soon be called with these arguments: the
-   * embedder may start reading the face in the background. It changes no answer, and a face
-   * hinted and never asked for is simply freed. */
-  void (*preloadSystemFont)(void* context, const char* family, int32_t weight, int32_t italic);
 } EngineServices;
 
 /* The size of a version 1 services table: everything before presentFrameDamage. */
@@ -156,8 +147,6 @@ typedef struct EngineServices {
 #define ENGINE_SERVICES_V2_SIZE ((uint32_t)offsetof(EngineServices, updateAccessibility))
 /* The size of a version 3 services table: everything before presentRetainedFrame. */
 #define ENGINE_SERVICES_V3_SIZE ((uint32_t)offsetof(EngineServices, presentRetainedFrame))
-/* The size of a version 4 services table: everything before preloadSystemFont. */
-#define ENGINE_SERVICES_V4_SIZE ((uint32_t)offsetof(EngineServices, preloadSystemFont))
 
 /*
  * Accessibility. Every node has an identity that stays the same while the control it stands

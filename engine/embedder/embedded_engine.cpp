@@ -136,19 +136,9 @@ void EmbeddedEngine::setNextFrameCallback(UiEngineNextFrameCallback callback, vo
 void EmbeddedEngine::reloadSystemFonts() {
   // The engine keeps no faces of its own, only what it lent and is still held; the application's
   // text engine drops its faces here and asks again, of GDI afresh, on the frame that follows.
-  fontPreloader_.clear();
   systemFonts_.clear();
   app_.onFontsChanged(app_.context);
   requestFrame();
-}
-
-std::optional<SystemFontData> EmbeddedEngine::readSystemFont(const SystemFontRequest& request) {
-  return loadSystemFontData(win32::toWide(request.family), request.weight, request.italic, &systemFonts_);
-}
-
-std::optional<SystemFontData> EmbeddedEngine::systemFont(const SystemFontRequest& request) {
-  if (auto preloaded = fontPreloader_.take(request)) return std::move(*preloaded);
-  return readSystemFont(request);
 }
 
 void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
@@ -232,13 +222,11 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;
-    auto font = engineOf(context).systemFont({family ? family : "", weight, italic != 0});
+    auto font =
+        loadSystemFontData(win32::toWide(family ? family : ""), weight, italic != 0, &engineOf(context).systemFonts_);
     if (!font) return 1;
     fillBlob(out, std::move(font->bytes));
     return 0;
-  };
-  s.preloadSystemFont = [](void* context, const char* family, int32_t weight, int32_t italic) {
-    engineOf(context).fontPreloader_.preload({family ? family : "", weight, italic != 0});
   };
   s.releaseBlob = [](void*, EngineBlob* blob) {
     if (!blob) return;

@@ -10,11 +10,9 @@
 #include "engine_embedder.h"
 #include "loop_window.h"
 #include "system_font_cache.h"
-#include "system_font_preloader.h"
 #include "view_window.h"
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,10 +65,6 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void present(const EngineFrame& frame, std::span<const EngineRect> damage,
                ViewWindow::FrameHolding holding = ViewWindow::FrameHolding::Given);
   void fireNextFrameCallback();
-  // The face through GDI, on whichever thread asks.
-  std::optional<SystemFontData> readSystemFont(const SystemFontRequest& request);
-  // What the application asks for: what the preloader read for it, or else read now.
-  std::optional<SystemFontData> systemFont(const SystemFontRequest& request);
 
   AppLibrary library_;
   std::unique_ptr<LoopWindow> loop_;
@@ -80,8 +74,6 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
 
   std::string assetsPath_;  // absolute, UTF-8
   SystemFontCache systemFonts_;
-  // After the cache, which its thread reads through: it goes, and its thread ends, first.
-  SystemFontPreloader fontPreloader_{[this](const SystemFontRequest& request) { return readSystemFont(request); }};
   std::vector<std::string> arguments_;
 
   ViewWindow* view_ = nullptr;

@@ -6,7 +6,6 @@
 namespace engine::embedder {
 
 FontFileBytes SystemFontCache::find(const FaceKey& key) {
-  std::lock_guard lock(mutex_);
   // Files given back since are forgotten here: a program asks for a handful of faces, so the
   // list stays as short as the faces held.
   std::erase_if(entries_, [](const Entry& entry) { return entry.bytes.expired(); });
@@ -17,13 +16,7 @@ FontFileBytes SystemFontCache::find(const FaceKey& key) {
 }
 
 void SystemFontCache::remember(FaceKey key, const FontFileBytes& bytes) {
-  std::lock_guard lock(mutex_);
   if (bytes) entries_.push_back({std::move(key), bytes});
-}
-
-void SystemFontCache::clear() {
-  std::lock_guard lock(mutex_);
-  entries_.clear();
 }
 
 }  // namespace engine::embedder

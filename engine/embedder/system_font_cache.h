@@ -5,14 +5,10 @@
 // Only weak references are kept: a file nobody holds any more is read afresh when asked for, and
 // the cache adds no memory of its own. After the system's fonts change it is emptied, so that a
 // replaced file is not lent from before.
-//
-// The loop thread and the font preloader's thread both read faces through it, so each call
-// holds its lock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,14 +30,13 @@ class SystemFontCache {
   // The file of that face when it was read and is still held somewhere; null otherwise.
   FontFileBytes find(const FaceKey& key);
   void remember(FaceKey key, const FontFileBytes& bytes);
-  void clear();
+  void clear() { entries_.clear(); }
 
  private:
   struct Entry {
     FaceKey key;
     std::weak_ptr<const std::vector<std::uint8_t>> bytes;
   };
-  std::mutex mutex_;
   std::vector<Entry> entries_;
 };
 

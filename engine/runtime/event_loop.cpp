@@ -39,7 +39,6 @@ EngineServices knownServices(const EngineServices& services) {
   std::memcpy(&known, &services, std::min<std::size_t>(services.size, sizeof(EngineServices)));
   if (services.version < 2) known.presentFrameDamage = nullptr;
   if (services.version < 4) known.presentRetainedFrame = nullptr;
-  if (services.version < 5) known.preloadSystemFont = nullptr;
   return known;
 }
 

@@ -52,13 +52,6 @@ const FontFace* FontCollection::face(std::string_view family, int weight) {
   return face;
 }
 
-void FontCollection::preload(std::string_view family, int weight) {
-  const auto same = [&](const auto& entry) { return entry.weight == weight && entry.family == family; };
-  if (std::any_of(faces_.begin(), faces_.end(), same) || std::any_of(hinted_.begin(), hinted_.end(), same)) return;
-  hinted_.push_back({std::string(family), weight});
-  source_.preload(family, weight);
-}
-
 const FontFace* FontCollection::loadedWithBytes(std::span<const std::uint8_t> bytes) const {
   for (const LoadedFace& loaded : faces_) {
     if (!loaded.owned) continue;

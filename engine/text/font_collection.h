@@ -67,10 +67,6 @@ class FontCollection {
   // Requests the source answers with the same file share one face: a system with a regular and
   // a bold file gives the regular for 400 and 500, and it is held once.
   const FontFace* face(std::string_view family, int weight);
-  // Tells the source that face(family, weight) is coming, so that it can read it meanwhile;
-  // once per face, and not at all for a face already loaded. The fallbacks are not hinted: they
-  // are loaded only for a character the face lacks.
-  void preload(std::string_view family, int weight);
   const FontChain& chain(std::string_view family, int weight);
   const std::vector<std::string>& fallbackFamilies() const { return fallbackFamilies_; }
 
@@ -92,11 +88,6 @@ class FontCollection {
   FontSource& source_;
   std::vector<std::string> fallbackFamilies_;
   std::vector<LoadedFace> faces_;
-  struct Hinted {
-    std::string family;
-    int weight;
-  };
-  std::vector<Hinted> hinted_;
   std::deque<LoadedChain> chains_;  // a deque so that handed-out references stay valid
 };
 

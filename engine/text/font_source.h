@@ -18,9 +18,6 @@ class FontSource {
   virtual ~FontSource() = default;
   // weight: 100..900, 400 regular, 700 bold.
   virtual std::optional<FontData> load(std::string_view family, int weight) = 0;
-  // A hint that load(family, weight) follows soon: a source that can read in the background
-  // starts now. It changes no answer; the default ignores it.
-  virtual void preload(std::string_view /*family*/, int /*weight*/) {}
 };
 
 }  // namespace engine::text

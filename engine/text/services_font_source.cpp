@@ -37,18 +37,6 @@ std::optional<FontData> ServicesFontSource::load(std::string_view family, int we
   return loadSystem(family, weight);
 }
 
-void ServicesFontSource::preload(std::string_view family, int weight) {
-  for (const AssetFont& font : assetFonts_) {
-    if (font.family == family) return;
-  }
-  if (!provides(services_, &EngineServices::preloadSystemFont,
-                offsetof(EngineServices, preloadSystemFont) + sizeof(services_.preloadSystemFont))) {
-    return;
-  }
-  const std::string familyName(family);
-  services_.preloadSystemFont(services_.context, familyName.c_str(), weight, 0);
-}
-
 std::optional<FontData> ServicesFontSource::loadAsset(const AssetFont& font) {
   if (!provides(services_, &EngineServices::assetsPath,
                 offsetof(EngineServices, assetsPath) + sizeof(services_.assetsPath))) {

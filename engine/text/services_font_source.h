@@ -29,8 +29,6 @@ class ServicesFontSource : public FontSource {
   static std::vector<AssetFont> materialIconFonts();
 
   std::optional<FontData> load(std::string_view family, int weight) override;
-  // System faces only: the assets are small files of its own, read at once when asked for.
-  void preload(std::string_view family, int weight) override;
 
  private:
   std::optional<FontData> loadAsset(const AssetFont& font);

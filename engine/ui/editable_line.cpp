@@ -32,10 +32,7 @@ bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {
 
 class EditableLineNode final : public NodeFor<EditableLine> {
  protected:
-  void didMount() override {
-    config().geometry.node = this;
-    services().preloadFace(config().style.over(defaultTextStyleOf(*this)).forLayout());
-  }
+  void didMount() override { config().geometry.node = this; }
   void didUpdate(const Component& old) override {
     auto& previous = static_cast<const EditableLine&>(old).geometry;
     if (previous.node == this) previous.node = nullptr;

@@ -17,8 +17,6 @@ bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {
 
 class TextNode final : public NodeFor<Text> {
  protected:
-  void didMount() override { services().preloadFace(config().style.over(defaultTextStyleOf(*this)).forLayout()); }
-
   Size performLayout(const Constraints& c) override {
     const TextStyle resolved = config().style.over(defaultTextStyleOf(*this));
     color_ = resolved.colorOrBlack();

@@ -12,7 +12,6 @@
 #include <glyph_cache.h>
 #include <services_font_source.h>
 #include <text_painter.h>
-#include <text_style.h>
 
 #include <cstdint>
 #include <memory>
@@ -42,9 +41,6 @@ class UiServices {
   EventLoop& loop() { return loop_; }
   const UiOptions& options() const { return options_; }
   text::FontCollection& fonts() { return *fonts_; }
-  // A text about to be laid out in this style names its face now, when it is mounted, so that
-  // the embedder can read the face while the rest of the screen is built.
-  void preloadFace(const text::TextStyle& style) { fonts_->preload(style.family, style.weight); }
   // Counts reloads of the fonts: what was laid out or resolved under an older generation holds
   // faces that are gone and must be made again.
   std::uint64_t fontGeneration() const { return fontGeneration_; }
