@@ -64,6 +64,8 @@ FontFileBytes readSelectedFace(HDC dc, const std::wstring& face, SystemFontCache
 
 std::optional<SystemFontData> tryFamily(HDC dc, const std::wstring& family, int weight, bool italic, bool acceptAnyFace,
                                         SystemFontCache* cache) {
+  // Found lacking at another weight (or as the family asked for before its fallbacks).
+  if (!acceptAnyFace && cache && cache->lacks(family)) return std::nullopt;
   LOGFONTW description{};
   description.lfHeight = -64;  // any size: the file is the same at every size
   description.lfWeight = weight;
@@ -82,6 +84,7 @@ std::optional<SystemFontData> tryFamily(HDC dc, const std::wstring& family, int 
   if (GetTextFaceW(dc, static_cast<int>(selected.size()) - 1, selected.data()) <= 0) return std::nullopt;
   std::wstring face(selected.data());
   if (!acceptAnyFace && CompareStringOrdinal(face.c_str(), -1, family.c_str(), -1, TRUE) != CSTR_EQUAL) {
+    if (cache) cache->rememberLacking(family);
     return std::nullopt;
   }
   FontFileBytes bytes = readSelectedFace(dc, face, cache);

@@ -18,7 +18,8 @@ struct SystemFontData {
   FontFileBytes bytes;
 };
 
-// With a cache, a face whose file is already held is lent again rather than read again.
+// With a cache, a face whose file is already held is lent again rather than read again, and a
+// family found lacking is not looked for again.
 std::optional<SystemFontData> loadSystemFontData(const std::wstring& family, int weight, bool italic,
                                                  SystemFontCache* cache = nullptr);
 

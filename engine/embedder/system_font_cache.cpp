@@ -1,5 +1,7 @@
 #include "system_font_cache.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -17,6 +19,21 @@ FontFileBytes SystemFontCache::find(const FaceKey& key) {
 
 void SystemFontCache::remember(FaceKey key, const FontFileBytes& bytes) {
   if (bytes) entries_.push_back({std::move(key), bytes});
+}
+
+bool SystemFontCache::lacks(const std::wstring& family) const {
+  return std::any_of(lacking_.begin(), lacking_.end(), [&](const std::wstring& known) {
+    return CompareStringOrdinal(known.c_str(), -1, family.c_str(), -1, TRUE) == CSTR_EQUAL;
+  });
+}
+
+void SystemFontCache::rememberLacking(const std::wstring& family) {
+  if (!lacks(family)) lacking_.push_back(family);
+}
+
+void SystemFontCache::clear() {
+  entries_.clear();
+  lacking_.clear();
 }
 
 }  // namespace engine::embedder

@@ -5,6 +5,11 @@
 // Only weak references are kept: a file nobody holds any more is read afresh when asked for, and
 // the cache adds no memory of its own. After the system's fonts change it is emptied, so that a
 // replaced file is not lent from before.
+//
+// It also remembers the families GDI answered with another face: a family the system lacks is
+// lacked at every weight, so the next weight goes straight to the face that served the first.
+// Under Wine, where "Arial" is answered with Liberation Sans, that saves four font selections
+// for each weight after the first.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +35,10 @@ class SystemFontCache {
   // The file of that face when it was read and is still held somewhere; null otherwise.
   FontFileBytes find(const FaceKey& key);
   void remember(FaceKey key, const FontFileBytes& bytes);
-  void clear() { entries_.clear(); }
+  // Families compared as GDI compares them, without regard to case.
+  bool lacks(const std::wstring& family) const;
+  void rememberLacking(const std::wstring& family);
+  void clear();
 
  private:
   struct Entry {
@@ -38,6 +46,7 @@ class SystemFontCache {
     std::weak_ptr<const std::vector<std::uint8_t>> bytes;
   };
   std::vector<Entry> entries_;
+  std::vector<std::wstring> lacking_;
 };
 
 }  // namespace engine::embedder

@@ -65,5 +65,28 @@ TEST(GdiFontLoaderTest, ACacheLendsAHeldFileAgainInsteadOfReadingIt) {
   EXPECT_EQ(cache.find(SystemFontCache::FaceKey{}), nullptr);
 }
 
+// A family the system lacks is lacked at every weight: once found so, the next weight is served
+// the same face as without the cache, without looking for the family again.
+TEST(GdiFontLoaderTest, ACacheRemembersAFamilyTheSystemLacks) {
+  SystemFontCache cache;
+  EXPECT_FALSE(cache.lacks(L"No Such Family 42"));
+  auto regular = loadSystemFontData(L"No Such Family 42", 400, false, &cache);
+  ASSERT_TRUE(regular);
+  EXPECT_TRUE(cache.lacks(L"no such family 42")) << "compared without regard to case, as GDI compares";
+  EXPECT_FALSE(cache.lacks(regular->face)) << "the face that served is not lacking";
+
+  for (int weight : {400, 700}) {
+    SCOPED_TRACE(weight);
+    auto cached = loadSystemFontData(L"No Such Family 42", weight, false, &cache);
+    auto uncached = loadSystemFontData(L"No Such Family 42", weight, false);
+    ASSERT_TRUE(cached && uncached);
+    EXPECT_EQ(cached->face, uncached->face);
+    EXPECT_EQ(*cached->bytes, *uncached->bytes);
+  }
+
+  cache.clear();
+  EXPECT_FALSE(cache.lacks(L"No Such Family 42")) << "the system's fonts changed: it may have it now";
+}
+
 }  // namespace
 }  // namespace engine::embedder
