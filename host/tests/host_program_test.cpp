@@ -79,6 +79,21 @@ TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero)
   EXPECT_EQ(record.linesStartingWith("apartment "), std::vector<std::string>{"apartment single-threaded"});
 }
 
+// The task switcher draws the class's large icon, the caption and the taskbar its small one:
+// both are the program's icon group, each at the size the system uses.
+TEST(HostProgramTest, TheWindowClassCarriesTheIconGroupAtTheLargeAndTheSmallSize) {
+  EventRecordFile record;
+  TemporaryFolder elsewhere;
+  HostProcess program(stagedProgram(), L"", record, elsewhere.path());
+  const HWND window = program.waitForVisibleWindow();
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.waitForExit());
+  EXPECT_EQ(record.linesStartingWith("class icons "),
+            std::vector<std::string>{"class icons " + std::to_string(GetSystemMetrics(SM_CXICON)) + " " +
+                                     std::to_string(GetSystemMetrics(SM_CXSMICON))});
+}
+
 TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   // A copy of the program folder without data\app.so.
   TemporaryFolder copy;

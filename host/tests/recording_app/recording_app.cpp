@@ -74,6 +74,23 @@ class RecordingApp : public engine::InputSink {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), probe, sizeof(probe) - 1, &written, nullptr);
   }
 
+  // The widths of the icons the host's window class carries, large and small (0: none). The
+  // class is the host's, so only its own process can look at them.
+  void recordClassIcons() {
+    const HWND window = hostWindow();
+    const auto width = [&](int which) {
+      ICONINFO info{};
+      const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, which));
+      if (!icon || !GetIconInfo(icon, &info)) return 0L;
+      BITMAP bitmap{};
+      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+      return bitmap.bmWidth;
+    };
+    record_.write("class icons " + std::to_string(width(GCLP_HICON)) + " " + std::to_string(width(GCLP_HICONSM)));
+  }
+
   void recordArguments(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) record_.write(recording_app::argumentLine(argument));
   }
@@ -118,6 +135,7 @@ extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const c
   auto app = std::make_shared<RecordingApp>(loop);
   app->recordApartment();
   app->recordConsole();
+  app->recordClassIcons();
   app->recordArguments(std::vector<std::string>(argv, argv + argc));
   loop.setInputSink(app.get());
   loop.frames().setPainter(
