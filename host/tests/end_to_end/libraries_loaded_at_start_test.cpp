@@ -1,8 +1,8 @@
 // What the packaged program loads before its window shows: the libraries that serve only the
-// device's registration (WinHTTP), a screen reader (OLE Automation) or arguments on the command
-// line (shell32) come in on their first use, so a start as users make it, from a shortcut with
-// no arguments, loads none of them. Arguments do load shell32, which also shows that the
-// listing sees what the process loads.
+// device's registration (WinHTTP), a screen reader (OLE Automation), arguments on the command
+// line (shell32) or the user's app theme (dwmapi) come in on their first use, so a start as users
+// make it, from a shortcut with no arguments, loads none of them. Arguments do load shell32,
+// which also shows that the listing sees what the process loads.
 #include "host_process.h"
 #include "packaged_program_fixture.h"
 #include "temporary_folder.h"
@@ -64,6 +64,20 @@ TEST(LibrariesLoadedAtStart, WithoutArgumentsNeitherWinHttpNorOleAutomationNorSh
   ASSERT_TRUE(modules.contains(L"ui_engine.dll")) << "the process's modules could not be listed";
   for (const wchar_t* later : {L"winhttp.dll", L"oleaut32.dll", L"shell32.dll"})
     EXPECT_FALSE(modules.contains(later)) << later << " is loaded at start";
+}
+
+// Without the setting the title bar keeps the system's colours and the window manager's library
+// is never called. (On Windows the theme library brings it in anyway; Wine's does not.)
+TEST(LibrariesLoadedAtStart, WithoutAnAppThemeSettingNoWindowManagerLibrary) {
+  DWORD lightTheme = 0;
+  DWORD size = sizeof(lightTheme);
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightTheme, &size) == ERROR_SUCCESS) {
+    GTEST_SKIP() << "this system has an app theme setting, which the title bar follows";
+  }
+  const std::set<std::wstring> modules = modulesOnceTheWindowShows(L"");
+  ASSERT_TRUE(modules.contains(L"ui_engine.dll")) << "the process's modules could not be listed";
+  EXPECT_FALSE(modules.contains(L"dwmapi.dll"));
 }
 
 TEST(LibrariesLoadedAtStart, ArgumentsBringShell32ToSplitThem) {
