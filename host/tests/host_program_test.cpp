@@ -63,15 +63,20 @@ TEST_P(HostArgumentsTest, EntryReceivesTheArgumentsAfterTheProgramPath) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, HostArgumentsTest, ::testing::ValuesIn(kArgumentsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero) {
-  EventRecordFile record;
+// Starts the staged program with no arguments, waits for its window and closes it; its exit code.
+DWORD startAndClose(EventRecordFile& record) {
   TemporaryFolder elsewhere;
   HostProcess program(stagedProgram(), L"", record, elsewhere.path());
   const HWND window = program.waitForVisibleWindow();
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(program.waitForExit());
-  EXPECT_EQ(program.exitCode(), 0u);
+  EXPECT_NE(window, nullptr);
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.waitForExit());
+  return program.exitCode();
+}
+
+TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero) {
+  EventRecordFile record;
+  EXPECT_EQ(startAndClose(record), 0u);
   // The application shut down while the window still existed and before the quit was posted:
   // inside WM_DESTROY, with the message loop still running.
   EXPECT_EQ(record.linesStartingWith("shutdown"), std::vector<std::string>{"shutdown window=1 quit=0"});
@@ -83,12 +88,7 @@ TEST(HostProgramTest, ClosingReleasesTheEngineBeforeTheLoopEndsAndExitsWithZero)
 // both are the program's icon group, each at the size the system uses.
 TEST(HostProgramTest, TheWindowClassCarriesTheIconGroupAtTheLargeAndTheSmallSize) {
   EventRecordFile record;
-  TemporaryFolder elsewhere;
-  HostProcess program(stagedProgram(), L"", record, elsewhere.path());
-  const HWND window = program.waitForVisibleWindow();
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(program.waitForExit());
+  startAndClose(record);
   EXPECT_EQ(record.linesStartingWith("class icons "),
             std::vector<std::string>{"class icons " + std::to_string(GetSystemMetrics(SM_CXICON)) + " " +
                                      std::to_string(GetSystemMetrics(SM_CXSMICON))});
