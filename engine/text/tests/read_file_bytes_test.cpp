@@ -15,7 +15,11 @@ namespace {
 class ReadFileBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / std::filesystem::path(u8"polices d’été");
+    // One folder per test: ctest runs the cases side by side, and one's TearDown would take the
+    // other's files away.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = std::filesystem::temp_directory_path() /
+              std::filesystem::path(u8"polices d’été " + std::u8string(test.begin(), test.end()));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {
