@@ -1,10 +1,10 @@
 // make_agent_color_scheme OUT: writes the header that holds the agent's colour scheme, the
 // tonal-spot light scheme of its accent, worked out here at build time.
 //
-// Solving a scheme takes some fifty thousand calls of pow, cbrt and atan2; MinGW's libm answers
-// each in about a hundred nanoseconds, so at start-up it cost the window 1.7 ms before its first
-// frame. The accent is a constant, and so is its scheme. The agent's tests check, on every
-// platform they run on, that the scheme in the header is still the one the solver gives.
+// Solving a scheme runs hundreds of bisections, each step through CAM16's pow, cbrt and atan2;
+// MinGW's libm takes about a hundred nanoseconds for a pow (glibc: fourteen), so at start-up the
+// solver cost the window 1.7 ms before its first frame. The accent is a constant, and so is its scheme. The agent's
+// tests check, on every platform they run on, that the scheme in the header is still the one the solver gives.
 #include "agent_palette.h"
 #include "color/color_scheme.h"
 

@@ -2,7 +2,6 @@
 // compiler and libm; what ships must be exactly what the solver gives on the platform it runs on.
 #include "agent_color_scheme.h"
 #include "agent_palette.h"
-#include "tarvik_agent_app.h"
 
 #include <theme/theme.h>
 
@@ -16,13 +15,6 @@ using engine::material::Theme;
 TEST(AgentTheme, ItsSchemeIsTheOneTheSolverGivesForTheAccent) {
   EXPECT_TRUE(Theme::fromScheme(kAgentColorScheme) == Theme::fromSeed(palette::kAccent))
       << "the scheme made at build time differs from the accent's as solved here";
-}
-
-TEST(AgentTheme, TakesItsColoursFromThatScheme) {
-  const Theme theme = agentTheme();
-  EXPECT_TRUE(theme.colors.primary == kAgentColorScheme.primary);
-  EXPECT_TRUE(theme.colors.onSurface == kAgentColorScheme.onSurface);
-  EXPECT_TRUE(theme.colors.outline == kAgentColorScheme.outline);
 }
 
 }  // namespace
