@@ -182,7 +182,13 @@ void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineR
   if (whole) {
     lastFrameWidth_ = frame.width;
     lastFrameHeight_ = frame.height;
-    lastFrame_.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    constexpr std::size_t kPage = 4096;
+    const std::size_t bytes = static_cast<std::size_t>(frame.width) * frame.height * 4;
+    lastFrameStorage_.resize(bytes + kPage);
+    const std::size_t framePhase = reinterpret_cast<std::uintptr_t>(frame.pixels) % kPage;
+    const std::size_t storagePhase = reinterpret_cast<std::uintptr_t>(lastFrameStorage_.data()) % kPage;
+    const std::size_t start = (framePhase + kPage / 2 + kPage - storagePhase) % kPage;
+    lastFrame_ = std::span(lastFrameStorage_).subspan(start, bytes);
     lastDamage_.push_back({0, 0, frame.width, frame.height});
   } else {
     // Only the damaged rectangles are taken: what lies outside them must already be right in

@@ -73,7 +73,7 @@ class HeadlessEmbedder {
   double scale() const { return options_.scale; }
   int framesPresented() const { return framesPresented_; }
   // The last presented frame: BGRA premultiplied, tightly packed rows.
-  const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
+  std::span<const std::uint8_t> lastFrame() const { return lastFrame_; }
   int lastFrameWidth() const { return lastFrameWidth_; }
   int lastFrameHeight() const { return lastFrameHeight_; }
   // The rectangles the last presented frame changed (the whole frame, when presented whole).
@@ -149,7 +149,12 @@ class HeadlessEmbedder {
 
   bool frameRequested_ = false;
   int framesPresented_ = 0;
-  std::vector<std::uint8_t> lastFrame_;
+  // The copy of the last frame, within storage that leaves room to start it half a page away
+  // from where the frame starts in its own page: at the same place in both, each row's stores
+  // alias the next loads (their addresses agree in the low 12 bits the processor compares
+  // first), and copying a damaged rectangle took ten times as long.
+  std::vector<std::uint8_t> lastFrameStorage_;
+  std::span<std::uint8_t> lastFrame_;
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   std::vector<EngineRect> lastDamage_;

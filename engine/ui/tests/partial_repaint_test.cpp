@@ -10,6 +10,7 @@
 
 #include <whole_repaint_check.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine::ui {
@@ -161,11 +162,12 @@ TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
   EXPECT_EQ(embedder().lentFrameChanges(), 0);
 
   const int presented = embedder().framesPresented();
-  const std::vector<std::uint8_t> last = embedder().lastFrame();
+  const std::span<const std::uint8_t> shown = embedder().lastFrame();
+  const std::vector<std::uint8_t> last(shown.begin(), shown.end());
   closeApp();
   EXPECT_EQ(embedder().framesPresented(), presented + 1);
   EXPECT_FALSE(embedder().holdsLentFrame());
-  EXPECT_EQ(embedder().lastFrame(), last);
+  EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), last));
 }
 
 }  // namespace
