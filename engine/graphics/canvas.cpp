@@ -143,6 +143,18 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
                          static_cast<float>(mask.height)};
     if (!recorded(hash, footprint)) return;
   }
+  blendMask(mask, deviceX, deviceY, color);
+}
+
+bool Canvas::recordMaskRun(std::uint64_t fingerprint, Color color, const Rect& deviceFootprint) {
+  if (!record_) return true;
+  OpHash hash(detail::OpKind::kMaskRun);
+  hash.add(fingerprint).add(std::uint64_t{color.argb});
+  return recorded(hash, deviceFootprint);
+}
+
+void Canvas::blendMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color) {
+  if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   if (src == 0) return;
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);

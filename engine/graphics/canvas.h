@@ -96,6 +96,15 @@ class Canvas {
   // position; the clip and the opacity apply, the translation does not (the position is
   // already in device pixels). Text and icons draw through this.
   void drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color);
+  // Whether drawing calls are being recorded (setRecord).
+  bool recording() const { return record_ != nullptr; }
+  // A run of masks in one colour, a line of text, as a single call of the record: the
+  // fingerprint names every mask and its device position, the footprint (device pixels) holds
+  // them all. True when the run is to be drawn, mask by mask with blendMask; false while the
+  // canvas only records.
+  bool recordMaskRun(std::uint64_t fingerprint, Color color, const Rect& deviceFootprint);
+  // drawMask without a call of its own in the record: for the masks of a recorded run.
+  void blendMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color);
   // Draws a premultiplied image scaled into a logical rectangle (nearest sample): each device
   // pixel whose centre lies in the mapped rectangle takes the image pixel under that centre.
   void drawImage(const Surface& image, const Rect& destination);

@@ -34,6 +34,7 @@ void ParagraphLayout::layout(FontCollection& fonts, std::string_view utf8, const
   const FontChain& chain = fonts.chain(style.family, style.weight);
   textSize_ = static_cast<std::uint32_t>(utf8.size());
   fontSize_ = style.size;
+  lineInk_.forget();
   shape(chain, utf8, style);
   breakLines(maxWidth);
   placeLines(chain.primary(), style, maxWidth, align);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "font_collection.h"
+#include "line_ink.h"
 #include "text_style.h"
 
 #include <geometry.h>
@@ -75,6 +76,10 @@ class ParagraphLayout {
   // them), then the nearest caret stop on it.
   std::size_t offsetAt(gfx::Point point) const;
 
+  // What the lines drew where they were last painted (line_ink.h): the painter's to fill, kept
+  // with the layout it describes and forgotten when that is laid out again.
+  LineInkCache& lineInk() const { return lineInk_; }
+
  private:
   struct Cluster {
     const FontFace* face;
@@ -99,6 +104,7 @@ class ParagraphLayout {
   float width_ = 0;
   float lineHeight_ = 0;
   float fontSize_ = 0;
+  mutable LineInkCache lineInk_;
 };
 
 }  // namespace engine::text

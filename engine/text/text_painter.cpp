@@ -1,5 +1,7 @@
 #include "text_painter.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine::text {
@@ -12,6 +14,45 @@ constexpr float kFarOff = 1 << 24;
 
 bool onSomeSurface(float deviceCoordinate) { return deviceCoordinate > -kFarOff && deviceCoordinate < kFarOff; }
 
+// Where a glyph whose pen is at deviceX goes: the whole pixel, and the quarter pixel that
+// chooses its pre-shifted bitmap.
+struct GlyphPlace {
+  int x;
+  int step;
+};
+
+GlyphPlace placeGlyph(float deviceX) {
+  // Per glyph, so without the library calls that std::floor and std::lround become here.
+  int x = static_cast<int>(deviceX);
+  if (static_cast<float>(x) > deviceX) --x;
+  int step = static_cast<int>((deviceX - static_cast<float>(x)) * GlyphCache::kSubpixelSteps + 0.5f);
+  if (step == GlyphCache::kSubpixelSteps) {
+    step = 0;
+    ++x;
+  }
+  return {x, step};
+}
+
+// The device pixels a line's masks cover, grown mask by mask.
+struct InkBounds {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+
+  void add(int left, int top, int width, int height) {
+    if (!any) {
+      *this = {left, top, left + width, top + height, true};
+      return;
+    }
+    x0 = std::min(x0, left);
+    y0 = std::min(y0, top);
+    x1 = std::max(x1, left + width);
+    y1 = std::max(y1, top + height);
+  }
+  gfx::Rect rect() const {
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+  }
+};
+
 }  // namespace
 
 void TextPainter::drawParagraph(gfx::Canvas& canvas, const ParagraphLayout& paragraph, gfx::Point origin,
@@ -23,19 +64,51 @@ void TextPainter::drawParagraph(gfx::Canvas& canvas, const ParagraphLayout& para
   // Accents and descenders may reach beyond a tight line box; a glyph reaches at most about
   // one em beyond it.
   const float reach = deviceSize;
-  for (const TextLine& line : paragraph.lines()) {
+  const std::span<const TextLine> lines = paragraph.lines();
+  // Each line is one call of the record, named by its glyphs and where they go.
+  const std::span<LineInk> inks =
+      canvas.recording() ? paragraph.lineInk().at(deviceOrigin, scale, lines.size()) : std::span<LineInk>{};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const TextLine& line = lines[l];
     const float top = deviceOrigin.y + line.top * scale;
     const float bottom = top + paragraph.lineHeight() * scale;
     if (bottom + reach < clip.top() || top - reach > clip.bottom()) continue;
     const float baseline = deviceOrigin.y + line.baseline * scale;
     if (!onSomeSurface(baseline)) continue;
     const int baselineY = static_cast<int>(std::lround(baseline));
-    for (std::uint32_t i = line.firstGlyph; i < line.glyphEnd; ++i) {
-      const PositionedGlyph& glyph = paragraph.glyphs()[i];
-      if (!glyph.face) continue;
-      drawGlyph(canvas, *glyph.face, glyph.glyph, deviceSize, deviceOrigin.x + glyph.x * scale, baselineY, color);
+    const std::span<const PositionedGlyph> glyphs =
+        paragraph.glyphs().subspan(line.firstGlyph, line.glyphEnd - line.firstGlyph);
+    if (!inks.empty()) {
+      LineInk& ink = inks[l];
+      if (!ink.known) ink = measureLine(glyphs, deviceSize, deviceOrigin.x, scale, baselineY);
+      if (ink.bounds.width <= 0 || !canvas.recordMaskRun(ink.fingerprint, color, ink.bounds)) continue;
+    }
+    for (const PositionedGlyph& glyph : glyphs) {
+      if (!glyph.face || !onSomeSurface(deviceOrigin.x + glyph.x * scale)) continue;
+      const GlyphPlace place = placeGlyph(deviceOrigin.x + glyph.x * scale);
+      const CachedGlyph& cached = cache_.glyph(*glyph.face, glyph.glyph, deviceSize, place.step);
+      canvas.blendMask(cached.mask(), place.x + cached.box.left, baselineY + cached.box.top, color);
     }
   }
+}
+
+LineInk TextPainter::measureLine(std::span<const PositionedGlyph> glyphs, float deviceSize, float deviceOriginX,
+                                 float scale, int baselineY) {
+  gfx::OpHash fingerprint(0);
+  fingerprint.add(deviceSize).add(static_cast<std::uint64_t>(static_cast<std::int64_t>(baselineY)));
+  InkBounds bounds;
+  for (const PositionedGlyph& glyph : glyphs) {
+    if (!glyph.face || !onSomeSurface(deviceOriginX + glyph.x * scale)) continue;
+    const GlyphPlace place = placeGlyph(deviceOriginX + glyph.x * scale);
+    const CachedGlyph& cached = cache_.glyph(*glyph.face, glyph.glyph, deviceSize, place.step);
+    if (cached.box.width == 0 || cached.box.height == 0) continue;
+    fingerprint.add(static_cast<std::uint64_t>(std::bit_cast<std::uintptr_t>(glyph.face)))
+        .add(std::uint64_t{glyph.glyph})
+        .add(static_cast<std::uint64_t>(static_cast<std::int64_t>(place.x)))
+        .add(static_cast<std::uint64_t>(place.step));
+    bounds.add(place.x + cached.box.left, baselineY + cached.box.top, cached.box.width, cached.box.height);
+  }
+  return {fingerprint.value(), bounds.any ? bounds.rect() : gfx::Rect{}, true};
 }
 
 bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char32_t codePoint, float size,
@@ -46,26 +119,13 @@ bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char3
   const gfx::Point deviceTopLeft = canvas.mapToDevice(topLeft);
   const float deviceSize = size * scale;
   const float baseline = deviceTopLeft.y + face.lineMetrics(deviceSize).ascent;
-  if (!onSomeSurface(baseline)) return true;
+  if (!onSomeSurface(baseline) || !onSomeSurface(deviceTopLeft.x)) return true;
   const int baselineY = static_cast<int>(std::lround(baseline));
-  drawGlyph(canvas, face, glyph, deviceSize, deviceTopLeft.x, baselineY, color);
+  const GlyphPlace place = placeGlyph(deviceTopLeft.x);
+  const CachedGlyph& cached = cache_.glyph(face, glyph, deviceSize, place.step);
+  if (cached.box.width == 0) return true;
+  canvas.drawMask(cached.mask(), place.x + cached.box.left, baselineY + cached.box.top, color);
   return true;
-}
-
-void TextPainter::drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize, float deviceX,
-                            int baselineY, gfx::Color color) {
-  if (!onSomeSurface(deviceX)) return;
-  // Per glyph, so without the library calls that std::floor and std::lround become here.
-  int x = static_cast<int>(deviceX);
-  if (static_cast<float>(x) > deviceX) --x;
-  int step = static_cast<int>((deviceX - static_cast<float>(x)) * GlyphCache::kSubpixelSteps + 0.5f);
-  if (step == GlyphCache::kSubpixelSteps) {
-    step = 0;
-    ++x;
-  }
-  const CachedGlyph& cached = cache_.glyph(face, glyph, deviceSize, step);
-  if (cached.box.width == 0) return;
-  canvas.drawMask(cached.mask(), x + cached.box.left, baselineY + cached.box.top, color);
 }
 
 }  // namespace engine::text

@@ -30,8 +30,9 @@ class TextPainter {
                      gfx::Color color);
 
  private:
-  void drawGlyph(gfx::Canvas& canvas, const FontFace& face, GlyphId glyph, float deviceSize, float deviceX,
-                 int baselineY, gfx::Color color);
+  // A line's ink (line_ink.h) with its glyphs' pens from deviceOriginX and on baselineY.
+  LineInk measureLine(std::span<const PositionedGlyph> glyphs, float deviceSize, float deviceOriginX, float scale,
+                      int baselineY);
 
   GlyphCache& cache_;
 };

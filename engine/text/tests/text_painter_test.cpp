@@ -2,6 +2,8 @@
 #include "read_file_bytes.h"
 #include "test_fonts.h"
 
+#include <paint_record.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +116,65 @@ TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
   gfx::Canvas blankCanvas(blank, scale);
   EXPECT_FALSE(painter.drawCodePoint(blankCanvas, *icons, U'\U0001F600', 24, {8, 8}, kBlack));
   EXPECT_TRUE(inkOf(blank).empty());
+}
+
+
+// What a frame learns before it repaints: each line of text is one call of the paint record,
+// recorded alike whether the canvas draws or only records, holding every pixel the line inks,
+// and named so that the line recorded again in the same place matches and anything that
+// changes its pixels does not.
+class TextRecordTest : public TextPainterTest {
+ protected:
+  std::vector<gfx::PaintRecord::Op> record(const ParagraphLayout& paragraph, gfx::Point origin, bool rasterise,
+                                           gfx::Surface& surface) {
+    gfx::Canvas canvas(surface, 1.5f);
+    canvas.translate(0.3f, 0.1f);
+    gfx::PaintRecord record;
+    canvas.setRecord(&record, rasterise);
+    painter.drawParagraph(canvas, paragraph, origin, kBlack);
+    return {record.ops().begin(), record.ops().end()};
+  }
+  std::vector<gfx::PaintRecord::Op> record(const ParagraphLayout& paragraph, gfx::Point origin, bool rasterise = false) {
+    gfx::Surface surface(200, 120);
+    return record(paragraph, origin, rasterise, surface);
+  }
+
+  const TextStyle style{.family = "Arial", .size = 18};
+};
+
+TEST_F(TextRecordTest, ALineIsOneCallHoldingEveryPixelItInks) {
+  const ParagraphLayout paragraph = layout("Jeton\nd’enrôlement", style);
+  gfx::Surface surface(200, 120);
+  const auto ops = record(paragraph, {4.4f, 6.7f}, true, surface);
+  ASSERT_EQ(ops.size(), 2u);
+  ASSERT_FALSE(inkOf(surface).empty());
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      if ((surface.pixel(x, y) >> 24) == 0) continue;
+      const gfx::PixelRect pixel{x, y, x + 1, y + 1};
+      ASSERT_TRUE(std::ranges::any_of(ops, [&](const auto& op) { return op.bounds.intersects(pixel); }))
+          << x << "," << y << " inked outside the recorded lines";
+    }
+  }
+}
+
+TEST_F(TextRecordTest, RecordingAloneRecordsWhatDrawingRecords) {
+  const ParagraphLayout drawnFirst = layout("Lancer les contrôles", style);
+  const auto drawn = record(drawnFirst, {5, 5}, true);
+  EXPECT_EQ(record(drawnFirst, {5, 5}, false), drawn) << "only recording after a drawing";
+  const ParagraphLayout recordedFirst = layout("Lancer les contrôles", style);
+  EXPECT_EQ(record(recordedFirst, {5, 5}, false), drawn) << "only recording, the first time";
+  EXPECT_EQ(record(recordedFirst, {5, 5}, true), drawn) << "drawing after only recording";
+}
+
+TEST_F(TextRecordTest, TheSameLineInTheSamePlaceMatchesAndAnyChangeDoesNot) {
+  ParagraphLayout paragraph = layout("Région", style);
+  const auto first = record(paragraph, {5, 5});
+  EXPECT_EQ(record(paragraph, {5, 5}), first);
+  EXPECT_NE(record(paragraph, {5.2f, 5}), first) << "moved by a fraction of a pixel";
+  EXPECT_EQ(record(paragraph, {5, 5}), first) << "moved back";
+  paragraph.layout(t.fonts, "Régime", style);  // the same line count, other glyphs
+  EXPECT_NE(record(paragraph, {5, 5}), first) << "laid out again with other text";
 }
 
 }  // namespace
