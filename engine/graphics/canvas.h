@@ -16,18 +16,25 @@
 // - Lines have butt ends. Radii larger than half the shorter side are reduced to it.
 // - Coverage is analytic: the exact pixel area along straight edges, ½ − signed distance to the
 //   arc in rounded corners. Only the pixels of a shape's bounds within the clip are visited.
-// - Nothing here allocates memory except save() growing its stack.
+// - Nothing here allocates memory except save() growing its stack and the first small shadows
+//   drawn filling the canvas's shadow masks (shadow_mask_cache.h).
 #pragma once
 
 #include "color.h"
 #include "geometry.h"
 #include "paint_record.h"
 #include "pixel_rect.h"
+#include "shadow_mask_cache.h"
 #include "surface.h"
 
 #include <vector>
 
 namespace engine::gfx {
+
+namespace detail {
+struct PixelBounds;
+struct RoundedBox;
+}  // namespace detail
 
 // What casts a shadow, which decides whether the shadow is also painted beneath its caster.
 enum class ShadowCaster {
@@ -112,6 +119,10 @@ class Canvas {
  private:
   // Adds a drawing call to the record, if one is set; false when it must not be drawn.
   bool recorded(OpHash& hash, const Rect& deviceFootprint);
+  // Draws a shadow small enough to keep through its mask (shadow_mask_cache.h) within the
+  // clipped bounds; false, having drawn nothing, for a larger one.
+  bool drawShadowFromMask(const detail::RoundedBox& box, float sigma, int stripCount, const detail::RoundedBox* caster,
+                          std::uint32_t src, const detail::PixelBounds& clipped);
 
   struct State {
     float dx, dy;
@@ -124,6 +135,7 @@ class Canvas {
   std::vector<State> stack_;
   PaintRecord* record_ = nullptr;
   bool rasterise_ = true;
+  ShadowMaskCache shadowMasks_;
 };
 
 }  // namespace engine::gfx

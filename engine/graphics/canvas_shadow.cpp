@@ -25,6 +25,7 @@
 #include "row_painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -118,11 +119,33 @@ struct Hidden {
   int begin = 0, end = 0;
 };
 
+Hidden hiddenOnRow(const RoundedBox* caster, int y, int lo, int hi) {
+  Hidden h;
+  if (caster == nullptr) return h;
+  float half = caster->halfWidthAt(std::fabs(y + 0.5f - caster->cy), -0.5f);
+  if (half >= 0.f) detail::centreInterval(caster->cx, half, true, lo, hi, h.begin, h.end);
+  return h;
+}
+
+// Calls paint(a, b) for the parts of [begin, end) that the caster does not hide.
+template <class Paint>
+void visible(const Hidden& h, int begin, int end, Paint&& paint) {
+  if (h.begin >= h.end) {
+    if (begin < end) paint(begin, end);
+    return;
+  }
+  if (begin < std::min(end, h.begin)) paint(begin, std::min(end, h.begin));
+  if (std::max(begin, h.end) < end) paint(std::max(begin, h.end), end);
+}
+
 class ShadowPainter {
  public:
+  // With a mask, the painter writes the shadow's coverage there instead of blending it (and
+  // hides nothing: the caster is for whoever blends the mask).
   ShadowPainter(Surface& surface, const RoundedBox& box, float sigma, int stripCount, const RoundedBox* caster,
-                std::uint32_t src)
-      : surface_(surface),
+                std::uint32_t src, ShadowMaskCache::Mask* mask = nullptr)
+      : mask_(mask),
+        surface_(surface),
         box_(box),
         inverseSigma_(1.f / sigma),
         strips_(cornerStrips(box, stripCount)),
@@ -198,24 +221,7 @@ class ShadowPainter {
     return w;
   }
 
-  Hidden hidden(int y, int lo, int hi) const {
-    Hidden h;
-    if (caster_ == nullptr) return h;
-    float half = caster_->halfWidthAt(std::fabs(y + 0.5f - caster_->cy), -0.5f);
-    if (half >= 0.f) detail::centreInterval(caster_->cx, half, true, lo, hi, h.begin, h.end);
-    return h;
-  }
-
-  // Calls paint(a, b) for the parts of [begin, end) that the caster does not hide.
-  template <class Paint>
-  static void visible(const Hidden& h, int begin, int end, Paint&& paint) {
-    if (h.begin >= h.end) {
-      if (begin < end) paint(begin, end);
-      return;
-    }
-    if (begin < std::min(end, h.begin)) paint(begin, std::min(end, h.begin));
-    if (std::max(begin, h.end) < end) paint(std::max(begin, h.end), end);
-  }
+  Hidden hidden(int y, int lo, int hi) const { return hiddenOnRow(caster_, y, lo, hi); }
 
   // Rows [y0, y1) in three passes: the left edge in tiles, the middle run, the right edge.
   void tiledRows(const PixelBounds& bounds, int middleBegin, int middleEnd, int y0, int y1) {
@@ -229,9 +235,8 @@ class ShadowPainter {
     tiled(bounds.x0, middleBegin);
     for (int y = y0; y < y1 && middleBegin < middleEnd; ++y) {
       const RowWeights w = weights(y + 0.5f - box_.cy);
-      std::uint32_t* row = surface_.row(y);
       visible(hidden(y, bounds.x0, bounds.x1), middleBegin, middleEnd,
-              [&](int a, int b) { blendRun(row + a, b - a, w.total); });
+              [&](int a, int b) { putRun(y, a, b, w.total); });
     }
     tiled(middleEnd, bounds.x1);
   }
@@ -252,7 +257,7 @@ class ShadowPainter {
     detail::quantizeCoverageRow(right, rightPlain, rightCount);
     float scaled[kRowZone];
     for (int y = y0; y < y1; ++y) {
-      if (y + kPrefetchRows < y1) {
+      if (y + kPrefetchRows < y1 && !mask_) {
         prefetchRun(surface_, y + kPrefetchRows, bounds.x0, middleBegin);
         prefetchRun(surface_, y + kPrefetchRows, middleEnd, bounds.x1);
       }
@@ -269,32 +274,67 @@ class ShadowPainter {
         leftCoverage = coverage_;
         rightCoverage = coverage_ + kRowZone;
       }
-      std::uint32_t* row = surface_.row(y);
       const Hidden h = hidden(y, bounds.x0, bounds.x1);
-      visible(h, bounds.x0, middleBegin,
-              [&](int a, int b) { detail::blendSpanCoverage(row + a, leftCoverage + (a - bounds.x0), b - a, src_); });
-      visible(h, middleBegin, middleEnd, [&](int a, int b) { blendRun(row + a, b - a, w.total); });
-      visible(h, middleEnd, bounds.x1,
-              [&](int a, int b) { detail::blendSpanCoverage(row + a, rightCoverage + (a - middleEnd), b - a, src_); });
+      visible(h, bounds.x0, middleBegin, [&](int a, int b) { putCoverage(y, a, leftCoverage + (a - bounds.x0), b - a); });
+      visible(h, middleBegin, middleEnd, [&](int a, int b) { putRun(y, a, b, w.total); });
+      visible(h, middleEnd, bounds.x1, [&](int a, int b) { putCoverage(y, a, rightCoverage + (a - middleEnd), b - a); });
     }
   }
 
-  void blendRun(std::uint32_t* dst, int count, float coverage) const {
+  // The two things the painter puts on a row, [begin, end) of one coverage or count columns of
+  // their own from begin: blended onto the surface, or written into the mask when one is set.
+  void putRun(int y, int begin, int end, float coverage) const {
     std::uint8_t c = detail::quantizeCoverage(coverage);
-    if (c != 0 && count > 0) detail::blendSpan(dst, count, detail::scalePixel(src_, c));
+    if (c == 0 || end <= begin) return;
+    if (mask_) {
+      std::fill_n(mask_->at(y, begin), end - begin, c);
+    } else {
+      detail::blendSpan(surface_.row(y) + begin, end - begin, detail::scalePixel(src_, c));
+    }
+  }
+  void putCoverage(int y, int begin, const std::uint8_t* coverage, int count) const {
+    if (count <= 0) return;
+    if (mask_) {
+      std::copy_n(coverage, count, mask_->at(y, begin));
+    } else {
+      detail::blendSpanCoverage(surface_.row(y) + begin, coverage, count, src_);
+    }
   }
 
   // Columns [x0, x1) (at most kTile of them) where the column profiles are not all flat:
   // profiles tabulated once, then row by row.
+  //
+  // A strip's profile is 1 at the columns more than 6σ inside its edges and 0 at those more than
+  // 6σ outside (the normal table ends there), so only the columns in between are tabulated and
+  // weighed per row. The strips that are 1 at a column are always the widest ones, a run from
+  // the first: they add the sum of their weights, taken once per row.
   void columns(int x0, int x1, int y0, int y1, const PixelBounds& bounds) {
     const int n = x1 - x0;
     const int count = strips_.count;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
+      fullStrips_[i] = 0;
+    }
+    const float saturated = detail::NormalCdf::kRange / inverseSigma_;
     for (int k = 0; k < count; ++k) {
-      for (int i = 0; i < n; ++i) {
-        stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, strips_.halfWidth[k], inverseSigma_);
+      StripColumns& c = stripColumns_[k];
+      const float half = strips_.halfWidth[k];
+      detail::centreInterval(box_.cx, half + saturated, false, x0, x1, c.reachBegin, c.reachEnd);
+      c.reachBegin -= x0;
+      c.reachEnd -= x0;
+      c.fullBegin = c.fullEnd = c.reachEnd;
+      if (half > saturated) {
+        detail::centreInterval(box_.cx, half - saturated, true, x0, x1, c.fullBegin, c.fullEnd);
+        c.fullBegin -= x0;
+        c.fullEnd -= x0;
+        if (c.fullBegin >= c.fullEnd) c.fullBegin = c.fullEnd = c.reachEnd;
       }
+      for (int i = c.fullBegin; i < c.fullEnd; ++i) fullStrips_[i] = k + 1;  // narrower strips come later
+      c.eachPartial([&](int a, int b) {
+        for (int i = a; i < b; ++i) {
+          stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, half, inverseSigma_);
+        }
+      });
     }
     // The runs where the profiles are flat at 1: for rows without corner influence only the
     // middle slab's; with it, the narrowest strip's (the last) as well.
@@ -307,7 +347,7 @@ class ShadowPainter {
     int middleFlatBegin, middleFlatEnd, allFlatBegin, allFlatEnd;
     flatRun([&](int i) { return middleColumn_[i]; }, middleFlatBegin, middleFlatEnd);
     if (count > 0) {
-      flatRun([&](int i) { return std::min(middleColumn_[i], stripColumn_[count - 1][i]); }, allFlatBegin, allFlatEnd);
+      flatRun([&](int i) { return std::min(middleColumn_[i], stripAt(count - 1, i)); }, allFlatBegin, allFlatEnd);
     } else {
       allFlatBegin = middleFlatBegin;
       allFlatEnd = middleFlatEnd;
@@ -317,16 +357,15 @@ class ShadowPainter {
     bool plainReady = false;
 
     for (int y = y0; y < y1; ++y) {
-      if (y + kPrefetchRows < y1) prefetchRun(surface_, y + kPrefetchRows, x0, x1);
+      if (y + kPrefetchRows < y1 && !mask_) prefetchRun(surface_, y + kPrefetchRows, x0, x1);
       const float py = y + 0.5f - box_.cy;
       const RowWeights w = weights(py);
       if (w.total * 255.f < 0.5f) continue;  // every pixel of the row rounds to nothing
-      std::uint32_t* row = surface_.row(y) + x0;
       const Hidden h = hidden(y, bounds.x0, bounds.x1);
       const int flatBegin = w.corner ? allFlatBegin : middleFlatBegin;
       const int flatEnd = w.corner ? allFlatEnd : middleFlatEnd;
       if (flatBegin == 0 && flatEnd == n) {
-        visible(h, x0, x1, [&](int a, int b) { blendRun(row + (a - x0), b - a, w.total); });
+        visible(h, x0, x1, [&](int a, int b) { putRun(y, a, b, w.total); });
         continue;
       }
       const std::uint8_t* coverage = coverage_;
@@ -341,42 +380,76 @@ class ShadowPainter {
       }
       // One blend per visible piece, flat run included: the spans here are short, and a call
       // per run would cost more than the run.
-      visible(h, x0, x1,
-              [&](int a, int b) { detail::blendSpanCoverage(row + (a - x0), coverage + (a - x0), b - a, src_); });
+      visible(h, x0, x1, [&](int a, int b) { putCoverage(y, a, coverage + (a - x0), b - a); });
     }
+  }
+
+  // Strip k's profile at column i of the present tile.
+  float stripAt(int k, int i) const {
+    const StripColumns& c = stripColumns_[k];
+    if (i >= c.fullBegin && i < c.fullEnd) return 1.f;
+    if (i < c.reachBegin || i >= c.reachEnd) return 0.f;
+    return stripColumn_[k][i];
   }
 
   // Coverage of the columns outside the flat run [flatBegin, flatEnd) on one row; the run
   // itself gets the row's total.
   void rowCoverage(int n, int flatBegin, int flatEnd, float py, const RowWeights& w) {
-    auto eachOutside = [&](auto&& f) {
-      f(0, flatBegin);
-      f(flatEnd, n);
+    auto eachOutside = [&](int a, int b, auto&& f) {
+      if (a < std::min(b, flatBegin)) f(a, std::min(b, flatBegin));
+      if (std::max(a, flatEnd) < b) f(std::max(a, flatEnd), b);
     };
-    eachOutside([&](int a, int b) {
-      for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle;
-    });
+    // The strips' weights on this row, and the sums of the first k of them.
     if (w.corner) {
       // Neighbouring strips share edges: K + 1 edges, each on both sides of the centre.
       float below = normalCdf_((strips_.edge[0] - py) * inverseSigma_);
       float above = normalCdf_((-strips_.edge[0] - py) * inverseSigma_);
+      stripSums_[0] = 0.f;
       for (int k = 0; k < strips_.count; ++k) {
         float nextBelow = normalCdf_((strips_.edge[k + 1] - py) * inverseSigma_);
         float nextAbove = normalCdf_((-strips_.edge[k + 1] - py) * inverseSigma_);
-        const float weight = (nextBelow - below) + (above - nextAbove);
+        stripWeight_[k] = (nextBelow - below) + (above - nextAbove);
+        stripSums_[k + 1] = stripSums_[k] + stripWeight_[k];
         below = nextBelow;
         above = nextAbove;
+      }
+    }
+    eachOutside(0, n, [&](int a, int b) {
+      if (w.corner) {
+        for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle + stripSums_[fullStrips_[i]];
+      } else {
+        for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle;
+      }
+    });
+    if (w.corner) {
+      for (int k = 0; k < strips_.count; ++k) {
+        const float weight = stripWeight_[k];
+        if (weight == 0.f) continue;
         const float* column = stripColumn_[k];
-        eachOutside([&](int a, int b) {
-          for (int i = a; i < b; ++i) value_[i] += column[i] * weight;
+        stripColumns_[k].eachPartial([&](int from, int to) {
+          eachOutside(from, to, [&](int a, int b) {
+            for (int i = a; i < b; ++i) value_[i] += column[i] * weight;
+          });
         });
       }
     }
-    eachOutside([&](int a, int b) { detail::quantizeCoverageRow(value_ + a, coverage_ + a, b - a); });
+    eachOutside(0, n, [&](int a, int b) { detail::quantizeCoverageRow(value_ + a, coverage_ + a, b - a); });
     std::fill(coverage_ + flatBegin, coverage_ + flatEnd, detail::quantizeCoverage(w.total));
   }
 
+  // Where a strip's profile is neither 0 nor 1 in the present tile: [reachBegin, reachEnd)
+  // less the full run [fullBegin, fullEnd) (empty, at reachEnd, for a strip full nowhere).
+  struct StripColumns {
+    int reachBegin = 0, reachEnd = 0, fullBegin = 0, fullEnd = 0;
+    template <class F>
+    void eachPartial(F&& f) const {
+      if (reachBegin < fullBegin) f(reachBegin, fullBegin);
+      if (fullEnd < reachEnd) f(fullEnd, reachEnd);
+    }
+  };
+
   const detail::NormalCdf normalCdf_;
+  ShadowMaskCache::Mask* const mask_;
   Surface& surface_;
   const RoundedBox box_;
   const float inverseSigma_;
@@ -390,6 +463,11 @@ class ShadowPainter {
   static constexpr int kBuffer = std::max(kTile, 2 * kRowZone);
   float middleColumn_[kTile];
   float stripColumn_[kMaxStrips][kTile];
+  StripColumns stripColumns_[kMaxStrips];
+  // How many strips, the widest first, are full at each column of the tile.
+  int fullStrips_[kTile];
+  float stripWeight_[kMaxStrips];
+  float stripSums_[kMaxStrips + 1];
   float value_[kBuffer];
   std::uint8_t coverage_[kBuffer];
   std::uint8_t plainCoverage_[kBuffer];
@@ -426,12 +504,54 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
   const float arc = box.r * std::numbers::pi_v<float> * 0.5f;
   const float strips = std::ceil(arc / (kStripArcInSigmas * sigma));
   const int stripCount = strips > kMaxStrips ? 0 : box.r > 0.f ? std::max(1, static_cast<int>(strips)) : 0;
-  ShadowPainter painter(surface_, box, sigma, stripCount, skipBeneath ? &casterBox : nullptr, src);
+  const RoundedBox* hider = skipBeneath ? &casterBox : nullptr;
+  if (strips <= kMaxStrips && drawShadowFromMask(box, sigma, stripCount, hider, src, bounds)) return;
+  ShadowPainter painter(surface_, box, sigma, stripCount, hider, src);
   if (strips > kMaxStrips) {
     painter.paintByDistance(bounds, sigma);
   } else {
     painter.paint(bounds, sigma);
   }
+}
+
+bool Canvas::drawShadowFromMask(const RoundedBox& box, float sigma, int stripCount, const RoundedBox* caster,
+                                std::uint32_t src, const PixelBounds& clipped) {
+  // The mask is worked out around the pixel the box's centre lies in, so that it serves the
+  // same shape wherever it is drawn; the shape's bounds there, whole, decide whether it is kept.
+  const float originX = std::floor(box.cx), originY = std::floor(box.cy);
+  RoundedBox local = box;
+  local.cx = box.cx - originX;
+  local.cy = box.cy - originY;
+  const float reach = detail::shadowReach(sigma);
+  PixelBounds whole;
+  whole.x0 = static_cast<int>(std::floor(local.cx - local.hw - reach));
+  whole.x1 = static_cast<int>(std::ceil(local.cx + local.hw + reach));
+  whole.y0 = static_cast<int>(std::floor(local.cy - local.hh - reach));
+  whole.y1 = static_cast<int>(std::ceil(local.cy + local.hh + reach));
+  const std::int64_t pixels = std::int64_t{whole.x1 - whole.x0} * (whole.y1 - whole.y0);
+  if (pixels > ShadowMaskCache::kMaxPixels) return false;
+
+  const ShadowMaskCache::Key key{std::bit_cast<std::uint32_t>(local.hw),    std::bit_cast<std::uint32_t>(local.hh),
+                                 std::bit_cast<std::uint32_t>(local.r),     std::bit_cast<std::uint32_t>(sigma),
+                                 std::bit_cast<std::uint32_t>(local.cx),    std::bit_cast<std::uint32_t>(local.cy),
+                                 stripCount};
+  bool found = false;
+  ShadowMaskCache::Mask& mask =
+      shadowMasks_.find(key, whole.x0, whole.y0, whole.x1 - whole.x0, whole.y1 - whole.y0, found);
+  if (!found) ShadowPainter(surface_, local, sigma, stripCount, nullptr, src, &mask).paint(whole, sigma);
+
+  // The device bounds were rounded from the box where it lies, the mask's from where it lies
+  // within its pixel: they may differ by a pixel where nothing is drawn.
+  const int dx = static_cast<int>(originX), dy = static_cast<int>(originY);
+  const int x0 = std::max(clipped.x0, dx + mask.x0), x1 = std::min(clipped.x1, dx + mask.x0 + mask.width);
+  const int y0 = std::max(clipped.y0, dy + mask.y0), y1 = std::min(clipped.y1, dy + mask.y0 + mask.height);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* row = surface_.row(y);
+    visible(hiddenOnRow(caster, y, x0, x1), x0, x1, [&](int a, int b) {
+      detail::blendSpanCoverage(row + a, mask.at(y - dy, a - dx), b - a, src);
+    });
+  }
+  return true;
 }
 
 }  // namespace engine::gfx

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace engine::gfx {
 namespace {
@@ -209,6 +210,53 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
     EXPECT_EQ(
         alone.pixel(static_cast<int>(device.x + device.width / 2), static_cast<int>(device.y + device.height / 2)),
         0xFFE0E4F0u);
+  }
+}
+
+
+// A canvas keeps the coverage of small shadows to draw them again. What it draws from what it
+// kept must be what a fresh canvas draws; a shadow only like a kept one (moved by a fraction of
+// a pixel, blurred, sized or rounded otherwise) must not be drawn from it; and one drawn again
+// after others took its place is worked out again.
+TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
+  struct Shadow {
+    Rect rect;
+    float radius, blur;
+  };
+  const Shadow first{{10, 12, 40, 16}, 8, 3};
+  auto draw = [](Canvas& canvas, const Shadow& s) {
+    canvas.drawShadow(s.rect, s.radius, s.blur, {0, 1}, Color(0x80000000u));
+  };
+  std::vector<Shadow> others;
+  for (int i = 0; i < ShadowMaskCache::kEntries; ++i) others.push_back({{10, 12, 30.f + i, 16}, 8, 3});
+  const struct {
+    const char* name;
+    std::vector<Shadow> before;
+    Shadow shadow;
+  } cases[] = {
+      {"the same", {first}, first},
+      {"moved by whole device pixels", {first}, {{12, 14, 40, 16}, 8, 3}},
+      {"moved by a fraction of a pixel", {first}, {{10.25f, 12.5f, 40, 16}, 8, 3}},
+      {"blurred otherwise", {first}, {{10, 12, 40, 16}, 8, 4}},
+      {"wider", {first}, {{10, 12, 41, 16}, 8, 3}},
+      {"rounded otherwise", {first}, {{10, 12, 40, 16}, 7, 3}},
+      {"after as many others as are kept", [&] {
+         std::vector<Shadow> v{first};
+         v.insert(v.end(), others.begin(), others.end());
+         return v;
+       }(), first},
+  };
+  for (const auto& c : cases) {
+    Surface kept = filledSurface(100, 72, 0), fresh = filledSurface(100, 72, 0);
+    Canvas keeping(kept, 1.5f);
+    for (const Shadow& s : c.before) draw(keeping, s);
+    keeping.clear(Color(0));
+    draw(keeping, c.shadow);
+    Canvas freshCanvas(fresh, 1.5f);
+    draw(freshCanvas, c.shadow);
+    for (int y = 0; y < 72; ++y) {
+      for (int x = 0; x < 100; ++x) ASSERT_EQ(kept.pixel(x, y), fresh.pixel(x, y)) << c.name << " at " << x << "," << y;
+    }
   }
 }
 
