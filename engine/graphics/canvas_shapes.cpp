@@ -29,6 +29,22 @@ void boxRows(const RoundedBox& box, float margin, const PixelBounds& clip, int& 
   y1 = detail::ceilClamped(box.cy + box.hh + margin, y0, clip.y1);
 }
 
+// On a row that crosses a box's top or bottom edge, the pixels beside its straight part (clear
+// of the corners, fully inside across) are all covered alike, by the overlap down alone; for a
+// stroke, the same holds of its inner box too. They are planned as one run of that coverage.
+template <class CoverageAt>
+void addStraightMiddle(RowPlan& plan, const RoundedBox& box, const RoundedBox* inner, const PixelBounds& clip,
+                       CoverageAt&& coverageAt) {
+  float half = std::min(box.hw - box.r, box.hw - 0.5f);
+  if (inner) half = std::min({half, inner->hw - inner->r, inner->hw - 0.5f});
+  if (half <= 0.f) return;
+  const int lo = std::max(plan.begin, clip.x0), hi = std::min(plan.end, clip.x1);
+  if (lo >= hi) return;
+  int begin, end;
+  centreInterval(box.cx, half, true, lo, hi, begin, end);
+  if (begin < end) plan.addUniform(begin, end, coverageAt(begin));
+}
+
 void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, std::uint32_t src) {
   int y0, y1;
   boxRows(box, 1.f, clip, y0, y1);
@@ -59,6 +75,7 @@ void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, s
       plan.add(b, e, SpanKind::kFull);
     }
     auto coverageAt = [&](int x) { return box.coverage(x + 0.5f - box.cx, dy); };
+    if (inner < 0.f) addStraightMiddle(plan, box, nullptr, clip, coverageAt);
     if (ay <= plainLimit && plan.spanCount == 1 && plan.spans[0].begin - plan.begin <= kCachedEdge &&
         plan.end - plan.spans[0].end <= kCachedEdge) {
       plainPlan = plan;
@@ -100,11 +117,13 @@ void strokeBox(Surface& surface, const PixelBounds& clip, const RoundedBox& oute
     plan.add(fullBegin, std::min(fullEnd, holeBegin), SpanKind::kFull);
     plan.add(emptyBegin, emptyEnd, SpanKind::kEmpty);
     plan.add(std::max(fullBegin, holeEnd), fullEnd, SpanKind::kFull);
-    detail::paintRow(surface.row(y), plan, clip, src, [&](int x) {
+    auto coverageAt = [&](int x) {
       float dx = x + 0.5f - outer.cx;
       float c = outer.coverage(dx, dy);
       return inner ? c - inner->coverage(dx, dy) : c;
-    });
+    };
+    addStraightMiddle(plan, outer, inner, clip, coverageAt);
+    detail::paintRow(surface.row(y), plan, clip, src, coverageAt);
   }
 }
 

@@ -31,22 +31,46 @@ inline int ceilClamped(float v, int lo, int hi) {
   return static_cast<int>(std::ceil(v));
 }
 
-enum class SpanKind { kFull, kEmpty };
+// Covered fully, left alone, or all covered alike (the straight middle of a shape's top and
+// bottom rows), at the span's coverage.
+enum class SpanKind { kFull, kEmpty, kUniform };
 
 struct Span {
   int begin = 0, end = 0;  // device x, half-open
   SpanKind kind = SpanKind::kFull;
+  float coverage = 1.f;  // for kUniform
 };
 
 // What one row of a shape looks like. Special spans are listed left to right, do not overlap
 // and lie within [begin, end); every other pixel there gets its coverage computed.
 struct RowPlan {
+  static constexpr int kMaxSpans = 8;
   int begin = 0, end = 0;
-  Span spans[3];
+  Span spans[kMaxSpans];
   int spanCount = 0;
 
+  // Spans are added left to right.
   void add(int b, int e, SpanKind kind) {
-    if (b < e && spanCount < 3) spans[spanCount++] = {b, e, kind};
+    if (b < e && spanCount < kMaxSpans) spans[spanCount++] = {b, e, kind};
+  }
+  // [b, e) is all covered alike wherever no span lies yet. A span that does not fit is left
+  // out, which only leaves its pixels to be computed.
+  void addUniform(int b, int e, float coverage) {
+    Span merged[kMaxSpans];
+    int count = 0;
+    auto push = [&](const Span& span) {
+      if (count < kMaxSpans) merged[count++] = span;
+    };
+    int at = b;
+    for (int i = 0; i < spanCount; ++i) {
+      const Span& span = spans[i];
+      if (at < std::min(e, span.begin)) push({at, std::min(e, span.begin), SpanKind::kUniform, coverage});
+      push(span);
+      at = std::max(at, span.end);
+    }
+    if (at < e) push({at, e, SpanKind::kUniform, coverage});
+    std::copy_n(merged, count, spans);
+    spanCount = count;
   }
 };
 
@@ -90,7 +114,13 @@ void paintRow(std::uint32_t* row, const RowPlan& plan, const PixelBounds& clip, 
     int b = std::clamp(span.begin, x, std::max(x, end));
     int e = std::clamp(span.end, b, std::max(b, end));
     computed(x, b);
-    if (span.kind == SpanKind::kFull) blendSpan(row + b, e - b, src);
+    if (span.kind == SpanKind::kFull) {
+      blendSpan(row + b, e - b, src);
+    } else if (span.kind == SpanKind::kUniform) {
+      // The same as computing each pixel: blendSpanCoverage blends a coverage as scalePixel does.
+      const std::uint8_t c = quantizeCoverage(span.coverage);
+      if (c != 0) blendSpan(row + b, e - b, scalePixel(src, c));
+    }
     x = e;
   }
   computed(x, end);
