@@ -16,6 +16,9 @@
 // would not fit the stack, the shadow is Φ(−d/σ) of the signed distance d to the outline
 // instead: next to an edge that curves this gently, a Gaussian blur is the blur of the
 // tangent line to within σ / (2 × radius) of the peak, under two 8-bit steps.
+//
+// A shadow small enough to keep is worked out whole, once, into a coverage mask of the canvas's
+// (shadow_mask_cache.h), and blended from it wherever it is drawn.
 #include "canvas.h"
 
 #include "canvas_internal.h"
@@ -235,8 +238,7 @@ class ShadowPainter {
     tiled(bounds.x0, middleBegin);
     for (int y = y0; y < y1 && middleBegin < middleEnd; ++y) {
       const RowWeights w = weights(y + 0.5f - box_.cy);
-      visible(hidden(y, bounds.x0, bounds.x1), middleBegin, middleEnd,
-              [&](int a, int b) { putRun(y, a, b, w.total); });
+      visible(hidden(y, bounds.x0, bounds.x1), middleBegin, middleEnd, [&](int a, int b) { putRun(y, a, b, w.total); });
     }
     tiled(middleEnd, bounds.x1);
   }
@@ -275,9 +277,11 @@ class ShadowPainter {
         rightCoverage = coverage_ + kRowZone;
       }
       const Hidden h = hidden(y, bounds.x0, bounds.x1);
-      visible(h, bounds.x0, middleBegin, [&](int a, int b) { putCoverage(y, a, leftCoverage + (a - bounds.x0), b - a); });
+      visible(h, bounds.x0, middleBegin,
+              [&](int a, int b) { putCoverage(y, a, leftCoverage + (a - bounds.x0), b - a); });
       visible(h, middleBegin, middleEnd, [&](int a, int b) { putRun(y, a, b, w.total); });
-      visible(h, middleEnd, bounds.x1, [&](int a, int b) { putCoverage(y, a, rightCoverage + (a - middleEnd), b - a); });
+      visible(h, middleEnd, bounds.x1,
+              [&](int a, int b) { putCoverage(y, a, rightCoverage + (a - middleEnd), b - a); });
     }
   }
 
@@ -531,9 +535,12 @@ bool Canvas::drawShadowFromMask(const RoundedBox& box, float sigma, int stripCou
   const std::int64_t pixels = std::int64_t{whole.x1 - whole.x0} * (whole.y1 - whole.y0);
   if (pixels > ShadowMaskCache::kMaxPixels) return false;
 
-  const ShadowMaskCache::Key key{std::bit_cast<std::uint32_t>(local.hw),    std::bit_cast<std::uint32_t>(local.hh),
-                                 std::bit_cast<std::uint32_t>(local.r),     std::bit_cast<std::uint32_t>(sigma),
-                                 std::bit_cast<std::uint32_t>(local.cx),    std::bit_cast<std::uint32_t>(local.cy),
+  const ShadowMaskCache::Key key{std::bit_cast<std::uint32_t>(local.hw),
+                                 std::bit_cast<std::uint32_t>(local.hh),
+                                 std::bit_cast<std::uint32_t>(local.r),
+                                 std::bit_cast<std::uint32_t>(sigma),
+                                 std::bit_cast<std::uint32_t>(local.cx),
+                                 std::bit_cast<std::uint32_t>(local.cy),
                                  stripCount};
   bool found = false;
   ShadowMaskCache::Mask& mask =
@@ -547,9 +554,8 @@ bool Canvas::drawShadowFromMask(const RoundedBox& box, float sigma, int stripCou
   const int y0 = std::max(clipped.y0, dy + mask.y0), y1 = std::min(clipped.y1, dy + mask.y0 + mask.height);
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* row = surface_.row(y);
-    visible(hiddenOnRow(caster, y, x0, x1), x0, x1, [&](int a, int b) {
-      detail::blendSpanCoverage(row + a, mask.at(y - dy, a - dx), b - a, src);
-    });
+    visible(hiddenOnRow(caster, y, x0, x1), x0, x1,
+            [&](int a, int b) { detail::blendSpanCoverage(row + a, mask.at(y - dy, a - dx), b - a, src); });
   }
   return true;
 }

@@ -35,7 +35,9 @@ class ShadowMaskCache {
     std::vector<std::uint8_t> coverage;
     std::uint64_t lastUse = 0;
 
-    std::uint8_t* at(int y, int x) { return coverage.data() + (y - y0) * static_cast<std::ptrdiff_t>(width) + (x - x0); }
+    std::uint8_t* at(int y, int x) {
+      return coverage.data() + (y - y0) * static_cast<std::ptrdiff_t>(width) + (x - x0);
+    }
   };
 
   // The kept mask for this key (found), or the least recently used one made ready for it: its

@@ -213,7 +213,6 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
   }
 }
 
-
 // A canvas keeps the coverage of small shadows to draw them again. What it draws from what it
 // kept must be what a fresh canvas draws; a shadow only like a kept one (moved by a fraction of
 // a pixel, blurred, sized or rounded otherwise) must not be drawn from it; and one drawn again
@@ -240,11 +239,13 @@ TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
       {"blurred otherwise", {first}, {{10, 12, 40, 16}, 8, 4}},
       {"wider", {first}, {{10, 12, 41, 16}, 8, 3}},
       {"rounded otherwise", {first}, {{10, 12, 40, 16}, 7, 3}},
-      {"after as many others as are kept", [&] {
+      {"after as many others as are kept",
+       [&] {
          std::vector<Shadow> v{first};
          v.insert(v.end(), others.begin(), others.end());
          return v;
-       }(), first},
+       }(),
+       first},
   };
   for (const auto& c : cases) {
     Surface kept = filledSurface(100, 72, 0), fresh = filledSurface(100, 72, 0);

@@ -118,7 +118,6 @@ TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
   EXPECT_TRUE(inkOf(blank).empty());
 }
 
-
 // What a frame learns before it repaints: each line of text is one call of the paint record,
 // recorded alike whether the canvas draws or only records, holding every pixel the line inks,
 // and named so that the line recorded again in the same place matches and anything that
@@ -134,7 +133,8 @@ class TextRecordTest : public TextPainterTest {
     painter.drawParagraph(canvas, paragraph, origin, kBlack);
     return {record.ops().begin(), record.ops().end()};
   }
-  std::vector<gfx::PaintRecord::Op> record(const ParagraphLayout& paragraph, gfx::Point origin, bool rasterise = false) {
+  std::vector<gfx::PaintRecord::Op> record(const ParagraphLayout& paragraph, gfx::Point origin,
+                                           bool rasterise = false) {
     gfx::Surface surface(200, 120);
     return record(paragraph, origin, rasterise, surface);
   }
