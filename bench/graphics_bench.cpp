@@ -129,25 +129,33 @@ BENCHMARK(BM_PanelCardsOnly)->ComputeStatistics("min", fastest);
 // A filled pill button's two shadows at elevation 1 (the ambient one, then the key one under the
 // opaque button), at 1920 × 1080 scale 1.5: range(0) 0 repaints the 658 × 24 device-pixel strip
 // that a hover frame on the agent's checks button repaints, its top rows at the screen's foot;
-// 1 paints the shadows whole.
+// 1 paints the shadows whole; 2 is the strip again with the button moved by a sixteenth of a
+// pixel each time, so that no coverage the canvas kept serves, as on the first hover.
 void BM_PillButtonShadows(benchmark::State& state) {
   Surface surface(1920, 1080);
   Canvas canvas(surface, 1.5f);
   canvas.clear(Color(0xFFF4F1F8u));
   const engine::gfx::PixelRect strip{274, 1056, 932, 1080};
-  const Rect pill = state.range(0) == 0 ? Rect{192, 712.2f, 420, 40} : Rect{192, 300, 420, 40};
+  Rect pill = state.range(0) == 1 ? Rect{192, 300, 420, 40} : Rect{192, 712.2f, 420, 40};
+  int moves = 0;
   for (auto _ : state) {
-    if (state.range(0) == 0) {
-      canvas.reset(1.5f, strip);
-    } else {
+    if (state.range(0) == 1) {
       canvas.reset(1.5f);
+    } else {
+      canvas.reset(1.5f, strip);
     }
+    if (state.range(0) == 2) pill.x = 192 + static_cast<float>(++moves % 64) / 16;
     canvas.drawShadow(pill.inflated(1), 21, 3, {0, 1}, Color(0x26000000u));
     canvas.drawShadow(pill, 20, 2, {0, 1}, Color(0x4D000000u), engine::gfx::ShadowCaster::kOpaqueDrawnNext);
     benchmark::DoNotOptimize(surface.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PillButtonShadows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PillButtonShadows)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace

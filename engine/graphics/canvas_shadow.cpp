@@ -31,6 +31,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine::gfx {
 
@@ -542,16 +543,28 @@ bool Canvas::drawShadowFromMask(const RoundedBox& box, float sigma, int stripCou
                                  std::bit_cast<std::uint32_t>(local.cx),
                                  std::bit_cast<std::uint32_t>(local.cy),
                                  stripCount};
-  bool found = false;
-  ShadowMaskCache::Mask& mask =
-      shadowMasks_.find(key, whole.x0, whole.y0, whole.x1 - whole.x0, whole.y1 - whole.y0, found);
-  if (!found) ShadowPainter(surface_, local, sigma, stripCount, nullptr, src, &mask).paint(whole, sigma);
+  ShadowMaskCache::Mask& mask = shadowMasks_.find(key, whole.x0, whole.y0, whole.x1 - whole.x0, whole.y1 - whole.y0);
 
   // The device bounds were rounded from the box where it lies, the mask's from where it lies
   // within its pixel: they may differ by a pixel where nothing is drawn.
   const int dx = static_cast<int>(originX), dy = static_cast<int>(originY);
   const int x0 = std::max(clipped.x0, dx + mask.x0), x1 = std::min(clipped.x1, dx + mask.x0 + mask.width);
   const int y0 = std::max(clipped.y0, dy + mask.y0), y1 = std::min(clipped.y1, dy + mask.y0 + mask.height);
+  // The rows not worked out yet, whole across, in runs: a row's coverage does not depend on
+  // which others are painted with it.
+  std::optional<ShadowPainter> painter;
+  for (int y = y0; y < y1;) {
+    if (mask.done(y - dy)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < y1 && !mask.done(end - dy)) ++end;
+    if (!painter) painter.emplace(surface_, local, sigma, stripCount, nullptr, src, &mask);
+    painter->paint({whole.x0, y - dy, whole.x1, end - dy}, sigma);
+    for (int r = y; r < end; ++r) mask.setDone(r - dy);
+    y = end;
+  }
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* row = surface_.row(y);
     visible(hiddenOnRow(caster, y, x0, x1), x0, x1,

@@ -28,31 +28,33 @@ class ShadowMaskCache {
     friend bool operator==(const Key&, const Key&) = default;
   };
   // Coverage over [x0, x0 + width) × [y0, y0 + height), in pixels relative to the pixel the box's
-  // centre lies in.
+  // centre lies in. Rows are worked out as they are first drawn: a shadow repainted in part
+  // needs only the rows repainted.
   struct Mask {
     Key key;
     int x0 = 0, y0 = 0, width = 0, height = 0;
     std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> rowDone;
     std::uint64_t lastUse = 0;
 
     std::uint8_t* at(int y, int x) {
       return coverage.data() + (y - y0) * static_cast<std::ptrdiff_t>(width) + (x - x0);
     }
+    bool done(int y) const { return rowDone[static_cast<std::size_t>(y - y0)] != 0; }
+    void setDone(int y) { rowDone[static_cast<std::size_t>(y - y0)] = 1; }
   };
 
-  // The kept mask for this key (found), or the least recently used one made ready for it: its
-  // bounds set and its coverage all zero (not found), for the caller to fill.
-  Mask& find(const Key& key, int x0, int y0, int width, int height, bool& found) {
+  // The kept mask for this key, or the least recently used one made over for it: its bounds
+  // set, its coverage zero and no row worked out yet.
+  Mask& find(const Key& key, int x0, int y0, int width, int height) {
     Mask* oldest = &masks_[0];
     for (Mask& m : masks_) {
       if (!m.coverage.empty() && m.key == key) {
         m.lastUse = ++clock_;
-        found = true;
         return m;
       }
       if (m.lastUse < oldest->lastUse) oldest = &m;
     }
-    found = false;
     Mask& m = *oldest;
     m.key = key;
     m.x0 = x0;
@@ -60,6 +62,7 @@ class ShadowMaskCache {
     m.width = width;
     m.height = height;
     m.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    m.rowDone.assign(static_cast<std::size_t>(height), 0);
     m.lastUse = ++clock_;
     return m;
   }

@@ -215,8 +215,9 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
 
 // A canvas keeps the coverage of small shadows to draw them again. What it draws from what it
 // kept must be what a fresh canvas draws; a shadow only like a kept one (moved by a fraction of
-// a pixel, blurred, sized or rounded otherwise) must not be drawn from it; and one drawn again
-// after others took its place is worked out again.
+// a pixel, blurred, sized or rounded otherwise) must not be drawn from it; one first drawn only
+// in part is finished when drawn whole; and one drawn again after others took its place is
+// worked out again.
 TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
   struct Shadow {
     Rect rect;
@@ -232,6 +233,7 @@ TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
     const char* name;
     std::vector<Shadow> before;
     Shadow shadow;
+    Rect clipBefore = {0, 0, 100, 72};
   } cases[] = {
       {"the same", {first}, first},
       {"moved by whole device pixels", {first}, {{12, 14, 40, 16}, 8, 3}},
@@ -239,6 +241,7 @@ TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
       {"blurred otherwise", {first}, {{10, 12, 40, 16}, 8, 4}},
       {"wider", {first}, {{10, 12, 41, 16}, 8, 3}},
       {"rounded otherwise", {first}, {{10, 12, 40, 16}, 7, 3}},
+      {"first drawn in a band across it", {first}, first, {0, 14, 100, 5}},
       {"after as many others as are kept",
        [&] {
          std::vector<Shadow> v{first};
@@ -250,7 +253,10 @@ TEST(CanvasShadow, DrawnAgainFromWhatTheCanvasKeptItIsWhatAFreshCanvasDraws) {
   for (const auto& c : cases) {
     Surface kept = filledSurface(100, 72, 0), fresh = filledSurface(100, 72, 0);
     Canvas keeping(kept, 1.5f);
+    keeping.save();
+    keeping.clipRect(c.clipBefore);
     for (const Shadow& s : c.before) draw(keeping, s);
+    keeping.restore();
     keeping.clear(Color(0));
     draw(keeping, c.shadow);
     Canvas freshCanvas(fresh, 1.5f);
