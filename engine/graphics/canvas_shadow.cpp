@@ -528,13 +528,12 @@ bool Canvas::drawShadowFromMask(const RoundedBox& box, float sigma, int stripCou
   local.cx = box.cx - originX;
   local.cy = box.cy - originY;
   const float reach = detail::shadowReach(sigma);
-  PixelBounds whole;
-  whole.x0 = static_cast<int>(std::floor(local.cx - local.hw - reach));
-  whole.x1 = static_cast<int>(std::ceil(local.cx + local.hw + reach));
-  whole.y0 = static_cast<int>(std::floor(local.cy - local.hh - reach));
-  whole.y1 = static_cast<int>(std::ceil(local.cy + local.hh + reach));
-  const std::int64_t pixels = std::int64_t{whole.x1 - whole.x0} * (whole.y1 - whole.y0);
-  if (pixels > ShadowMaskCache::kMaxPixels) return false;
+  const float left = std::floor(local.cx - local.hw - reach), right = std::ceil(local.cx + local.hw + reach);
+  const float top = std::floor(local.cy - local.hh - reach), bottom = std::ceil(local.cy + local.hh + reach);
+  // Also false for a blur so wide that its reach is not finite.
+  if (!((right - left) * (bottom - top) <= static_cast<float>(ShadowMaskCache::kMaxPixels))) return false;
+  const PixelBounds whole{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                          static_cast<int>(bottom)};
 
   const ShadowMaskCache::Key key{std::bit_cast<std::uint32_t>(local.hw),
                                  std::bit_cast<std::uint32_t>(local.hh),
