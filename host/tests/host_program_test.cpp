@@ -308,10 +308,17 @@ TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtL
   GetWindowRect(child, &view);
   MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&view), 2);
   EXPECT_TRUE(EqualRect(&view, &client));
-  GUITHREADINFO gui{};
-  gui.cbSize = sizeof(gui);
-  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui));
-  EXPECT_EQ(gui.hwndFocus, child);
+  // The view takes the focus when the window is activated, which Wine may deliver a moment
+  // after the window shows (a freshly started desktop is the slowest).
+  HWND focus = nullptr;
+  for (int look = 0; look < 100 && focus != child; ++look) {
+    if (look > 0) Sleep(50);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui));
+    focus = gui.hwndFocus;
+  }
+  EXPECT_EQ(focus, child);
 
   // The first frame was drawn at the client size and the device scale, while still hidden.
   const auto frames = record.linesStartingWith("frame ");
