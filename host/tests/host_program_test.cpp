@@ -3,6 +3,7 @@
 // them, the window at the monitor's scale, and the exit codes.
 #include "event_record.h"
 #include "host_process.h"
+#include "posted_input.h"
 #include "temporary_folder.h"
 #include "test_window.h"
 #include "visible_window.h"
@@ -16,6 +17,7 @@
 
 namespace host_test {
 
+using namespace std::chrono_literals;
 using window_testing::TemporaryFolder;
 namespace {
 
@@ -308,17 +310,7 @@ TEST(HostProgramTest, WindowOpensAtTheMonitorScaleWithTheViewFilledAndFocusedAtL
   GetWindowRect(child, &view);
   MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&view), 2);
   EXPECT_TRUE(EqualRect(&view, &client));
-  // The view takes the focus when the window is activated, which Wine may deliver a moment
-  // after the window shows (a freshly started desktop is the slowest).
-  HWND focus = nullptr;
-  for (int look = 0; look < 100 && focus != child; ++look) {
-    if (look > 0) Sleep(50);
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof(gui);
-    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui));
-    focus = gui.hwndFocus;
-  }
-  EXPECT_EQ(focus, child);
+  EXPECT_EQ(window_testing::waitForFocusedChild(window, 5s), child);
 
   // The first frame was drawn at the client size and the device scale, while still hidden.
   const auto frames = record.linesStartingWith("frame ");

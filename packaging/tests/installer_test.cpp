@@ -185,6 +185,7 @@ TEST_F(InstallerTest, WorkerRunFromTheInstalledProgramCreatesReportsBesideIt) {
   ProgramRun run(shortcut.target, shortcut.workingDirectory);
   const HWND window = run.waitForShownWindow(60s);
   ASSERT_NE(window, nullptr);
+  ASSERT_NE(window_testing::waitForFocusedChild(window, 10s), nullptr) << "the view never took the focus";
 
   // The worker refuses to start without the authorisation, a token and a secret. The keyboard
   // walks the screen in its order: URL, token, secret, region, authorisation row, then the

@@ -232,6 +232,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   GetWindowThreadProcessId(window, &agentId);
   const HANDLE agent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, agentId);
 
+  ASSERT_NE(window_testing::waitForFocusedChild(window, 10s), nullptr) << "the view never took the focus";
   // The keyboard walks the screen in its order: URL, token, secret, region, authorisation row,
   // then the checks, sync and worker buttons.
   postKey(window, VK_TAB);  // URL

@@ -9,6 +9,16 @@ HWND focusedWindow(HWND window) {
   return window;
 }
 
+HWND waitForFocusedChild(HWND window, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const HWND focus = focusedWindow(window);
+    if (focus != window && IsChild(window, focus)) return focus;
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    Sleep(20);
+  }
+}
+
 void postKey(HWND window, UINT virtualKey) {
   const HWND target = focusedWindow(window);
   const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
