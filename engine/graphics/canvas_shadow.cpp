@@ -308,38 +308,15 @@ class ShadowPainter {
 
   // Columns [x0, x1) (at most kTile of them) where the column profiles are not all flat:
   // profiles tabulated once, then row by row.
-  //
-  // A strip's profile is 1 at the columns more than 6σ inside its edges and 0 at those more than
-  // 6σ outside (the normal table ends there), so only the columns in between are tabulated and
-  // weighed per row. The strips that are 1 at a column are always the widest ones, a run from
-  // the first: they add the sum of their weights, taken once per row.
   void columns(int x0, int x1, int y0, int y1, const PixelBounds& bounds) {
     const int n = x1 - x0;
     const int count = strips_.count;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
       middleColumn_[i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, box_.hw, inverseSigma_);
-      fullStrips_[i] = 0;
-    }
-    const float saturated = detail::NormalCdf::kRange / inverseSigma_;
     for (int k = 0; k < count; ++k) {
-      StripColumns& c = stripColumns_[k];
-      const float half = strips_.halfWidth[k];
-      detail::centreInterval(box_.cx, half + saturated, false, x0, x1, c.reachBegin, c.reachEnd);
-      c.reachBegin -= x0;
-      c.reachEnd -= x0;
-      c.fullBegin = c.fullEnd = c.reachEnd;
-      if (half > saturated) {
-        detail::centreInterval(box_.cx, half - saturated, true, x0, x1, c.fullBegin, c.fullEnd);
-        c.fullBegin -= x0;
-        c.fullEnd -= x0;
-        if (c.fullBegin >= c.fullEnd) c.fullBegin = c.fullEnd = c.reachEnd;
+      for (int i = 0; i < n; ++i) {
+        stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, strips_.halfWidth[k], inverseSigma_);
       }
-      for (int i = c.fullBegin; i < c.fullEnd; ++i) fullStrips_[i] = k + 1;  // narrower strips come later
-      c.eachPartial([&](int a, int b) {
-        for (int i = a; i < b; ++i) {
-          stripColumn_[k][i] = boxProfile(normalCdf_, x0 + i + 0.5f - box_.cx, half, inverseSigma_);
-        }
-      });
     }
     // The runs where the profiles are flat at 1: for rows without corner influence only the
     // middle slab's; with it, the narrowest strip's (the last) as well.
@@ -352,7 +329,7 @@ class ShadowPainter {
     int middleFlatBegin, middleFlatEnd, allFlatBegin, allFlatEnd;
     flatRun([&](int i) { return middleColumn_[i]; }, middleFlatBegin, middleFlatEnd);
     if (count > 0) {
-      flatRun([&](int i) { return std::min(middleColumn_[i], stripAt(count - 1, i)); }, allFlatBegin, allFlatEnd);
+      flatRun([&](int i) { return std::min(middleColumn_[i], stripColumn_[count - 1][i]); }, allFlatBegin, allFlatEnd);
     } else {
       allFlatBegin = middleFlatBegin;
       allFlatEnd = middleFlatEnd;
@@ -389,69 +366,35 @@ class ShadowPainter {
     }
   }
 
-  // Strip k's profile at column i of the present tile.
-  float stripAt(int k, int i) const {
-    const StripColumns& c = stripColumns_[k];
-    if (i >= c.fullBegin && i < c.fullEnd) return 1.f;
-    if (i < c.reachBegin || i >= c.reachEnd) return 0.f;
-    return stripColumn_[k][i];
-  }
-
   // Coverage of the columns outside the flat run [flatBegin, flatEnd) on one row; the run
   // itself gets the row's total.
   void rowCoverage(int n, int flatBegin, int flatEnd, float py, const RowWeights& w) {
-    auto eachOutside = [&](int a, int b, auto&& f) {
-      if (a < std::min(b, flatBegin)) f(a, std::min(b, flatBegin));
-      if (std::max(a, flatEnd) < b) f(std::max(a, flatEnd), b);
+    auto eachOutside = [&](auto&& f) {
+      f(0, flatBegin);
+      f(flatEnd, n);
     };
-    // The strips' weights on this row, and the sums of the first k of them.
+    eachOutside([&](int a, int b) {
+      for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle;
+    });
     if (w.corner) {
       // Neighbouring strips share edges: K + 1 edges, each on both sides of the centre.
       float below = normalCdf_((strips_.edge[0] - py) * inverseSigma_);
       float above = normalCdf_((-strips_.edge[0] - py) * inverseSigma_);
-      stripSums_[0] = 0.f;
       for (int k = 0; k < strips_.count; ++k) {
         float nextBelow = normalCdf_((strips_.edge[k + 1] - py) * inverseSigma_);
         float nextAbove = normalCdf_((-strips_.edge[k + 1] - py) * inverseSigma_);
-        stripWeight_[k] = (nextBelow - below) + (above - nextAbove);
-        stripSums_[k + 1] = stripSums_[k] + stripWeight_[k];
+        const float weight = (nextBelow - below) + (above - nextAbove);
         below = nextBelow;
         above = nextAbove;
-      }
-    }
-    eachOutside(0, n, [&](int a, int b) {
-      if (w.corner) {
-        for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle + stripSums_[fullStrips_[i]];
-      } else {
-        for (int i = a; i < b; ++i) value_[i] = middleColumn_[i] * w.middle;
-      }
-    });
-    if (w.corner) {
-      for (int k = 0; k < strips_.count; ++k) {
-        const float weight = stripWeight_[k];
-        if (weight == 0.f) continue;
         const float* column = stripColumn_[k];
-        stripColumns_[k].eachPartial([&](int from, int to) {
-          eachOutside(from, to, [&](int a, int b) {
-            for (int i = a; i < b; ++i) value_[i] += column[i] * weight;
-          });
+        eachOutside([&](int a, int b) {
+          for (int i = a; i < b; ++i) value_[i] += column[i] * weight;
         });
       }
     }
-    eachOutside(0, n, [&](int a, int b) { detail::quantizeCoverageRow(value_ + a, coverage_ + a, b - a); });
+    eachOutside([&](int a, int b) { detail::quantizeCoverageRow(value_ + a, coverage_ + a, b - a); });
     std::fill(coverage_ + flatBegin, coverage_ + flatEnd, detail::quantizeCoverage(w.total));
   }
-
-  // Where a strip's profile is neither 0 nor 1 in the present tile: [reachBegin, reachEnd)
-  // less the full run [fullBegin, fullEnd) (empty, at reachEnd, for a strip full nowhere).
-  struct StripColumns {
-    int reachBegin = 0, reachEnd = 0, fullBegin = 0, fullEnd = 0;
-    template <class F>
-    void eachPartial(F&& f) const {
-      if (reachBegin < fullBegin) f(reachBegin, fullBegin);
-      if (fullEnd < reachEnd) f(fullEnd, reachEnd);
-    }
-  };
 
   const detail::NormalCdf normalCdf_;
   ShadowMaskCache::Mask* const mask_;
@@ -468,11 +411,6 @@ class ShadowPainter {
   static constexpr int kBuffer = std::max(kTile, 2 * kRowZone);
   float middleColumn_[kTile];
   float stripColumn_[kMaxStrips][kTile];
-  StripColumns stripColumns_[kMaxStrips];
-  // How many strips, the widest first, are full at each column of the tile.
-  int fullStrips_[kTile];
-  float stripWeight_[kMaxStrips];
-  float stripSums_[kMaxStrips + 1];
   float value_[kBuffer];
   std::uint8_t coverage_[kBuffer];
   std::uint8_t plainCoverage_[kBuffer];
