@@ -1,6 +1,7 @@
 #include "text_painter.h"
 
-#include <algorithm>
+#include <pixel_rect.h>
+
 #include <bit>
 #include <cmath>
 
@@ -32,26 +33,6 @@ GlyphPlace placeGlyph(float deviceX) {
   }
   return {x, step};
 }
-
-// The device pixels a line's masks cover, grown mask by mask.
-struct InkBounds {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool any = false;
-
-  void add(int left, int top, int width, int height) {
-    if (!any) {
-      *this = {left, top, left + width, top + height, true};
-      return;
-    }
-    x0 = std::min(x0, left);
-    y0 = std::min(y0, top);
-    x1 = std::max(x1, left + width);
-    y1 = std::max(y1, top + height);
-  }
-  gfx::Rect rect() const {
-    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-  }
-};
 
 }  // namespace
 
@@ -96,7 +77,7 @@ LineInk TextPainter::measureLine(std::span<const PositionedGlyph> glyphs, float 
                                  float scale, int baselineY) {
   gfx::OpHash fingerprint(0);
   fingerprint.add(deviceSize).add(static_cast<std::uint64_t>(static_cast<std::int64_t>(baselineY)));
-  InkBounds bounds;
+  gfx::PixelRect bounds;
   for (const PositionedGlyph& glyph : glyphs) {
     if (!glyph.face || !onSomeSurface(deviceOriginX + glyph.x * scale)) continue;
     const GlyphPlace place = placeGlyph(deviceOriginX + glyph.x * scale);
@@ -106,9 +87,10 @@ LineInk TextPainter::measureLine(std::span<const PositionedGlyph> glyphs, float 
         .add(std::uint64_t{glyph.glyph})
         .add(static_cast<std::uint64_t>(static_cast<std::int64_t>(place.x)))
         .add(static_cast<std::uint64_t>(place.step));
-    bounds.add(place.x + cached.box.left, baselineY + cached.box.top, cached.box.width, cached.box.height);
+    const int left = place.x + cached.box.left, top = baselineY + cached.box.top;
+    bounds = bounds.united({left, top, left + cached.box.width, top + cached.box.height});
   }
-  return {fingerprint.value(), bounds.any ? bounds.rect() : gfx::Rect{}, true};
+  return {fingerprint.value(), bounds.empty() ? gfx::Rect{} : bounds.toRect(), true};
 }
 
 bool TextPainter::drawCodePoint(gfx::Canvas& canvas, const FontFace& face, char32_t codePoint, float size,
