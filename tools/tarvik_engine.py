@@ -1,4 +1,10 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
+# -*- coding: utf-8 -*-
+# The first line is the py launcher's virtual command for Python 3, which runs the interpreter the
+# launcher itself would choose. For "#!/usr/bin/env python3" it would first search the PATH for
+# python3.exe, and could find the Store's installer stub or an old copy that another product put
+# there. The second line lets Python 2 read the French texts below, so that it gets as far as the
+# version floor.
 """Tarvik engine script: processes the workspace's next signed job on this PC.
 
 The agent's worker button starts it with a fixed command line and the scope secret in the
@@ -11,6 +17,27 @@ exit codes are described in docs/engine_protocol.md.
 Python 3.8 or later, standard library only: it runs on the user's PC as installed, on Windows and
 elsewhere. It starts no program and takes no command or code from a job.
 """
+
+# The version floor. An interpreter compiles the whole file before it runs its first statement, so
+# for an old one to reach these lines and say why it cannot go on, the WHOLE file keeps to syntax
+# that Python 2.7 and every Python 3 parse: no f-strings, no "raise ... from", no keyword-only
+# parameters, no "nonlocal", no annotations, no ":=" (tools/tests/test_engine_version_floor.py runs
+# it under 2.7, 3.6 and 3.7). Up to the floor the source is ASCII and nothing but "sys" is imported:
+# the other modules, or what this file does with them, need 3.8.
+from __future__ import print_function
+
+import sys
+
+TOO_OLD_INTERPRETER = 8
+if sys.version_info < (3, 8):
+    # The agent reads our output as strict UTF-8, whatever the streams' encoding: bytes, then.
+    found = ("%d.%d.%d" % tuple(sys.version_info[:3])).encode("ascii")
+    line = b"Python " + found + b" est trop ancien pour le moteur Tarvik : Python 3.8 ou plus r\xc3\xa9cent est requis.\n"
+    if sys.stderr is not None:
+        stream = getattr(sys.stderr, "buffer", sys.stderr)
+        stream.write(line)
+        stream.flush()
+    sys.exit(TOO_OLD_INTERPRETER)
 
 import datetime
 import enum
@@ -74,6 +101,7 @@ class ExitCode(enum.IntEnum):
     REJECTED = 5
     UPLOAD = 6
     LOCAL = 7
+    INTERPRETER = TOO_OLD_INTERPRETER
 
 
 class EngineFailure(Exception):
@@ -304,7 +332,7 @@ def canonical_json(value):
     try:
         return canonical_text(value)
     except RecursionError:
-        raise NotCanonical("JSON trop imbriqué") from None
+        raise NotCanonical("JSON trop imbriqué")
 
 
 def canonical_text(value):
@@ -318,7 +346,7 @@ def canonical_text(value):
         try:
             value.encode("utf-8")
         except UnicodeEncodeError:
-            raise NotCanonical("texte non UTF-8") from None
+            raise NotCanonical("texte non UTF-8")
         return json.dumps(value, ensure_ascii=False)
     if isinstance(value, list):
         return "[" + ",".join(canonical_text(item) for item in value) + "]"
@@ -433,13 +461,13 @@ def check_job_shape(job):
         issued = parse_time(job["issuedAt"])
         expires = parse_time(job["expiresAt"])
     except ValueError:
-        raise malformed("date illisible") from None
+        raise malformed("date illisible")
     if expires <= issued:
         raise malformed("expiration avant émission")
     try:
         signed_bytes(job)
     except NotCanonical as problem:
-        raise malformed(str(problem)) from None
+        raise malformed(str(problem))
     return issued, expires
 
 
@@ -596,7 +624,7 @@ class BoundedReader(io.RawIOBase):
         try:
             count = self.stream.readinto(buffer)
         except socket.timeout:
-            raise self.limit.expired() from None
+            raise self.limit.expired()
         self.received += count or 0
         if self.received > MAX_ANSWER_BYTES:
             raise AnswerTooLong()
@@ -623,7 +651,7 @@ class BoundedSocket:
         try:
             self._sock.sendall(data, *flags)
         except socket.timeout:
-            raise self._limit.expired() from None
+            raise self._limit.expired()
 
     def __getattr__(self, name):
         return getattr(self._sock, name)
@@ -637,7 +665,7 @@ def bounded_connection(connection_class, limit):
             try:
                 super().connect()
             except socket.timeout:
-                raise limit.expired() from None
+                raise limit.expired()
             self.sock = BoundedSocket(self.sock, limit)
 
     return BoundedConnection
@@ -724,9 +752,9 @@ class Workspace:
         except WorkspaceError:
             raise
         except (urllib.error.URLError, OSError) as error:
-            raise WorkspaceError(network_detail(error)) from None
+            raise WorkspaceError(network_detail(error))
         except Exception as error:  # http.client's protocol errors, among others
-            raise WorkspaceError(type(error).__name__) from None
+            raise WorkspaceError(type(error).__name__)
         if not text.strip():
             return None
         return text
@@ -742,7 +770,7 @@ class Workspace:
         except NotCanonical:
             raise
         except ValueError:
-            raise WorkspaceError("réponse illisible") from None
+            raise WorkspaceError("réponse illisible")
         if not isinstance(value, dict):
             raise WorkspaceError("réponse illisible")
         return value
@@ -770,9 +798,9 @@ def check_secret(workspace, arguments, key):
     try:
         answer = workspace.post_for_object(arguments.scope_secret_url, body)
     except WorkspaceError as error:
-        raise failed_step(error, SECRET_STEP) from None
+        raise failed_step(error, SECRET_STEP)
     except NotCanonical:
-        raise exchange_failure("réponse illisible") from None
+        raise exchange_failure("réponse illisible")
     if answer is None or not isinstance(answer.get("keyId"), str) or not isinstance(answer.get("proof"), str):
         raise exchange_failure("réponse sans clé ni preuve")
     expected_proof = scope_proof(key.secret, arguments.device_id, arguments.region, nonce)
@@ -791,9 +819,9 @@ def claim_job(workspace, arguments, nonce):
     try:
         answer = workspace.post_for_object(arguments.claim_url, body)
     except NotCanonical as problem:
-        raise malformed(str(problem)) from None
+        raise malformed(str(problem))
     except WorkspaceError as error:
-        raise failed_step(error, CLAIM_STEP) from None
+        raise failed_step(error, CLAIM_STEP)
     if answer is None:
         return None
     if "job" not in answer:
@@ -976,7 +1004,7 @@ def run(arguments, key, clock, deadline):
     except Exception as error:  # a claimed job gets its report, whatever went wrong
         failure = rejected(ExitCode.LOCAL, "internal", "Erreur interne du moteur (" + type(error).__name__ + ")")
         report_rejection(workspace, arguments, report, failure, clock)
-        raise failure from None
+        raise failure
     say("Signature, nonce, dates, région et appareil vérifiés.")
     return execute_job(workspace, arguments, report, job, clock)
 
@@ -998,17 +1026,17 @@ def execute_job(workspace, arguments, report, job, clock):
         raise EngineFailure(
             ExitCode.LOCAL,
             "Écriture du rapport impossible dans " + shown(arguments.output) + " (" + type(error).__name__ + ").",
-        ) from None
+        )
     say("Rapport écrit : " + path)
     try:
         upload_report(workspace, arguments, content)
     except TookTooLong as error:
         message = "Délai dépassé pendant " + UPLOAD_STEP + " : " + error.limit + " ; rapport conservé : " + path
-        raise EngineFailure(ExitCode.UPLOAD, message) from None
+        raise EngineFailure(ExitCode.UPLOAD, message)
     except WorkspaceError as error:
         raise EngineFailure(
             ExitCode.UPLOAD, "Envoi du rapport impossible (" + error.detail + ") ; rapport conservé : " + path
-        ) from None
+        )
     if outcome is not None:
         say("Rapport d’échec envoyé.")
         raise outcome
