@@ -78,11 +78,14 @@ class AgentHomeState final : public engine::ui::State<AgentHome> {
 
   // --- the worker run's parts (worker_launcher.cpp) ---
   struct WorkerRun;
-  // How the search for an interpreter ended: one started, none could be found or started, or
-  // the arguments or the environment could not be handed over to any of them.
+  // How the search for an interpreter ended: one ran to its end, none could be found or started
+  // (the Store's stub counts as none), or the arguments or the environment could not be handed
+  // over to any of them.
   enum class InterpreterStart { Started, NoneFound, Refused };
   engine::Task<void> launchWorker(WorkerRun& run);
-  engine::Task<InterpreterStart> startFirstInterpreter(WorkerRun& run);
+  // Starts the candidates in turn and waits for the end of the first that starts; one that ends
+  // as the Store's stub does is passed over for the next.
+  engine::Task<InterpreterStart> runFirstInterpreter(WorkerRun& run);
   std::vector<std::string> workerArguments(const WorkerRun& run) const;
   void finishWorker(const WorkerRun& run, int exitCode, const std::string& combinedOutput);
 

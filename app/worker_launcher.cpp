@@ -3,6 +3,7 @@
 // code and the last line of its output.
 #include "agent_home_state.h"
 #include "form_text.h"
+#include "store_python_stub.h"
 
 #include <file_system.h>
 #include <process_start_failure.h>
@@ -69,6 +70,10 @@ struct AgentHomeState::WorkerRun {
   std::string reportsDirectory;
   engine::io::Environment environment;
   std::string startedCandidate;
+  // What the started candidate left: both streams, and its exit code unless the wait failed.
+  engine::io::CapturedOutput output;
+  engine::io::CapturedOutput error;
+  std::optional<int> exitCode;
 };
 
 engine::Task<void> AgentHomeState::runWorker() {
@@ -122,7 +127,7 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   run.environment = platform_.environment();
   run.environment[kSecretVariable] = run.secret;
 
-  const InterpreterStart start = co_await startFirstInterpreter(run);
+  const InterpreterStart start = co_await runFirstInterpreter(run);
   if (start == InterpreterStart::NoneFound) {
     setState([&] {
       busy_ = false;
@@ -145,21 +150,19 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   std::string combined;
   // Why the run's outcome could not be read; none when it was.
   std::optional<std::pair<const char*, const char*>> unreadable;
-  try {
-    // The process reads both streams from its start; the three results are collected here.
-    const engine::io::CapturedOutput output = co_await worker_->standardOutput();
-    const engine::io::CapturedOutput error = co_await worker_->standardError();
-    exitCode = co_await worker_->exitCode();
-    combined = trimmed(output.text() + error.text());
-  } catch (const engine::io::Utf8Failure&) {
-    unreadable = {"Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.",
-                  "Échec du worker : sortie illisible, voir les rapports locaux"};
-  } catch (const engine::Failure&) {
+  if (!run.exitCode) {
     // The wait itself failed: the exit code is unknown, and an unknown code is no success.
     unreadable = {"Worker arrêté : son code de sortie n’a pas pu être lu.",
                   "Échec du worker : voir les rapports locaux"};
+  } else {
+    try {
+      exitCode = *run.exitCode;
+      combined = trimmed(run.output.text() + run.error.text());
+    } catch (const engine::io::Utf8Failure&) {
+      unreadable = {"Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.",
+                    "Échec du worker : sortie illisible, voir les rapports locaux"};
+    }
   }
-  worker_.reset();
 
   if (unreadable) {
     // A run whose outcome is unknown has not succeeded: the agent no longer shows itself online.
@@ -174,8 +177,10 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   finishWorker(run, exitCode, masked(combined, run.secret));
 }
 
-engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::startFirstInterpreter(WorkerRun& run) {
+engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::runFirstInterpreter(WorkerRun& run) {
   for (const char* candidate : kInterpreters) {
+    // The Store's stub is no interpreter: skipped without being started, as a missing one is.
+    if (isStorePythonStub(candidate)) continue;
     std::optional<engine::io::ChildProcess> started;
     try {
       engine::Task<engine::io::ChildProcess> starting =
@@ -188,8 +193,19 @@ engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::startFirstInterpr
       // A candidate that cannot be found or started: the next one is tried, silently.
       continue;
     }
-    run.startedCandidate = candidate;
     worker_ = std::move(started);
+    try {
+      // The process reads both streams from its start; the three results are collected here.
+      run.output = co_await worker_->standardOutput();
+      run.error = co_await worker_->standardError();
+      run.exitCode = co_await worker_->exitCode();
+    } catch (const engine::Failure&) {
+      run.exitCode.reset();
+    }
+    worker_.reset();
+    // A stub that the alias's data did not give away: what it said is not the run's outcome.
+    if (run.exitCode && endedAsStorePythonStub(*run.exitCode, run.output)) continue;
+    run.startedCandidate = candidate;
     co_return InterpreterStart::Started;
   }
   co_return InterpreterStart::NoneFound;

@@ -8,8 +8,10 @@ function(tarvik_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   endif()
   # GCC 12 at -O3 reports overlapping copies inside std::string assignments that cannot overlap
-  # (its bug 105329); the optimised native build of the benchmarks and tests would fail on it.
-  if(TARVIK_BENCHMARKS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # (its bug 105329); the optimised native build of the benchmarks and tests, and the MinGW build
+  # (also -O3), fail on it wherever inlining happens to line such an assignment up.
+  if((TARVIK_BENCHMARKS OR CMAKE_CROSSCOMPILING) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
 endfunction()

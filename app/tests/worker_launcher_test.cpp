@@ -241,6 +241,117 @@ TEST_F(WorkerTest, WithoutAnyInterpreterPythonIsAskedFor) {
   EXPECT_TRUE(agent().shown("Jamais"));
 }
 
+#if defined(_WIN32)
+// A POSIX exit status keeps 8 bits of 9009: the stub's end is a Windows one, shown under Wine.
+
+// The fake interpreter's variable for the copy of that name alone.
+std::string variableFor(std::string variable, const char* program) {
+  variable.append("_FOR_").append(program);
+  return variable;
+}
+
+// The Store's stub as Wine can show it: a program that says, on standard error, that Python is
+// missing and exits with 9009. (An alias's own data, which no file system here can hold, is read
+// in app_execution_alias_test.cpp and judged in store_python_stub_test.cpp.) The copies named in
+// `stubs` are stubs, the others working interpreters.
+TEST_F(WorkerTest, TheStoresStubIsNoInterpreter) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> interpreters;
+    std::initializer_list<const char*> stubs;
+    const char* status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a stub first, then a working interpreter",
+       {"py", "python", "python3"},
+       {"py"},
+       "Worker terminé avec succès (python).",
+       "Job traité ou file vide."},
+      {"no py, a stub, then a working interpreter",
+       {"python", "python3"},
+       {"python"},
+       "Worker terminé avec succès (python3).",
+       "Job traité ou file vide."},
+      {"stubs only",
+       {"py", "python", "python3"},
+       {"py", "python", "python3"},
+       "Python 3 est requis pour exécuter le worker local.",
+       "Python 3 introuvable."},
+      {"a stub and nothing else",
+       {"python3"},
+       {"python3"},
+       "Python 3 est requis pour exécuter le worker local.",
+       "Python 3 introuvable."},
+  };
+  const std::string stubRecord = inDirectory("stub-record.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetInterpreters();
+    provideInterpreters(c.interpreters);
+    for (const char* name : {"py", "python", "python3"}) {
+      for (const char* variable : {"FAKE_INTERPRETER_EXIT", "FAKE_INTERPRETER_STDERR", "FAKE_INTERPRETER_STDERR_HEX",
+                                   "FAKE_INTERPRETER_RECORD"}) {
+        environment.erase(variableFor(variable, name));
+      }
+    }
+    for (const char* stub : c.stubs) {
+      environment[variableFor("FAKE_INTERPRETER_EXIT", stub)] = "9009";
+      environment[variableFor("FAKE_INTERPRETER_RECORD", stub)] = stubRecord;
+      // In the user's language, and in a Windows code page rather than UTF-8 for "python".
+      if (std::string(stub) == "python") {
+        // "Python est introuvable ; exécutez sans arguments pour installer à partir du Microsoft
+        // Store." in Windows-1252.
+        environment[variableFor("FAKE_INTERPRETER_STDERR_HEX", stub)] =
+            "507974686f6e2065737420696e74726f757661626c65203b206578e9637574657a2073616e7320617267756d656e7473"
+            "20706f757220696e7374616c6c657220e020706172746972206475204d6963726f736f66742053746f72652e0d0a";
+      } else {
+        environment[variableFor("FAKE_INTERPRETER_STDERR", stub)] =
+            "Python est introuvable ; exécutez sans arguments pour installer à partir du Microsoft Store, ou "
+            "désactivez ce raccourci dans Paramètres > Gérer les alias d’exécution d’applications.\r\n";
+      }
+    }
+    std::filesystem::remove(std::filesystem::u8path(record_));
+    std::filesystem::remove(std::filesystem::u8path(stubRecord));
+    prepare();
+    runToTheEnd();
+    EXPECT_TRUE(agent().shown(c.status)) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown(c.message)) << agent().semantics().describe();
+    EXPECT_FALSE(agent().shown("Worker arrêté avec le code 9009."));
+    // The stub was run, and said nothing the user sees: the fallback rule found it.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(stubRecord)));
+    const bool working = c.interpreters.size() > c.stubs.size();
+    ASSERT_EQ(std::filesystem::exists(std::filesystem::u8path(record_)), working);
+    if (working) {
+      const auto arguments = recorded()["arguments"].get<std::vector<std::string>>();
+      ASSERT_EQ(arguments.size(), 16u);
+      EXPECT_EQ(arguments.front(), inDirectory("tools/tarvik_engine.py"));
+      EXPECT_EQ(arguments.back(), inDirectory("reports"));
+      EXPECT_TRUE(agent().shown("En ligne"));
+    } else {
+      EXPECT_TRUE(agent().shown("Hors ligne"));
+      EXPECT_TRUE(agent().shown("Jamais"));
+    }
+    agent().advance(10s);  // this case's message has gone
+  }
+}
+
+// Only an end with nothing on standard output is the stub's: a run that printed and then ended
+// with 9009 is a run, and the later candidates are not tried.
+TEST_F(WorkerTest, A9009AfterOutputIsARunsOutcome) {
+  provideInterpreters({"py", "python"});
+  environment["FAKE_INTERPRETER_EXIT_FOR_py"] = "9009";
+  environment["FAKE_INTERPRETER_STDOUT_FOR_py"] = "Job reçu : job-1.\n";
+  environment["FAKE_INTERPRETER_STDERR_FOR_py"] = "interrompu\n";
+  environment["FAKE_INTERPRETER_RECORD_FOR_python"] = inDirectory("python-record.json");
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker arrêté avec le code 9009.")) << agent().semantics().describe();
+  EXPECT_TRUE(agent().shown("Échec du worker : interrompu"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(inDirectory("python-record.json"))));
+}
+#endif
+
 // After a successful run, the outcomes that follow: a failed run takes the agent offline and
 // keeps the time of the success; finding no interpreter changes neither.
 TEST_F(WorkerTest, AfterASuccessAFailedRunGoesOfflineAndNoInterpreterChangesNothing) {

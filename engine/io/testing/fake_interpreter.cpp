@@ -7,6 +7,7 @@
 //   FAKE_INTERPRETER_STDOUT=<text>   printed on standard output (after any flood, below)
 //   FAKE_INTERPRETER_STDERR=<text>   printed on standard error
 //   FAKE_INTERPRETER_STDOUT_HEX=<hex> bytes printed on standard output, for malformed text
+//   FAKE_INTERPRETER_STDERR_HEX=<hex> bytes printed on standard error
 //   FAKE_INTERPRETER_FLOOD=<bytes>   that many bytes of numbered lines on standard output first
 //   FAKE_INTERPRETER_SLEEP_MS=<ms>   sleep before exiting
 //   FAKE_INTERPRETER_EXIT=<code>     the exit code (default 0)
@@ -14,9 +15,14 @@
 //   FAKE_INTERPRETER_GRANDCHILD_SLEEP_MS=<ms>  start a copy of itself that inherits both output
 //                                    streams and sleeps that long, and leave it running
 //
+// Each variable may be given for one program name alone, NAME_FOR_<program> (the file name without
+// its directory and ".exe"), which wins over NAME: copies of the fake under several names, in one
+// environment, then behave differently ("py" the Store's stub, "python" a working interpreter).
+//
 // The arguments are recorded without the program name (argv[0]); text is UTF-8.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +71,23 @@ std::map<std::string, std::string> readEnvironment() {
   return environment;
 }
 
+// The name this copy was started under, as argv[0] gives it (a symbolic link keeps its own name).
+std::string programName;
+
+std::string nameOfProgram(std::string path) {
+  path = path.substr(path.find_last_of("\\/") + 1);
+  if (path.size() > 4) {
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".exe") path.resize(path.size() - 4);
+  }
+  return path;
+}
+
 std::optional<std::string> variable(const std::map<std::string, std::string>& environment, const std::string& name) {
-  auto found = environment.find(name);
+  auto found = environment.find(name + "_FOR_" + programName);
+  if (found != environment.end()) return found->second;
+  found = environment.find(name);
   if (found == environment.end()) return std::nullopt;
   return found->second;
 }
@@ -152,6 +173,7 @@ int run(const std::vector<std::string>& arguments) {
   if (auto text = variable(environment, "FAKE_INTERPRETER_STDOUT")) writeAll(stdout, *text);
   if (auto hex = variable(environment, "FAKE_INTERPRETER_STDOUT_HEX")) writeAll(stdout, fromHex(*hex));
   if (auto text = variable(environment, "FAKE_INTERPRETER_STDERR")) writeAll(stderr, *text);
+  if (auto hex = variable(environment, "FAKE_INTERPRETER_STDERR_HEX")) writeAll(stderr, fromHex(*hex));
   if (auto sleep = variable(environment, "FAKE_INTERPRETER_SLEEP_MS")) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*sleep)));
   }
@@ -167,8 +189,12 @@ int run(const std::vector<std::string>& arguments) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(toUtf8(argv[i]));
+  if (argc > 0) programName = nameOfProgram(toUtf8(argv[0]));
   return run(arguments);
 }
 #else
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  if (argc > 0) programName = nameOfProgram(argv[0]);
+  return run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif
