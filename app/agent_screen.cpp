@@ -162,13 +162,18 @@ ui::ComponentRef AgentHomeState::connectionPanel() {
 }
 
 ui::ComponentRef AgentHomeState::resultsArea() {
-  // Decided again at every layout, so that resizing the window switches at once.
+  // Decided again at every layout, so that resizing the window switches at once. Both
+  // arrangements hold the same two keyed children of one kind, so that each panel keeps its
+  // place in the tree when the window crosses the width: a focused button stays focused (and
+  // Tab goes on from it) instead of being made anew. Stacked, the panels take no share of the
+  // height and are as tall as their content.
   return ui::constraintsBuilder([this](ui::BuildPlace&, const ui::Constraints& limits) {
-    if (limits.maxWidth > kSideBySideAbove) {
-      return ui::row({ui::expanded(checksPanel()), ui::expanded(statusPanel())},
-                     {.cross = ui::CrossAxisAlignment::Start, .gap = kPanelGap});
-    }
-    return ui::column({checksPanel(), statusPanel()}, {.cross = ui::CrossAxisAlignment::Stretch, .gap = kPanelGap});
+    const bool sideBySide = limits.maxWidth > kSideBySideAbove;
+    const int share = sideBySide ? 1 : 0;
+    ui::Children panels{ui::make<ui::Expanded>(checksPanel(), share, ui::FlexFit::Tight, ui::Key("checks")),
+                        ui::make<ui::Expanded>(statusPanel(), share, ui::FlexFit::Tight, ui::Key("status"))};
+    if (sideBySide) return ui::row(std::move(panels), {.cross = ui::CrossAxisAlignment::Start, .gap = kPanelGap});
+    return ui::column(std::move(panels), {.cross = ui::CrossAxisAlignment::Stretch, .gap = kPanelGap});
   });
 }
 

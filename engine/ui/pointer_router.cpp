@@ -38,11 +38,7 @@ void PointerRouter::dispatch(PointerEvent event) {
         if (node->handlesPointer()) captured_.push_back(node);
         if (!focusTarget && node->isFocusTarget() && node->canFocus()) focusTarget = node;
       }
-      if (focusTarget) {
-        tree_.focus().requestFocus(focusTarget, false);
-      } else {
-        tree_.focus().clear();
-      }
+      if (focusTarget) tree_.focus().requestFocus(focusTarget, false);
       pressed_ = true;
       for (Node* node : captured_) deliver(node, event);
       updateHover(event.position);

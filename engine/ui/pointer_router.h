@@ -4,9 +4,10 @@
 // receiving the moves and the release until the button goes up, wherever the pointer goes
 // (that is what makes dragging a selection or a scrollbar thumb work). On release the deepest
 // node that claims it gets the tap, so a check box inside a clickable row toggles once. A
-// press also moves focus to the deepest focus target under it, or clears focus when there is
-// none. Hover and the cursor follow the pointer, and are checked again after each layout,
-// since content can move under a pointer that stands still.
+// press also moves focus to the deepest focus target under it; a press on nothing that takes
+// focus (the page, a panel, a label) leaves the focus where it was, as in a Windows dialog, so
+// that the next Tab goes on from there. Hover and the cursor follow the pointer, and are checked again after each
+// layout, since content can move under a pointer that stands still.
 #pragma once
 
 #include "input_events.h"

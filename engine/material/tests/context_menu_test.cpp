@@ -173,7 +173,7 @@ TEST_F(ContextMenuTest, AClickOnTheFloatingLabelFocusesTheField) {
   ASSERT_LT(label.y, box.y) << "the label floats across the top edge";
   for (const ui::Point at : {ui::Point{label.x + 4, label.y + 1}, ui::Point{box.x + 2, box.y + 2},
                              ui::Point{box.x + 20, box.y + box.height / 2}}) {
-    embedder().click(kWidth - 5, kHeight - 5);  // away first
+    app().tree().focus().clear();  // away first
     frame();
     ASSERT_FALSE(field("URL Tarvik").focused);
     tapAt(at);

@@ -309,7 +309,7 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
   frame();
   EXPECT_TRUE(embedder().lastFramePixel(static_cast<int>(xOf("abc", 3) * scale), caretY) == kCaretColor.argb);
 
-  embedder().click(390, 90);  // outside: focus goes
+  app().tree().focus().clear();  // the focus goes elsewhere
   frame();
   EXPECT_FALSE(node("field", SemanticsRole::TextField).focused);
   embedder().advance(std::chrono::seconds(5));
