@@ -39,8 +39,17 @@ extern "C" {
  * Version 4 lets the embedder show frames without copying them (presentRetainedFrame, appended
  * to the services): an application that keeps its frame between frames anyway lends it, and the
  * screen is drawn from it. A peer of an earlier version presents copies, as before.
+ *
+ * Version 5 carries what the user set for themselves and what text input needs of the window:
+ * the system's settings (contrast theme and its colours, the caret's blink time and width) are
+ * read through systemSettings and announced again through onSystemSettingsChanged; the focused
+ * field tells where its caret is (setTextInputCaret), where the input method's composition
+ * window goes. Key events tell an auto-repeat from a press (ENGINE_KEY_REPEAT), and pointer
+ * events say what made them (kind, appended to the event). A peer of an earlier version sends
+ * repeats as presses and every pointer event as the mouse's, and has no settings: the
+ * application then keeps its own look and a caret of its own.
  */
-#define ENGINE_APP_ABI_VERSION 4u
+#define ENGINE_APP_ABI_VERSION 5u
 #define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
@@ -139,6 +148,14 @@ typedef struct EngineServices {
    * presents them again, until its next present of any kind or until onShutdown returns. The
    * embedder may draw from them at any time on the loop thread instead of keeping a copy. */
   void (*presentRetainedFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
+
+  /* Version 5. Fills in the system's settings as they are now; returns 0 on success. The
+   * caller sets out->size to the size of the structure it knows; the embedder fills in no more
+   * than that, and sets size to what it filled. */
+  int32_t (*systemSettings)(void* context, struct EngineSystemSettings* out);
+  /* Version 5. The caret of the focused text field, in device pixels of the view (the line's
+   * height, the caret's width), each time it moves; null when no field has the focus. */
+  void (*setTextInputCaret)(void* context, const EngineRect* caret);
 } EngineServices;
 
 /* The size of a version 1 services table: everything before presentFrameDamage. */
@@ -147,6 +164,35 @@ typedef struct EngineServices {
 #define ENGINE_SERVICES_V2_SIZE ((uint32_t)offsetof(EngineServices, updateAccessibility))
 /* The size of a version 3 services table: everything before presentRetainedFrame. */
 #define ENGINE_SERVICES_V3_SIZE ((uint32_t)offsetof(EngineServices, presentRetainedFrame))
+/* The size of a version 4 services table: everything before systemSettings. */
+#define ENGINE_SERVICES_V4_SIZE ((uint32_t)offsetof(EngineServices, systemSettings))
+
+/*
+ * The colours of the system's palette that a contrast theme sets, as 0xAARRGGBB (opaque).
+ * They are meant to be used together, each for its purpose: text on the window, selected text
+ * on its highlight, button text on button faces, disabled text, links.
+ */
+typedef enum EngineSystemColor {
+  ENGINE_SYSTEM_COLOR_WINDOW = 0,      /* background of content */
+  ENGINE_SYSTEM_COLOR_WINDOW_TEXT = 1, /* text and borders on it */
+  ENGINE_SYSTEM_COLOR_HIGHLIGHT = 2,   /* selection, focus */
+  ENGINE_SYSTEM_COLOR_HIGHLIGHT_TEXT = 3,
+  ENGINE_SYSTEM_COLOR_BUTTON_FACE = 4,
+  ENGINE_SYSTEM_COLOR_BUTTON_TEXT = 5,
+  ENGINE_SYSTEM_COLOR_GRAY_TEXT = 6, /* disabled */
+  ENGINE_SYSTEM_COLOR_HOT_LIGHT = 7, /* hyperlinks, hovered */
+  ENGINE_SYSTEM_COLOR_COUNT = 8,
+} EngineSystemColor;
+
+typedef struct EngineSystemSettings {
+  uint32_t size;        /* sizeof(EngineSystemSettings) as the filler knows it */
+  int32_t highContrast; /* 1 while a contrast theme is on: draw with colors only */
+  uint32_t colors[ENGINE_SYSTEM_COLOR_COUNT];
+  /* The caret's half period: shown this long, then hidden as long; 0 for a caret that does not
+   * blink. */
+  int32_t caretBlinkMillis;
+  int32_t caretWidth; /* in pixels at 96 DPI, so that it grows with the scale */
+} EngineSystemSettings;
 
 /*
  * Accessibility. Every node has an identity that stays the same while the control it stands
@@ -222,6 +268,13 @@ typedef enum EngineModifiers {
   ENGINE_MOD_ALT = 4,
 } EngineModifiers;
 
+/* What moves the pointer. A finger or a pen that drags pans what is under it. */
+typedef enum EnginePointerKind {
+  ENGINE_POINTER_KIND_MOUSE = 0,
+  ENGINE_POINTER_KIND_TOUCH = 1,
+  ENGINE_POINTER_KIND_PEN = 2,
+} EnginePointerKind;
+
 /* Positions are in device pixels; the application divides by its scale. */
 typedef struct EnginePointerEvent {
   EnginePointerPhase phase;
@@ -231,12 +284,20 @@ typedef struct EnginePointerEvent {
   double x;
   double y;
   double wheelDeltaY; /* in lines, positive scrolls content down (wheel towards the user) */
+  int32_t kind;       /* version 5: EnginePointerKind; the event ends before it in earlier ones */
 } EnginePointerEvent;
+
+/* The size of an earlier version's pointer event: everything before kind. */
+#define ENGINE_POINTER_EVENT_V4_SIZE ((uint32_t)offsetof(EnginePointerEvent, kind))
+
+/* EngineKeyEvent.down: a key held long enough that the keyboard repeats it (version 5; earlier
+ * embedders send 1 for repeats too). */
+#define ENGINE_KEY_REPEAT 2
 
 /* Key codes: the values of Windows virtual keys, which both embedders produce. */
 typedef struct EngineKeyEvent {
   int32_t keyCode;
-  int32_t down; /* 1 press or repeat, 0 release */
+  int32_t down; /* 1 press, ENGINE_KEY_REPEAT an auto-repeat of a key held, 0 release */
   uint32_t modifiers;
 } EngineKeyEvent;
 
@@ -262,10 +323,16 @@ typedef struct EngineAppCallbacks {
    * the following updates). utf8 is the text of SET_TEXT, otherwise null; number is the offset
    * of SCROLL_TO, otherwise 0. */
   int32_t (*onAccessibilityAction)(void* context, uint64_t nodeId, int32_t action, const char* utf8, double number);
+
+  /* Version 5. The system's settings changed (a contrast theme switched on or off, a colour,
+   * the caret's blink time or width): read them again. */
+  void (*onSystemSettingsChanged)(void* context);
 } EngineAppCallbacks;
 
 /* The size of a callbacks table of version 1 or 2: everything before onAccessibilityRequest. */
 #define ENGINE_CALLBACKS_V2_SIZE ((uint32_t)offsetof(EngineAppCallbacks, onAccessibilityRequest))
+/* The size of a callbacks table of version 3 or 4: everything before onSystemSettingsChanged. */
+#define ENGINE_CALLBACKS_V4_SIZE ((uint32_t)offsetof(EngineAppCallbacks, onSystemSettingsChanged))
 
 /* Returns 0 when the services table is usable; callbacks must then be filled in. */
 typedef int32_t (*EngineAppBindFunction)(const EngineServices* services, EngineAppCallbacks* callbacks);

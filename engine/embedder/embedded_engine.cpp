@@ -5,6 +5,7 @@
 #include "embedder_error.h"
 #include "gdi_font_loader.h"
 #include "project_paths.h"
+#include "system_settings_reader.h"
 #include "utf_conversion.h"
 
 #include <utility>
@@ -105,7 +106,10 @@ void EmbeddedEngine::attachView(ViewWindow* view) {
   // Providers handed out for the old view answer that they are gone.
   if (view != view_) accessibility_.reset();
   view_ = view;
-  if (view_) requestFrame();
+  if (view_) {
+    view_->setTextInputCaret(textInputCaret_ ? &*textInputCaret_ : nullptr);
+    requestFrame();
+  }
 }
 
 LRESULT EmbeddedEngine::accessibilityRoot(HWND, WPARAM wparam, LPARAM lparam) {
@@ -115,7 +119,7 @@ LRESULT EmbeddedEngine::accessibilityRoot(HWND, WPARAM wparam, LPARAM lparam) {
 }
 
 AccessibilityBridge* EmbeddedEngine::accessibility() {
-  if (!view_ || app_.size < sizeof(EngineAppCallbacks) || !app_.onAccessibilityRequest || !app_.onAccessibilityAction) {
+  if (!view_ || app_.size < ENGINE_CALLBACKS_V4_SIZE || !app_.onAccessibilityRequest || !app_.onAccessibilityAction) {
     return nullptr;
   }
   if (!accessibility_) {
@@ -139,6 +143,12 @@ void EmbeddedEngine::reloadSystemFonts() {
   systemFonts_.clear();
   app_.onFontsChanged(app_.context);
   requestFrame();
+}
+
+void EmbeddedEngine::systemSettingsChanged() {
+  if (app_.size >= sizeof(EngineAppCallbacks) && app_.onSystemSettingsChanged) {
+    app_.onSystemSettingsChanged(app_.context);
+  }
 }
 
 void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
@@ -248,6 +258,12 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
     auto& engine = engineOf(context);
     engine.cursor_ = cursor;
     if (engine.view_) engine.view_->refreshCursor();
+  };
+  s.systemSettings = [](void*, EngineSystemSettings* out) -> int32_t { return readSystemSettings(out); };
+  s.setTextInputCaret = [](void* context, const EngineRect* caret) {
+    auto& engine = engineOf(context);
+    engine.textInputCaret_ = caret ? std::optional<EngineRect>(*caret) : std::nullopt;
+    if (engine.view_) engine.view_->setTextInputCaret(caret);
   };
   s.log = [](void*, EngineLogLevel level, const char* utf8) {
     writeDiagnosticLine(std::string("app ") + levelName(level) + ": " + (utf8 ? utf8 : ""));

@@ -13,6 +13,7 @@
 #include "view_window.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void requestFrame();
   void setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData);
   void reloadSystemFonts();
+  // The user's settings may have changed: an application that reads them reads them again.
+  void systemSettingsChanged();
 
   // LoopWindow::Handler
   void wakeDue() override;
@@ -84,6 +87,8 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   bool producingFrame_ = false;
   bool presentedDuringFrame_ = false;
   bool presentedOnce_ = false;
+  // The focused field's caret, kept for a view attached later.
+  std::optional<EngineRect> textInputCaret_;
   UiEngineNextFrameCallback nextFrame_ = nullptr;
   void* nextFrameUserData_ = nullptr;
 };

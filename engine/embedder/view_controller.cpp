@@ -1,6 +1,7 @@
 #include "view_controller.h"
 
 #include "embedder_error.h"
+#include "system_settings_reader.h"
 
 namespace engine::embedder {
 
@@ -28,6 +29,9 @@ bool ViewController::handleTopLevelMessage(HWND, UINT message, WPARAM wparam, LP
     // host's, so the message is not reported handled; the resize's WM_SIZE brings the frame.
     view_->setDpi(HIWORD(wparam));
   }
+  // Told only to top-level windows. Not handled: the host's own handling (its title bar's theme)
+  // still sees it.
+  if (announcesSettingsChange(message)) engine_->systemSettingsChanged();
   return false;
 }
 

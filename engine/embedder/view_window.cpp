@@ -5,6 +5,7 @@
 #include "embedder_error.h"
 #include "window_class.h"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -65,6 +66,15 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
+}
+
+// Mouse messages that the system made from a finger or a pen carry a signature in their extra
+// information; the bit 0x80 tells touch from pen.
+EnginePointerKind pointerKindOfMessage() {
+  const auto extra = static_cast<std::uint32_t>(GetMessageExtraInfo());
+  constexpr std::uint32_t kSignatureMask = 0xFFFFFF00, kPenOrTouch = 0xFF515700, kTouch = 0x80;
+  if ((extra & kSignatureMask) != kPenOrTouch) return ENGINE_POINTER_KIND_MOUSE;
+  return (extra & kTouch) ? ENGINE_POINTER_KIND_TOUCH : ENGINE_POINTER_KIND_PEN;
 }
 
 bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -216,6 +226,47 @@ void ViewWindow::refreshCursor() {
   if (window_ && (pointerInside_ || GetCapture() == window_.get())) SetCursor(systemCursor(client_.cursor()));
 }
 
+void ViewWindow::setTextInputCaret(const EngineRect* caret) {
+  if (caret) {
+    textCaret_ = RECT{caret->x, caret->y, caret->x + std::max(1, caret->width), caret->y + std::max(1, caret->height)};
+  } else {
+    textCaret_.reset();
+  }
+  placeSystemCaret();
+}
+
+void ViewWindow::placeSystemCaret() {
+  if (!window_) return;
+  HWND view = window_.get();
+  if (!textCaret_ || GetFocus() != view) {
+    if (systemCaret_) DestroyCaret();
+    systemCaret_ = false;
+    return;
+  }
+  const RECT& r = *textCaret_;
+  // Made again for each size; never shown: the frame draws the caret the user sees.
+  if (!systemCaret_ || r.right - r.left != caretSize_.cx || r.bottom - r.top != caretSize_.cy) {
+    if (systemCaret_) DestroyCaret();
+    systemCaret_ = CreateCaret(view, nullptr, r.right - r.left, r.bottom - r.top) != 0;
+    caretSize_ = {r.right - r.left, r.bottom - r.top};
+  }
+  if (systemCaret_) SetCaretPos(r.left, r.top);
+  if (HIMC context = ImmGetContext(view)) {
+    // The composition starts at the caret; the candidate list keeps out of the line.
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = {r.left, r.top};
+    ImmSetCompositionWindow(context, &composition);
+    CANDIDATEFORM candidates{};
+    candidates.dwIndex = 0;
+    candidates.dwStyle = CFS_EXCLUDE;
+    candidates.ptCurrentPos = {r.left, r.bottom};
+    candidates.rcArea = r;
+    ImmSetCandidateWindow(context, &candidates);
+    ImmReleaseContext(view, context);
+  }
+}
+
 void ViewWindow::sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines) {
   EnginePointerEvent event{};
   event.phase = phase;
@@ -225,10 +276,15 @@ void ViewWindow::sendPointer(EnginePointerPhase phase, int button, int clickCoun
   event.x = GET_X_LPARAM(position);
   event.y = GET_Y_LPARAM(position);
   event.wheelDeltaY = wheelLines;
+  event.kind = pointerKindOfMessage();
   client_.pointer(event);
 }
 
-void ViewWindow::buttonDown(int button, int clickCount, LPARAM position) {
+void ViewWindow::buttonDown(int button, LPARAM position) {
+  // Counted here for every press, the system's double clicks included: it names no third.
+  const int clickCount =
+      clicks_.press(button, static_cast<DWORD>(GetMessageTime()), POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)},
+                    ClickCounter::systemLimits());
   // A click in a child window does not move the keyboard focus by itself.
   if (GetFocus() != window_.get()) SetFocus(window_.get());
   // Captured while any button is held, so a drag that leaves the view still ends here.
@@ -340,22 +396,22 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       }
       return 0;
     case WM_LBUTTONDOWN:
-      buttonDown(1, 1, lparam);
+      buttonDown(1, lparam);
       return 0;
     case WM_RBUTTONDOWN:
-      buttonDown(2, 1, lparam);
+      buttonDown(2, lparam);
       return 0;
     case WM_MBUTTONDOWN:
-      buttonDown(3, 1, lparam);
+      buttonDown(3, lparam);
       return 0;
     case WM_LBUTTONDBLCLK:  // stands for the second button down of a double click
-      buttonDown(1, 2, lparam);
+      buttonDown(1, lparam);
       return 0;
     case WM_RBUTTONDBLCLK:
-      buttonDown(2, 2, lparam);
+      buttonDown(2, lparam);
       return 0;
     case WM_MBUTTONDBLCLK:
-      buttonDown(3, 2, lparam);
+      buttonDown(3, lparam);
       return 0;
     case WM_LBUTTONUP:
       buttonUp(1, lparam);
@@ -398,7 +454,11 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       // that TranslateMessage makes of it means anything to the toolkit.
       if (wparam == VK_PACKET) return 0;
       const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-      EngineKeyEvent event{static_cast<int32_t>(wparam), down ? 1 : 0, currentModifiers()};
+      // Bit 30 is the key's state before this message: down already means the keyboard repeats
+      // a key held, which a button must not take for another press.
+      const bool repeat = down && (lparam & (1 << 30)) != 0;
+      EngineKeyEvent event{static_cast<int32_t>(wparam), repeat ? ENGINE_KEY_REPEAT : (down ? 1 : 0),
+                           currentModifiers()};
       client_.key(event);
       // Shift+F10 opens the toolkit's context menu; the default handling would put the window
       // in menu mode instead, taking the keys that follow.
@@ -432,10 +492,15 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       break;
     case WM_SETFOCUS:
       client_.focus(true);
+      placeSystemCaret();
       return 0;
     case WM_KILLFOCUS:
       pendingHighSurrogate_ = 0;
+      clicks_.reset();
       client_.focus(false);
+      // The thread's one caret goes with the focus.
+      if (systemCaret_) DestroyCaret();
+      systemCaret_ = false;
       return 0;
     default:
       break;

@@ -6,10 +6,12 @@
 // has a size before the host reparents it into its own window with SetParent.
 #pragma once
 
+#include "click_counter.h"
 #include "engine_app_abi.h"
 #include "win32_handles.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,6 +70,10 @@ class ViewWindow {
   int framesPresented() const { return framesPresented_; }
   // Shows the application's cursor now if the pointer is over the view.
   void refreshCursor();
+  // Where the focused field's caret is (null: no field has the focus). The input method's
+  // composition window is put there, and the system caret (hidden: the frame draws the caret),
+  // which is what magnifiers and input methods follow.
+  void setTextInputCaret(const EngineRect* caret);
 
   LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void windowDestroyed() { window_.release(); }
@@ -78,7 +84,7 @@ class ViewWindow {
   void paint(HDC dc, const RECT& area);
   void paintUpdateRegion(HWND window);
   void sendPointer(EnginePointerPhase phase, int button, int clickCount, LPARAM position, double wheelLines = 0);
-  void buttonDown(int button, int clickCount, LPARAM position);
+  void buttonDown(int button, LPARAM position);
   void buttonUp(int button, LPARAM position);
   // Tells the application once that the pointer is no longer over the view.
   void pointerLeft();
@@ -107,6 +113,13 @@ class ViewWindow {
   bool pointerInside_ = false;
   bool leavePending_ = false;  // the pointer left during a drag; told when the buttons come up
   wchar_t pendingHighSurrogate_ = 0;
+  ClickCounter clicks_;
+
+  // Places the system caret and the composition window at textCaret_ while the view has the focus.
+  void placeSystemCaret();
+  std::optional<RECT> textCaret_;
+  bool systemCaret_ = false;  // this view owns the thread's caret
+  SIZE caretSize_{};
 };
 
 }  // namespace engine::embedder

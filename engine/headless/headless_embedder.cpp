@@ -114,6 +114,17 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.setClipboardText = [](void* context, const char* utf8) { self(context).clipboard = utf8; };
   s.setCursor = [](void* context, EngineCursor cursor) { self(context).cursor = cursor; };
   s.log = [](void* context, EngineLogLevel, const char* utf8) { self(context).logLines.emplace_back(utf8); };
+  s.systemSettings = [](void* context, EngineSystemSettings* out) -> int32_t {
+    const auto& settings = self(context).systemSettings;
+    if (!out || !settings) return 1;
+    const uint32_t size = std::min<uint32_t>(out->size, sizeof(EngineSystemSettings));
+    std::memcpy(out, &*settings, size);
+    out->size = size;
+    return 0;
+  };
+  s.setTextInputCaret = [](void* context, const EngineRect* caret) {
+    self(context).textInputCaret = caret ? std::optional<EngineRect>(*caret) : std::nullopt;
+  };
   return s;
 }
 
@@ -263,9 +274,9 @@ bool HeadlessEmbedder::writeLastFramePng(const std::string& path) const {
 }
 
 void HeadlessEmbedder::sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks,
-                                   std::uint32_t modifiers, double wheelLines) {
+                                   std::uint32_t modifiers, double wheelLines, EnginePointerKind kind) {
   if (!app_) return;
-  EnginePointerEvent event{phase, button, clicks, modifiers, x * options_.scale, y * options_.scale, wheelLines};
+  EnginePointerEvent event{phase, button, clicks, modifiers, x * options_.scale, y * options_.scale, wheelLines, kind};
   app_->onPointer(app_->context, &event);
   runPending();
 }
@@ -295,6 +306,26 @@ void HeadlessEmbedder::key(int keyCode, bool down, std::uint32_t modifiers) {
   app_->onKey(app_->context, &event);
   runPending();
 }
+void HeadlessEmbedder::keyRepeat(int keyCode, std::uint32_t modifiers) {
+  if (!app_) return;
+  EngineKeyEvent event{keyCode, ENGINE_KEY_REPEAT, modifiers};
+  app_->onKey(app_->context, &event);
+  runPending();
+}
+void HeadlessEmbedder::touchDown(double x, double y, EnginePointerKind kind) {
+  sendPointer(ENGINE_POINTER_DOWN, x, y, 1, 1, 0, 0, kind);
+}
+void HeadlessEmbedder::touchMove(double x, double y, EnginePointerKind kind) {
+  sendPointer(ENGINE_POINTER_MOVE, x, y, 0, 0, 0, 0, kind);
+}
+void HeadlessEmbedder::touchUp(double x, double y, EnginePointerKind kind) {
+  sendPointer(ENGINE_POINTER_UP, x, y, 1, 0, 0, 0, kind);
+}
+void HeadlessEmbedder::systemSettingsChanged() {
+  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onSystemSettingsChanged) return;
+  app_->onSystemSettingsChanged(app_->context);
+  runPending();
+}
 void HeadlessEmbedder::pressKey(int keyCode, std::uint32_t modifiers) {
   key(keyCode, true, modifiers);
   key(keyCode, false, modifiers);
@@ -310,7 +341,7 @@ void HeadlessEmbedder::focus(bool focused) {
   runPending();
 }
 bool HeadlessEmbedder::requestAccessibility() {
-  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onAccessibilityRequest) return false;
+  if (!app_ || app_->size < ENGINE_CALLBACKS_V4_SIZE || !app_->onAccessibilityRequest) return false;
   app_->onAccessibilityRequest(app_->context);
   runPending();
   return true;
@@ -318,7 +349,7 @@ bool HeadlessEmbedder::requestAccessibility() {
 
 bool HeadlessEmbedder::accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
                                            double number) {
-  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onAccessibilityAction) return false;
+  if (!app_ || app_->size < ENGINE_CALLBACKS_V4_SIZE || !app_->onAccessibilityAction) return false;
   const bool taken = app_->onAccessibilityAction(app_->context, nodeId, action, utf8, number) == 0;
   runPending();
   return taken;

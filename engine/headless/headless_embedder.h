@@ -94,10 +94,24 @@ class HeadlessEmbedder {
   void click(double x, double y);
   void wheel(double x, double y, double lines);
   void key(int keyCode, bool down, std::uint32_t modifiers = 0);
+  // The keyboard repeating a key that is held down.
+  void keyRepeat(int keyCode, std::uint32_t modifiers = 0);
   void pressKey(int keyCode, std::uint32_t modifiers = 0);  // down then up
   void typeText(const std::string& utf8);
   void focus(bool focused);
   void fontsChanged();
+  // What a finger or a pen (rather than the mouse) does; the pointer calls above are the mouse's.
+  void touchDown(double x, double y, EnginePointerKind kind = ENGINE_POINTER_KIND_TOUCH);
+  void touchMove(double x, double y, EnginePointerKind kind = ENGINE_POINTER_KIND_TOUCH);
+  void touchUp(double x, double y, EnginePointerKind kind = ENGINE_POINTER_KIND_TOUCH);
+
+  // --- the user's settings ---
+  // What systemSettings answers; none: the service fails, as on a platform without settings.
+  std::optional<EngineSystemSettings> systemSettings;
+  // Tells the application that the settings changed (set systemSettings first).
+  void systemSettingsChanged();
+  // Where the focused field last said its caret is (device pixels); none when no field has it.
+  std::optional<EngineRect> textInputCaret;
 
   // --- accessibility, as an assistive client sees it ---
   // Asks the application for its tree (sent with the next frame); false for an application
@@ -133,7 +147,7 @@ class HeadlessEmbedder {
   void checkLentFrame();
   std::optional<std::string> fontPath(const std::string& family, int weight) const;
   void sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks, std::uint32_t modifiers,
-                   double wheel = 0);
+                   double wheel = 0, EnginePointerKind kind = ENGINE_POINTER_KIND_MOUSE);
 
   HeadlessOptions options_;
   EngineServices services_{};

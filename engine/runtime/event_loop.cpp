@@ -39,6 +39,10 @@ EngineServices knownServices(const EngineServices& services) {
   std::memcpy(&known, &services, std::min<std::size_t>(services.size, sizeof(EngineServices)));
   if (services.version < 2) known.presentFrameDamage = nullptr;
   if (services.version < 4) known.presentRetainedFrame = nullptr;
+  if (services.version < 5) {
+    known.systemSettings = nullptr;
+    known.setTextInputCaret = nullptr;
+  }
   return known;
 }
 
@@ -74,10 +78,20 @@ void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
     loopOf(context).frames_.produceFrame(width, height, scale);
   };
   callbacks.onPointer = [](void* context, const EnginePointerEvent* event) {
-    if (auto* sink = loopOf(context).input_) sink->onPointer(*event);
+    EventLoop& loop = loopOf(context);
+    if (!loop.input_) return;
+    if (loop.services_.version >= 5) return loop.input_->onPointer(*event);
+    // An earlier embedder's event ends before its kind: only the mouse made those.
+    EnginePointerEvent known{};
+    std::memcpy(&known, event, ENGINE_POINTER_EVENT_V4_SIZE);
+    known.kind = ENGINE_POINTER_KIND_MOUSE;
+    loop.input_->onPointer(known);
   };
   callbacks.onKey = [](void* context, const EngineKeyEvent* event) {
     if (auto* sink = loopOf(context).input_) sink->onKey(*event);
+  };
+  callbacks.onSystemSettingsChanged = [](void* context) {
+    if (auto* sink = loopOf(context).input_) sink->onSystemSettingsChanged();
   };
   callbacks.onText = [](void* context, const char* utf8) {
     if (auto* sink = loopOf(context).input_) sink->onText(utf8);

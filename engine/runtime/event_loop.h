@@ -30,6 +30,8 @@ class InputSink {
   virtual void onText(const char* utf8) = 0;
   virtual void onFocus(bool focused) = 0;
   virtual void onFontsChanged() = 0;
+  // The user's settings (contrast theme, caret) changed; read them again from the services.
+  virtual void onSystemSettingsChanged() {}
   // An assistive client asked for the accessibility tree; acting on one of its nodes.
   virtual void onAccessibilityRequest() {}
   virtual bool onAccessibilityAction(std::uint64_t /*nodeId*/, EngineAccessibilityAction /*action*/,
