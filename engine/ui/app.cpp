@@ -120,11 +120,13 @@ void App::onPointer(const EnginePointerEvent& event) {
   e.clickCount = event.clickCount;
   e.modifiers = event.modifiers;
   e.wheelLines = static_cast<float>(event.wheelDeltaY);
+  if (event.kind == ENGINE_POINTER_KIND_TOUCH) e.kind = PointerKind::Touch;
+  if (event.kind == ENGINE_POINTER_KIND_PEN) e.kind = PointerKind::Pen;
   tree_.dispatchPointer(e);
 }
 
 void App::onKey(const EngineKeyEvent& event) {
-  tree_.dispatchKey(KeyEvent{event.keyCode, event.down != 0, event.modifiers});
+  tree_.dispatchKey(KeyEvent{event.keyCode, event.down != 0, event.modifiers, event.down == ENGINE_KEY_REPEAT});
 }
 
 void App::onText(const char* utf8) {
@@ -135,6 +137,15 @@ void App::onFocus(bool focused) { tree_.focus().windowFocusChanged(focused); }
 
 void App::onFontsChanged() {
   services_.reloadFonts();
+  painter_.invalidate();
+  services_.requestFrame();
+}
+
+void App::onSystemSettingsChanged() {
+  if (!services_.refreshSystemSettings()) return;
+  // Colours and the caret are read in builds all over the tree: every place builds again, and
+  // the whole frame is painted anew.
+  tree_.rebuildEverything();
   painter_.invalidate();
   services_.requestFrame();
 }

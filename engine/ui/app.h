@@ -54,6 +54,7 @@ class App final : public InputSink {
   void onText(const char* utf8) override;
   void onFocus(bool focused) override;
   void onFontsChanged() override;
+  void onSystemSettingsChanged() override;
   void onAccessibilityRequest() override;
   bool onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
                              double number) override;

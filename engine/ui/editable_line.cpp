@@ -55,7 +55,7 @@ class EditableLineNode final : public NodeFor<EditableLine> {
       g.laidText = config().shown;
       g.laidStyle = style;
     }
-    const float caretRoom = EditableText::kCaretWidth;
+    const float caretRoom = config().caretWidth;
     const float width = c.boundedWidth() ? c.maxWidth : g.paragraph.width() + caretRoom;
     const Size size = c.constrain({width, g.paragraph.lineHeight()});
 
@@ -63,8 +63,12 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     // the start (after a deletion the text slides back).
     const float caretX = g.paragraph.xForOffset(config().selection.extent);
     const float maxScroll = std::max(0.f, g.paragraph.width() + caretRoom - size.width);
-    if (caretX - g.scrollX > size.width - caretRoom) g.scrollX = caretX - size.width + caretRoom;
-    if (caretX < g.scrollX) g.scrollX = caretX;
+    if (!config().focused) {
+      g.scrollX = 0;
+    } else {
+      if (caretX - g.scrollX > size.width - caretRoom) g.scrollX = caretX - size.width + caretRoom;
+      if (caretX < g.scrollX) g.scrollX = caretX;
+    }
     g.scrollX = std::clamp(g.scrollX, 0.f, maxScroll);
     return size;
   }
@@ -78,19 +82,21 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     const float left = box.x - g.scrollX;
     canvas.save();
     // The caret at the right edge stays whole; anything further is cut.
-    canvas.clipRect({box.x - EditableText::kCaretWidth, box.y, box.width + 2 * EditableText::kCaretWidth, box.height});
+    const float caretWidth = line.caretWidth;
+    canvas.clipRect({box.x - caretWidth, box.y, box.width + 2 * caretWidth, box.height});
     if (line.focused && !line.selection.collapsed()) {
       const float x0 = g.paragraph.xForOffset(line.selection.start());
       const float x1 = g.paragraph.xForOffset(line.selection.end());
       canvas.fillRect({left + x0, box.y, x1 - x0, box.height}, line.selectionColor);
     }
     context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, color_);
-    if (line.focused && line.caretVisible) {
-      const float x = g.paragraph.xForOffset(line.selection.extent);
-      canvas.fillRect({left + x - EditableText::kCaretWidth / 2, box.y, EditableText::kCaretWidth, box.height},
-                      line.cursorColor);
-    }
+    const float caretX = g.paragraph.xForOffset(line.selection.extent);
+    const Rect caret{left + caretX - caretWidth / 2, box.y, caretWidth, box.height};
+    if (line.focused && line.caretVisible) canvas.fillRect(caret, line.cursorColor);
     canvas.restore();
+    // Painted again whenever the caret moves or the line does; reported whether or not it is
+    // in its shown half of the blink.
+    if (line.focused) context.services.setTextInputCaret(canvas.mapToDevice(caret));
   }
 
  private:

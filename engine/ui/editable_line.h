@@ -1,5 +1,7 @@
 // EditableLine: the painted line of an EditableText: its text on one line, the selection
-// behind it and the caret, scrolled sideways to keep the caret in view.
+// behind it and the caret, scrolled sideways to keep the caret in view while focused and back to
+// the start of the text when not, so that a long URL shows its scheme and host at rest. While
+// focused it tells the platform where its caret is, for the input method's composition window.
 //
 // The layout and the scroll position belong to the field's state (LineGeometry), which
 // outlives rebuilds of this component and maps pointer positions to text offsets with it.
@@ -40,7 +42,7 @@ struct LineGeometry {
 class EditableLine final : public Component {
  public:
   EditableLine(LineGeometry& geometry, std::string shown, TextSelection selection, bool focused, bool caretVisible,
-               TextStyle style, Color cursorColor, Color selectionColor)
+               TextStyle style, Color cursorColor, Color selectionColor, float caretWidth = 2)
       : geometry(geometry),
         shown(std::move(shown)),
         selection(selection),
@@ -48,7 +50,8 @@ class EditableLine final : public Component {
         caretVisible(caretVisible),
         style(std::move(style)),
         cursorColor(cursorColor),
-        selectionColor(selectionColor) {}
+        selectionColor(selectionColor),
+        caretWidth(caretWidth) {}
   std::unique_ptr<Node> createNode() const override;
 
   LineGeometry& geometry;
@@ -59,6 +62,7 @@ class EditableLine final : public Component {
   const TextStyle style;
   const Color cursorColor;
   const Color selectionColor;
+  const float caretWidth;  // logical pixels, the system's when it asks for more
 };
 
 }  // namespace engine::ui

@@ -44,8 +44,9 @@ class EditableTextState final : public State<EditableText> {
         o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)} : selection;
     // While its menu is open the field still looks focused: the menu acts on what it shows.
     const bool looksFocused = focused_ || menuOpen_;
-    ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, looksFocused, caretVisible_, o.style,
-                                           o.cursorColor, o.selectionColor);
+    ComponentRef line =
+        make<EditableLine>(geometry_, shown, shownSelection, looksFocused, caretVisible_, o.style, o.cursorColor,
+                           o.selectionColor, context().services().systemSettings().caretWidth);
     if (o.decoration) line = o.decoration(line, FieldStatus{looksFocused, hovered_, text.empty(), o.enabled});
 
     PointerHandlers pointer;
@@ -233,6 +234,8 @@ class EditableTextState final : public State<EditableText> {
       restartBlink();
     } else {
       stopBlinking();
+      // The next field to take the focus tells where its caret is when it paints.
+      context().services().setTextInputCaret(std::nullopt);
     }
   }
 
@@ -244,8 +247,11 @@ class EditableTextState final : public State<EditableText> {
   }
 
   void scheduleBlink() {
+    // The user's blink time; a caret set not to blink stays shown.
+    const auto halfPeriod = context().services().systemSettings().caretBlinkHalfPeriod;
+    if (halfPeriod.count() <= 0) return;
     EventLoop& loop = context().services().loop();
-    blinkTimer_ = loop.addTimer(loop.now() + EditableText::kBlinkHalfPeriod, [this] {
+    blinkTimer_ = loop.addTimer(loop.now() + halfPeriod, [this] {
       blinkTimer_.reset();
       setState([&] { caretVisible_ = !caretVisible_; });
       scheduleBlink();

@@ -6,8 +6,9 @@
 // component's own state. Behaviour: a click places the caret, Shift+click and dragging
 // select, a double click selects a word and a triple click everything; the keys are those of
 // text_editing.h; typed text arrives as UTF-8 and replaces the selection. Text wider than the
-// field scrolls sideways to keep the caret in view. The caret blinks on a loop timer only while
-// the field has focus: one frame per blink, nothing in between.
+// field scrolls sideways to keep the caret in view, and shows its start when not focused. The
+// caret blinks on a loop timer only while the field has focus, at the user's blink time (or not
+// at all when they asked for none): one frame per blink, nothing in between.
 //
 // An obscured field shows one bullet per code point and never puts its text on the clipboard.
 //
@@ -75,8 +76,8 @@ class EditableText final : public StatefulComponent {
   TextEditingController& controller;
   const EditableTextOptions options;
 
+  // Without the user's own settings (system_settings.h).
   static constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(500);
-  static constexpr float kCaretWidth = 2;
 };
 
 inline ComponentRef editableText(TextEditingController& controller, EditableTextOptions options = {}) {

@@ -12,8 +12,11 @@ namespace engine::ui {
 
 enum class PointerPhase { Move, Down, Up, Leave, Wheel };
 
+enum class PointerKind { Mouse, Touch, Pen };
+
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Move;
+  PointerKind kind = PointerKind::Mouse;
   Point position;  // in the window
   Point local;     // relative to the receiving component's top-left, filled in on delivery
   int button = 0;
@@ -27,8 +30,10 @@ struct PointerEvent {
 
 struct KeyEvent {
   int keyCode = 0;
-  bool down = true;
+  bool down = true;  // also for an auto-repeat
   std::uint32_t modifiers = 0;
+  // The keyboard repeating a key held down: editing keys repeat, a button is pressed once.
+  bool repeat = false;
 
   bool shift() const { return (modifiers & ENGINE_MOD_SHIFT) != 0; }
   bool control() const { return (modifiers & ENGINE_MOD_CONTROL) != 0; }

@@ -11,13 +11,13 @@ class InteractiveState final : public State<Interactive> {
  public:
   void didUpdateComponent(const Component&) override {
     // A control disabled while pressed would otherwise stay drawn pressed.
-    if (!enabled()) pressed_ = false;
+    if (!enabled()) pressed_ = spaceHeld_ = false;
   }
 
   ComponentRef build(BuildPlace&) override {
     const InteractiveOptions& o = component().options;
     const bool on = enabled();
-    InteractionState look{on, hovered_ && on, pressed_ && on, focused_, focused_ && focusVisible_};
+    InteractionState look{on, hovered_ && on, (pressed_ || spaceHeld_) && on, focused_, focused_ && focusVisible_};
 
     PointerHandlers pointer;
     pointer.onHover = [this](bool hovered) {
@@ -36,15 +36,11 @@ class InteractiveState final : public State<Interactive> {
       setState([&] {
         focused_ = focused;
         focusVisible_ = focused && byKeyboard;
+        // A Space held while the focus leaves presses nothing, as with a Windows button.
+        if (!focused) spaceHeld_ = false;
       });
     };
-    focus.onKey = [this](const KeyEvent& e) {
-      if (!e.down || (e.keyCode != keys::Enter && e.keyCode != keys::Space)) return false;
-      if (e.control() || e.alt()) return false;
-      if (!enabled()) return false;
-      activate();
-      return true;
-    };
+    focus.onKey = [this](const KeyEvent& e) { return key(e); };
 
     SemanticsInfo info{
         .role = o.role, .label = o.label, .enabled = on, .checked = o.checked, .description = o.description};
@@ -57,6 +53,28 @@ class InteractiveState final : public State<Interactive> {
 
  private:
   bool enabled() const { return static_cast<bool>(component().options.onTap); }
+
+  // As Windows buttons and check boxes do: Enter acts on its press; Space shows the control
+  // pressed while it is held and acts once, on its release, whatever the keyboard repeats
+  // meanwhile. Repeats of either are taken and do nothing.
+  bool key(const KeyEvent& e) {
+    if (e.keyCode != keys::Enter && e.keyCode != keys::Space) return false;
+    if (e.control() || e.alt() || !enabled()) return false;
+    if (e.keyCode == keys::Enter) {
+      if (!e.down) return false;
+      if (!e.repeat) activate();
+      return true;
+    }
+    if (e.down) {
+      if (!e.repeat && !spaceHeld_) setState([&] { spaceHeld_ = true; });
+      return true;
+    }
+    // A release whose press went elsewhere (the focus came here while Space was held) is not ours.
+    if (!spaceHeld_) return false;
+    setState([&] { spaceHeld_ = false; });
+    activate();
+    return true;
+  }
   void activate() {
     // Copied: the tap may rebuild the parent and hand this state a new component.
     auto tap = component().options.onTap;
@@ -67,6 +85,7 @@ class InteractiveState final : public State<Interactive> {
   bool pressed_ = false;
   bool focused_ = false;
   bool focusVisible_ = false;
+  bool spaceHeld_ = false;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Interactive: the behaviour shared by everything a person presses: buttons, check boxes,
-// clickable rows. It is tapped by the pointer or activated by Enter or Space when focused,
-// takes part in Tab order, shows the hand cursor, reports itself to semantics, and hands its
-// hovered / pressed / focused state to a builder that draws it (state layers, focus ring).
+// clickable rows. It is tapped by the pointer or, when focused, activated by Enter on its press
+// or by Space on its release (once, however long the key is held), takes part in Tab order, shows the hand cursor,
+// reports itself to semantics, and hands its hovered / pressed / focused state to a builder that draws it (state
+// layers, focus ring).
 //
 // Without an onTap it is disabled: it ignores taps and keys, is skipped by Tab, and says so
 // in semantics.

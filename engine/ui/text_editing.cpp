@@ -188,10 +188,14 @@ bool applyKey(TextEditingValue& value, const KeyEvent& key, const EditingEnviron
       moveCaret(value, to, shift);
       return true;
     }
+    // A single line has no line above or below: Up and Down go to its start and its end, and
+    // are the field's, so that the page around it does not scroll.
     case keys::Home:
+    case keys::Up:
       moveCaret(value, 0, shift);
       return true;
     case keys::End:
+    case keys::Down:
       moveCaret(value, text.size(), shift);
       return true;
     case keys::Backspace:

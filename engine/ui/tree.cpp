@@ -48,6 +48,16 @@ void Tree::rebuildDirty() {
   }
 }
 
+void Tree::rebuildEverything() {
+  if (!root_) return;
+  scratch_.assign(1, root_.get());
+  for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    for (const auto& child : scratch_[i]->children()) scratch_.push_back(child.get());
+  }
+  for (Node* node : scratch_) node->markNeedsBuild();
+  scratch_.clear();
+}
+
 void Tree::layout(Size windowSize) {
   windowSize_ = windowSize;
   nodesLaidOut_ = 0;

@@ -42,6 +42,8 @@ class Tree {
   void unscheduleBuild(Node* node);
   bool hasDirtyNodes() const { return !dirty_.empty(); }
   void rebuildDirty();
+  // Every place builds again before the next frame (the user's settings changed).
+  void rebuildEverything();
 
   // Lays the tree out in a window of this size (logical pixels) and places every node in it.
   // Only the nodes that changed, or whose constraints did, run their layout (node.h).

@@ -3,6 +3,7 @@
 #include "animation_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 
@@ -12,7 +13,32 @@ UiServices::UiServices(EventLoop& loop, UiOptions options)
       fontSource_(loop.services()),
       fonts_(std::make_unique<text::FontCollection>(fontSource_, options_.fallbackFamilies)),
       painter_(glyphs_),
-      icons_(loop.services()) {}
+      icons_(loop.services()),
+      systemSettings_(SystemSettings::read(loop.services())) {}
+
+bool UiServices::refreshSystemSettings() {
+  SystemSettings now = SystemSettings::read(loop_.services());
+  if (now == systemSettings_) return false;
+  systemSettings_ = now;
+  return true;
+}
+
+void UiServices::setTextInputCaret(const std::optional<Rect>& deviceRect) {
+  std::optional<EngineRect> device;
+  if (deviceRect) {
+    const auto pixel = [](float v) { return static_cast<int32_t>(std::lround(v)); };
+    device = EngineRect{pixel(deviceRect->x), pixel(deviceRect->y), std::max(1, pixel(deviceRect->width)),
+                        std::max(1, pixel(deviceRect->height))};
+  }
+  const auto same = [](const std::optional<EngineRect>& a, const std::optional<EngineRect>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+  };
+  if (same(device, textInputCaret_)) return;
+  textInputCaret_ = device;
+  const EngineServices& s = loop_.services();
+  if (s.setTextInputCaret) s.setTextInputCaret(s.context, device ? &*device : nullptr);
+}
 
 void UiServices::reloadFonts() {
   // The cache is keyed by face address: emptied first, so that no glyph of a freed face can be

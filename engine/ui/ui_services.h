@@ -5,7 +5,9 @@
 // their tree, builds from their context.
 #pragma once
 
+#include "constraints.h"
 #include "icon_codepoints.h"
+#include "system_settings.h"
 
 #include <event_loop.h>
 #include <font_collection.h>
@@ -50,6 +52,14 @@ class UiServices {
   text::TextPainter& textPainter() { return painter_; }
   IconCodepoints& icons() { return icons_; }
 
+  // The user's settings as last read; refreshSystemSettings reads them again and says whether
+  // anything changed.
+  const SystemSettings& systemSettings() const { return systemSettings_; }
+  bool refreshSystemSettings();
+  // Where the focused field's caret is (device pixels of the frame), for the input method's
+  // composition window; none when no field has the focus. Told to the embedder when it moves.
+  void setTextInputCaret(const std::optional<Rect>& deviceRect);
+
   // The cursor is set on the platform only when it changes.
   void setCursor(EngineCursor cursor);
   std::optional<std::string> clipboardText() const;
@@ -71,6 +81,8 @@ class UiServices {
   text::TextPainter painter_;
   IconCodepoints icons_;
   std::optional<EngineCursor> cursor_;
+  SystemSettings systemSettings_;
+  std::optional<EngineRect> textInputCaret_;
   std::vector<AnimationController*> animations_;
   std::vector<AnimationController*> ticking_;
 };

@@ -115,6 +115,9 @@ TEST_F(EditableTextTest, KeysTypingAndClipboard) {
        "before"},
       {"home and end", "abc", {1, 1}, false, {key(keys::Home)}, "abc", {0, 0}, "before"},
       {"end", "abc", {1, 1}, false, {key(keys::End)}, "abc", {3, 3}, "before"},
+      {"up on one line goes to its start", "abc", {2, 2}, false, {key(keys::Up)}, "abc", {0, 0}, "before"},
+      {"down on one line goes to its end", "abc", {1, 1}, false, {key(keys::Down)}, "abc", {3, 3}, "before"},
+      {"shift+down selects to the end", "abcd", {1, 1}, false, {key(keys::Down, kShift)}, "abcd", {1, 4}, "before"},
       {"shift+arrows select from the caret",
        "abcd",
        {4, 4},
@@ -280,6 +283,77 @@ TEST_F(EditableTextTest, LongTextScrollsToKeepTheCaretInView) {
   embedder().click(kFieldLeft + 1, midY());
   frame();
   EXPECT_EQ(controller.selection().extent, 0u) << "home scrolled back to the start";
+}
+
+TEST_F(EditableTextTest, AnUnfocusedFieldShowsTheStartOfItsText) {
+  startField(false, 60);
+  press(keys::Tab);
+  embedder().typeText("https://a.long.address.example/that/does/not/fit");
+  frame();
+  app().tree().focus().clear();
+  frame();
+  // At rest the start shows: a click at the left edge lands there, and the field keeps it.
+  embedder().click(kFieldLeft + 1, midY());
+  frame();
+  EXPECT_LE(controller.selection().extent, 1u);
+}
+
+// The user's caret: its blink time (none at all when they asked for no blink) and a width
+// thicker than the field's own, from the platform's settings, followed when they change.
+TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
+  controller.setText("ab");
+  startField();
+  press(keys::Tab);
+  press(keys::End);
+  const double scale = embedder().scale();
+  const int caretX = static_cast<int>(xOf("ab", 2) * scale);
+  const int caretY = static_cast<int>(midY() * scale);
+  const auto caretAt = [&](int dx) { return embedder().lastFramePixel(caretX + dx, caretY) == kCaretColor.argb; };
+
+  EngineSystemSettings settings{};
+  settings.size = sizeof(settings);
+  settings.caretBlinkMillis = 300;
+  settings.caretWidth = 6;
+  embedder().systemSettings = settings;
+  embedder().systemSettingsChanged();
+  press(keys::Left);
+  press(keys::End);  // the blink starts again from here
+  frame();
+  EXPECT_TRUE(caretAt(-2) && caretAt(2)) << "six pixels wide";
+  embedder().advance(std::chrono::milliseconds(299));
+  EXPECT_FALSE(embedder().frameRequested());
+  embedder().advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(caretAt(0)) << "hidden after the user's 300 ms";
+
+  settings.caretBlinkMillis = 0;
+  embedder().systemSettings = settings;
+  embedder().systemSettingsChanged();
+  press(keys::Left);
+  press(keys::End);
+  frame();
+  embedder().advance(std::chrono::seconds(5));
+  EXPECT_FALSE(frame()) << "a caret that does not blink asks for no frames";
+  EXPECT_TRUE(caretAt(0));
+}
+
+// The input method's composition window goes where the focused field's caret is.
+TEST_F(EditableTextTest, TheFocusedFieldTellsThePlatformWhereItsCaretIs) {
+  controller.setText("abc");
+  startField();
+  EXPECT_FALSE(embedder().textInputCaret) << "no field has the focus yet";
+  press(keys::Tab);
+  press(keys::End);
+  ASSERT_TRUE(embedder().textInputCaret);
+  const double scale = embedder().scale();
+  EXPECT_NEAR(embedder().textInputCaret->x + embedder().textInputCaret->width / 2.0, xOf("abc", 3) * scale, 1.5);
+  press(keys::Home);
+  EXPECT_NEAR(embedder().textInputCaret->x + embedder().textInputCaret->width / 2.0, xOf("abc", 0) * scale, 1.5);
+  const SemanticsNode field = node("field", SemanticsRole::TextField);
+  EXPECT_NEAR(embedder().textInputCaret->y, field.rect.y * scale, 1.5);
+  app().tree().focus().clear();
+  frame();
+  EXPECT_FALSE(embedder().textInputCaret);
 }
 
 TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {

@@ -168,3 +168,47 @@ TEST_F(InputTest, ControlDisabledWhileFocusedKeepsFocusButIgnoresKeys) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// As Windows buttons: Enter acts on its press, Space on its release, and neither acts again for
+// the keyboard's repeats of a key held down. Each case is what the keyboard sends, then how many
+// activations there are after each event.
+TEST_F(InputTest, EnterActsOnItsPressAndSpaceOnItsReleaseOnceHoweverLongTheyAreHeld) {
+  enum Event { Down, Repeat, Up, FocusLeaves };
+  struct Case {
+    const char* name;
+    int key;
+    std::vector<Event> events;
+    std::vector<int> activations;
+  };
+  const Case cases[] = {
+      {"Space held", keys::Space, {Down, Repeat, Repeat, Repeat, Up}, {0, 0, 0, 0, 1}},
+      {"Enter held", keys::Enter, {Down, Repeat, Repeat, Up}, {1, 1, 1, 1}},
+      {"Space held while the focus leaves", keys::Space, {Down, Repeat, FocusLeaves, Up}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    taps.clear();
+    start(column({button("One", count("One"), &looks), button("Two", count("Two"), &looks)}));
+    press(keys::Tab);
+    ASSERT_EQ(focusedLabel(), "One");
+    std::vector<int> seen;
+    for (Event e : c.events) {
+      if (e == Down) embedder().key(c.key, true);
+      if (e == Repeat) embedder().keyRepeat(c.key);
+      if (e == Up) embedder().key(c.key, false);
+      if (e == FocusLeaves) press(keys::Tab);
+      frame();
+      if (e == Repeat && c.key == keys::Space) {
+        EXPECT_TRUE(looks["One"].pressed) << c.name << ": held, it looks pressed";
+      }
+      seen.push_back(taps["One"] + taps["Two"]);
+    }
+    EXPECT_EQ(seen, c.activations) << c.name;
+    EXPECT_FALSE(looks["One"].pressed) << c.name << ": released, it no longer looks pressed";
+  }
+}
+
+}  // namespace
+}  // namespace engine::ui
