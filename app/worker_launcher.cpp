@@ -3,6 +3,7 @@
 // code and the last line of its output.
 #include "agent_home_state.h"
 #include "form_text.h"
+#include "redirected_reports.h"
 #include "store_python_stub.h"
 
 #include <file_system.h>
@@ -145,6 +146,17 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
     toast("Lancement du worker refusé : environnement ou arguments invalides.");
     co_return;
   }
+
+  // Whatever the outcome, the run's reports belong in the folder the user and the removal see.
+  // Copies: should the screen close meanwhile, the thread finishes on its own.
+  engine::Task<void> gathering = engine::runOnThread([directory = run.reportsDirectory, environment = run.environment] {
+    try {
+      bringBackRedirectedReports(directory, environment);
+    } catch (const std::exception&) {
+      // A report left in the package's copy is still the one its Python sees; the outcome stands.
+    }
+  });
+  co_await std::move(gathering);
 
   int exitCode = 0;
   std::string combined;

@@ -352,6 +352,44 @@ TEST_F(WorkerTest, A9009AfterOutputIsARunsOutcome) {
 }
 #endif
 
+std::string contentOf(const std::string& path) {
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A Store Python writes its reports into its package's copy of the folder, where the system
+// redirects what it creates under %LOCALAPPDATA% (here the executable's directory): after the run
+// they are in the reports folder itself, sub-folders kept, and a name taken there stays taken.
+TEST_F(WorkerTest, ReportsThatTheSystemRedirectedAreBroughtBackIntoTheReportsFolder) {
+  provideInterpreters({"py"});
+  environment["LOCALAPPDATA"] = directory();
+  const std::string copy =
+      inDirectory("Packages/PythonSoftwareFoundation.Python.3.12_qbz5n2kfra8p0/LocalCache/Local/reports");
+  std::filesystem::create_directories(std::filesystem::u8path(copy + kPathSeparator + "outbox"));
+  std::filesystem::create_directories(std::filesystem::u8path(inDirectory("Packages/Other.App_1234/LocalCache/Local")));
+  std::filesystem::create_directories(std::filesystem::u8path(inDirectory("reports")));
+  const auto in = [&](const char* name) { return copy + kPathSeparator + name; };
+  std::ofstream(std::filesystem::u8path(inDirectory("reports/20270102T120000Z-job-1.json"))) << "already here";
+  std::ofstream(std::filesystem::u8path(in("20270102T120000Z-job-1.json"))) << "same name";
+  std::ofstream(std::filesystem::u8path(in("outbox/20270102T110000Z-job-0.json"))) << "pending";
+  environment["FAKE_INTERPRETER_WRITE_FILE"] = in("20270102T223000Z-job-2.json");
+  prepare();
+  runToTheEnd();
+  EXPECT_TRUE(agent().shown("Worker terminé avec succès (py)."));
+
+  EXPECT_EQ(contentOf(inDirectory("reports/20270102T223000Z-job-2.json")), "written by the fake");
+  EXPECT_EQ(contentOf(inDirectory("reports/20270102T120000Z-job-1.json")), "already here");
+  EXPECT_EQ(contentOf(inDirectory("reports/20270102T120000Z-job-1-2.json")), "same name");
+  EXPECT_EQ(contentOf(inDirectory("reports/outbox/20270102T110000Z-job-0.json")), "pending");
+  int left = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::u8path(copy))) {
+    left += entry.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(left, 0);
+}
+
 // After a successful run, the outcomes that follow: a failed run takes the agent offline and
 // keeps the time of the success; finding no interpreter changes neither.
 TEST_F(WorkerTest, AfterASuccessAFailedRunGoesOfflineAndNoInterpreterChangesNothing) {

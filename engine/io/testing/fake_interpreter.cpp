@@ -9,6 +9,7 @@
 //   FAKE_INTERPRETER_STDOUT_HEX=<hex> bytes printed on standard output, for malformed text
 //   FAKE_INTERPRETER_STDERR_HEX=<hex> bytes printed on standard error
 //   FAKE_INTERPRETER_FLOOD=<bytes>   that many bytes of numbered lines on standard output first
+//   FAKE_INTERPRETER_WRITE_FILE=<path> write "written by the fake" into that file (a report)
 //   FAKE_INTERPRETER_SLEEP_MS=<ms>   sleep before exiting
 //   FAKE_INTERPRETER_EXIT=<code>     the exit code (default 0)
 //   FAKE_INTERPRETER_EMPTY_WRITE=1   first of all, one write of zero bytes on standard output
@@ -158,6 +159,9 @@ int run(const std::vector<std::string>& arguments) {
     record["arguments"] = arguments;
     record["environment"] = environment;
     std::ofstream(*path, std::ios::binary) << record.dump();
+  }
+  if (auto path = variable(environment, "FAKE_INTERPRETER_WRITE_FILE")) {
+    std::ofstream(*path, std::ios::binary) << "written by the fake";
   }
   if (auto flood = variable(environment, "FAKE_INTERPRETER_FLOOD")) {
     unsigned long long remaining = std::stoull(*flood);
