@@ -10,12 +10,19 @@ namespace {
 
 // One entry per failure type that an action may catch. The words name the type, so two
 // failures of one type read the same whatever their text.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kKindNames{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kKindNames{{
     {"AgentException", "accès refusé"},
     {"SocketException", "connexion impossible"},
     {"TimeoutException", "délai dépassé"},
     {"ArgumentError", "adresse invalide"},
     {"HandshakeException", "erreur TLS"},
+    // A refused certificate says why, in words that tell the user what to look at.
+    {"CertificateAuthorityException", "certificat non reconnu : autorité inconnue"},
+    {"CertificateValidityException", "certificat expiré ou pas encore valable"},
+    {"CertificateNameException", "certificat établi pour un autre nom"},
+    {"CertificateRevokedException", "certificat révoqué"},
+    // Not the workspace's refusal: the company proxy wants a sign-in.
+    {"ProxyAuthenticationException", "authentification du proxy requise"},
     {"HttpException", "réponse invalide"},
     {"FormatException", "texte illisible"},
     {"FileSystemException", "erreur de fichier"},

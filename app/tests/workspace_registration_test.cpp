@@ -174,7 +174,7 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeInFrenchAndNothingIsSentWithoutATo
       {"token refused: one kind with the missing token", server_->url("/status/401"), "tv_agent_0", "accès refusé"},
       {"a URL that cannot be used, before the token", "ftp://workspace.tarvik.example", "", "adresse invalide"},
       {"not HTTP", server_->garbageUrl("/"), "t", "réponse invalide"},
-      {"certificate refused", server_->httpsUrl("/"), "t", "erreur TLS"},
+      {"certificate refused", server_->httpsUrl("/"), "t", "certificat non reconnu : autorité inconnue"},
       {"nobody listening", "http://127.0.0.1:1", "t", "connexion impossible"},
   };
   for (const Case& c : cases) {

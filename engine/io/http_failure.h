@@ -10,8 +10,16 @@
 //   HttpTimeoutFailure    "TimeoutException"    one of the exchange's limits (http_limits.h)
 //                                               passed: a stall or the total; a kind of
 //                                               HttpConnectionFailure
-//   HttpTlsFailure        "HandshakeException"  the TLS handshake or the certificate check failed
+//   HttpTlsFailure        "HandshakeException"  the TLS handshake failed, or the certificate was
+//                                               refused for a cause not named below
+//   HttpCertificateFailure                      a kind of HttpTlsFailure: the certificate was
+//                                               refused for a cause the user can act on, one
+//                                               kind per cause (CertificateCause below)
 //   HttpProtocolFailure   "HttpException"       the server's answer is not valid HTTP
+//   HttpProxyAuthenticationFailure              the proxy asked for a sign-in (407) that the
+//                         "ProxyAuthenticationException"  client could not give: it offered no
+//                                               scheme signed in as the logged-on user, or it
+//                                               refused that sign-in
 #pragma once
 
 #include "failure.h"
@@ -39,11 +47,53 @@ class HttpTimeoutFailure : public HttpConnectionFailure {
 class HttpTlsFailure : public Failure {
  public:
   explicit HttpTlsFailure(const std::string& message) : Failure("HandshakeException", message) {}
+
+ protected:
+  HttpTlsFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+};
+
+// Why a server's certificate was refused, as far as the user can act on it: a company root to
+// install, a clock to set, an address to correct, a server to replace.
+enum class CertificateCause {
+  UnknownAuthority,  // self-signed, or issued by an authority the system does not trust
+  OutsideValidity,   // expired, or not yet valid
+  NameMismatch,      // issued for another host name
+  Revoked,           // revoked by its issuer
+};
+
+class HttpCertificateFailure : public HttpTlsFailure {
+ public:
+  HttpCertificateFailure(CertificateCause cause, const std::string& message)
+      : HttpTlsFailure(kindOf(cause), message), cause_(cause) {}
+  CertificateCause cause() const noexcept { return cause_; }
+
+  static const char* kindOf(CertificateCause cause) {
+    switch (cause) {
+      case CertificateCause::UnknownAuthority:
+        return "CertificateAuthorityException";
+      case CertificateCause::OutsideValidity:
+        return "CertificateValidityException";
+      case CertificateCause::NameMismatch:
+        return "CertificateNameException";
+      case CertificateCause::Revoked:
+        return "CertificateRevokedException";
+    }
+    return "HandshakeException";
+  }
+
+ private:
+  CertificateCause cause_;
 };
 
 class HttpProtocolFailure : public Failure {
  public:
   explicit HttpProtocolFailure(const std::string& message) : Failure("HttpException", message) {}
+};
+
+class HttpProxyAuthenticationFailure : public Failure {
+ public:
+  explicit HttpProxyAuthenticationFailure(const std::string& message)
+      : Failure("ProxyAuthenticationException", message) {}
 };
 
 }  // namespace engine::io

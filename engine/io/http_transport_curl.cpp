@@ -78,8 +78,37 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 // The body is read to its end and dropped; only the status is reported.
 std::size_t onBodyData(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-[[noreturn]] void fail(CURLcode code, const char* detail) {
+// OpenSSL's verification results (X509_V_ERR_*) that name a cause the user can act on.
+std::optional<CertificateCause> verificationCause(long result) {
+  switch (result) {
+    case 2:   // unable to get issuer certificate
+    case 18:  // self-signed certificate
+    case 19:  // self-signed certificate in the chain
+    case 20:  // unable to get local issuer certificate
+    case 21:  // unable to verify the first certificate
+      return CertificateCause::UnknownAuthority;
+    case 9:   // not yet valid
+    case 10:  // expired
+      return CertificateCause::OutsideValidity;
+    case 23:  // revoked
+      return CertificateCause::Revoked;
+    case 62:  // host name mismatch
+    case 64:  // IP address mismatch
+      return CertificateCause::NameMismatch;
+    default:
+      return std::nullopt;
+  }
+}
+
+[[noreturn]] void fail(CURLcode code, const char* detail, long verifyResult = 0) {
   std::string message = std::string(curl_easy_strerror(code)) + (detail[0] ? std::string(": ") + detail : "");
+  if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    if (std::optional<CertificateCause> cause = verificationCause(verifyResult)) {
+      throw HttpCertificateFailure(*cause, message);
+    }
+    // The chain passed and curl's own host name check did not.
+    if (verifyResult == 0) throw HttpCertificateFailure(CertificateCause::NameMismatch, message);
+  }
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       throw HttpTimeoutFailure(message);
@@ -200,7 +229,11 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   // The options point at locals of this call; unhook them before they go.
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-  if (code != CURLE_OK) fail(code, error);
+  if (code != CURLE_OK) {
+    long verifyResult = 0;
+    curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+    fail(code, error, verifyResult);
+  }
 
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -1,8 +1,18 @@
-// The Windows transport: one WinHTTP session per exchange, so its connection pool is ours alone
-// and closing the session closes every connection it made. A connection handle per origin and
-// a request handle per hop live only as long as the hop.
+// The Windows transport: one WinHTTP session per exchange (and per proxy within it), so its
+// connection pool is ours alone and closing the session closes every connection it made. A
+// connection handle per origin and a request handle per hop live only as long as the hop.
+//
+// Each hop goes where the user's settings send its URL (system_proxy.h), trying the next proxy
+// of the route when one cannot be reached. A proxy that asks for a sign-in (407) is answered
+// with the logged-on user's own credentials, by Negotiate or NTLM only, a bounded number of
+// times: WinHTTP never sends Basic unless given a password, and we give none. Certificates are
+// checked with revocation: a revoked one is refused, one whose revocation server cannot be
+// reached is taken as the chain check alone allows (as browsers do), and a refusal names its
+// cause (CertificateCause).
+#include "certificate_diagnosis.h"
 #include "http_failure.h"
 #include "http_transport.h"
+#include "system_proxy.h"
 #include "windows_support.h"
 
 #include <winhttp.h>
@@ -28,7 +38,42 @@ struct InternetHandleCloser {
 };
 using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
 
-[[noreturn]] void fail(const char* step) {
+// The certificate's revocation could not be checked (its server is out of reach): the hop is
+// tried again without the revocation check.
+class RevocationUnknown : public HttpTlsFailure {
+ public:
+  using HttpTlsFailure::HttpTlsFailure;
+};
+
+// A proxy of the route could not be reached: the next one is tried.
+class ProxyUnreachable : public HttpConnectionFailure {
+ public:
+  using HttpConnectionFailure::HttpConnectionFailure;
+};
+
+// The cause of a refused certificate from what WinHTTP reported: the flags of its secure-failure
+// callback where it gave them (Windows reports only ERROR_WINHTTP_SECURE_FAILURE from a
+// synchronous call), else the error code (which Wine makes specific).
+[[noreturn]] void failSecure(DWORD code, DWORD flags, const std::string& message) {
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED || code == ERROR_WINHTTP_SECURE_CERT_REVOKED) {
+    throw HttpCertificateFailure(CertificateCause::Revoked, message);
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA || code == ERROR_WINHTTP_SECURE_INVALID_CA) {
+    throw HttpCertificateFailure(CertificateCause::UnknownAuthority, message);
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID || code == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID) {
+    throw HttpCertificateFailure(CertificateCause::OutsideValidity, message);
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID || code == ERROR_WINHTTP_SECURE_CERT_CN_INVALID) {
+    throw HttpCertificateFailure(CertificateCause::NameMismatch, message);
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED || code == ERROR_WINHTTP_SECURE_CERT_REV_FAILED) {
+    throw RevocationUnknown(message);
+  }
+  throw HttpTlsFailure(message);
+}
+
+[[noreturn]] void fail(const char* step, DWORD secureFlags = 0) {
   DWORD code = GetLastError();
   std::string message = std::string(step) + ": " + windowsErrorText(code);
   switch (code) {
@@ -47,7 +92,7 @@ using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
     case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
-      throw HttpTlsFailure(message);
+      failSecure(code, secureFlags, message);
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
     case ERROR_WINHTTP_HEADER_NOT_FOUND:
     case ERROR_WINHTTP_REDIRECT_FAILED:
@@ -96,13 +141,13 @@ class TimedStep {
   TimedStep(const char* name, std::chrono::milliseconds limit)
       : name_(name), limit_(limit), started_(std::chrono::steady_clock::now()) {}
 
-  [[noreturn]] void fail() const {
+  [[noreturn]] void fail(DWORD secureFlags = 0) const {
     DWORD code = GetLastError();
     if (code == ERROR_WINHTTP_TIMEOUT || ranOut()) {
       throw HttpTimeoutFailure(std::string(name_) + ": time limit passed (" + windowsErrorText(code) + ")");
     }
     SetLastError(code);
-    engine::io::fail(name_);
+    engine::io::fail(name_, secureFlags);
   }
   bool ranOut() const { return std::chrono::steady_clock::now() - started_ >= limit_ * 9 / 10; }
 
@@ -245,29 +290,98 @@ std::optional<std::string> headerBytes(std::wstring_view widened) {
   return bytes;
 }
 
+// How often one request answers a proxy's 407 with the logged-on user's sign-in before the
+// refusal is the outcome: Negotiate and NTLM run their own rounds inside one send, so a second
+// 407 after a sign-in means the proxy does not take it.
+constexpr int kMaxProxySignIns = 2;
+
+// Collects the flags of a refused certificate, which WinHTTP reports only through its callback.
+void CALLBACK onSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
+  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context && information && length >= sizeof(DWORD)) {
+    *reinterpret_cast<DWORD*>(context) |= *static_cast<DWORD*>(information);
+  }
+}
+
+InternetHandle openSession(const std::string& proxy) {
+  // No user agent: like the curl transport, the client adds no header the caller did not ask
+  // for beyond what HTTP/1.1 needs. The session's proxy is the hop's (system_proxy.h), never
+  // WinHTTP's machine-wide setting.
+  const std::wstring name = toWide(proxy);
+  InternetHandle session(
+      proxy.empty()
+          ? WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+          : WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, name.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) fail("WinHttpOpen");
+  return session;
+}
+
+// Whether a failed send means that the proxy itself is out of reach, so the next may be tried.
+bool proxyOutOfReach(DWORD code) {
+  return code == ERROR_WINHTTP_CANNOT_CONNECT || code == ERROR_WINHTTP_NAME_NOT_RESOLVED;
+}
+
 }  // namespace
 
 struct HttpTransport::Impl {
   InternetHandle session;
+  std::string sessionProxy;  // "" for direct
   HttpLimits limits;
   ExchangeDeadline deadline;
+
+  HopResponse performChecked(const PreparedRequest& request, const std::string& proxy);
+  HopResponse performThrough(const PreparedRequest& request, const std::string& proxy, bool checkRevocation);
 };
 
 HttpTransport::HttpTransport(const HttpLimits& limits)
-    : impl_(std::make_unique<Impl>(Impl{nullptr, limits, ExchangeDeadline(limits.total)})) {
-  // No user agent: like the curl transport, the client adds no header the caller did not ask
-  // for beyond what HTTP/1.1 needs. The system's proxy settings apply.
-  impl_->session.reset(
-      WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!impl_->session) fail("WinHttpOpen");
+    : impl_(std::make_unique<Impl>(Impl{nullptr, {}, limits, ExchangeDeadline(limits.total)})) {
+  impl_->session = openSession("");
 }
 
 HttpTransport::~HttpTransport() = default;
 
 HopResponse HttpTransport::perform(const PreparedRequest& request) {
+  // Per hop: a PAC script may send each origin its own way.
+  const ProxyRoute route = systemProxyRoute(request.url);
+  const std::vector<std::string> hops = route.hops.empty() ? std::vector<std::string>{""} : route.hops;
+  for (std::size_t hop = 0;; ++hop) {
+    if (impl_->sessionProxy != hops[hop]) {
+      // A session per proxy: its connections go with it, and nothing else of it matters.
+      impl_->session = openSession(hops[hop]);
+      impl_->sessionProxy = hops[hop];
+    }
+    try {
+      return impl_->performChecked(request, hops[hop]);
+    } catch (const ProxyUnreachable& unreachable) {
+      if (hop + 1 == hops.size()) throw HttpConnectionFailure(unreachable.what());
+    }
+  }
+}
+
+// One hop with the certificate checked for revocation, and the cause of a refusal named.
+HopResponse HttpTransport::Impl::performChecked(const PreparedRequest& request, const std::string& proxy) {
+  try {
+    return performThrough(request, proxy, true);
+  } catch (const HttpCertificateFailure&) {
+    throw;
+  } catch (const HttpTlsFailure& refusal) {
+    const bool revocationUnknown = dynamic_cast<const RevocationUnknown*>(&refusal) != nullptr;
+    const CertificateDiagnosis diagnosis =
+        diagnoseCertificate(request.url, proxy, std::min(limits.connect + limits.receive, deadline.remaining()));
+    if (diagnosis.finding == CertificateFinding::Refused) {
+      throw HttpCertificateFailure(diagnosis.cause, refusal.what());
+    }
+    if (diagnosis.finding == CertificateFinding::Unknown && !revocationUnknown) throw;
+    // Fails open, as browsers do: a certificate that is sound but for a revocation server out of
+    // reach is taken. Only "revoked" refuses it, and that was named above.
+    return performThrough(request, proxy, false);
+  }
+}
+
+HopResponse HttpTransport::Impl::performThrough(const PreparedRequest& request, const std::string& proxy,
+                                                bool checkRevocation) {
   const std::wstring host = toWide(request.url.host);
   InternetHandle connection(
-      WinHttpConnect(impl_->session.get(), host.c_str(), static_cast<INTERNET_PORT>(request.url.port), 0));
+      WinHttpConnect(session.get(), host.c_str(), static_cast<INTERNET_PORT>(request.url.port), 0));
   if (!connection) fail("WinHttpConnect");
 
   const std::wstring method = toWide(request.method);
@@ -284,7 +398,17 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   DWORD disabled = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS;
   if (runningUnderWine()) disabled |= WINHTTP_DISABLE_KEEP_ALIVE;
   setOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, disabled, "disable features");
-  setLimits(handle.get(), impl_->limits, impl_->deadline.remaining());
+  if (request.url.secure() && checkRevocation) {
+    setOption(handle.get(), WINHTTP_OPTION_ENABLE_FEATURE, WINHTTP_ENABLE_SSL_REVOCATION, "revocation check");
+  }
+  DWORD secureFailure = 0;
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&secureFailure);
+  if (!WinHttpSetOption(handle.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) fail("context");
+  if (WinHttpSetStatusCallback(handle.get(), onSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0) ==
+      WINHTTP_INVALID_STATUS_CALLBACK) {
+    fail("status callback");
+  }
+  setLimits(handle.get(), limits, deadline.remaining());
 
   std::wstring headers;
   for (const auto& [name, value] : request.headers) headers += toWide(name) + L": " + toWide(value) + L"\r\n";
@@ -297,24 +421,52 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   const bool sendsBody = !((request.method == "GET" || request.method == "HEAD") && request.body.empty());
   DWORD length = static_cast<DWORD>(request.body.size());
   void* body = sendsBody && length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
-  const HttpLimits& limits = impl_->limits;
-  TimedStep sending("WinHttpSendRequest",
-                    std::min(limits.resolve + limits.connect + limits.send, impl_->deadline.remaining()));
-  RequestWatchdog watchdog(handle, impl_->deadline.end());
-  if (!watchdog.run([&] {
-        return WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0);
-      })) {
-    sending.fail();
-  }
-  TimedStep receiving("WinHttpReceiveResponse", std::min(limits.receive, impl_->deadline.remaining()));
-  if (!watchdog.run([&] { return WinHttpReceiveResponse(handle.get(), nullptr); })) receiving.fail();
-
+  RequestWatchdog watchdog(handle, deadline.end());
   DWORD status = 0;
-  DWORD size = sizeof status;
-  if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-    fail("reading the status");
+  for (int signIns = 0;; ++signIns) {
+    TimedStep sending("WinHttpSendRequest",
+                      std::min(limits.resolve + limits.connect + limits.send, deadline.remaining()));
+    if (!watchdog.run([&] {
+          return WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0);
+        })) {
+      if (!proxy.empty() && proxyOutOfReach(GetLastError())) {
+        throw ProxyUnreachable("the proxy " + proxy + " cannot be reached: " + windowsErrorText(GetLastError()));
+      }
+      sending.fail(secureFailure);
+    }
+    TimedStep receiving("WinHttpReceiveResponse", std::min(limits.receive, deadline.remaining()));
+    if (!watchdog.run([&] { return WinHttpReceiveResponse(handle.get(), nullptr); })) receiving.fail(secureFailure);
+
+    DWORD size = sizeof status;
+    if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+      fail("reading the status");
+    }
+    if (status != HTTP_STATUS_PROXY_AUTH_REQ || proxy.empty()) break;
+
+    // The proxy wants a sign-in: the logged-on user's, by a scheme that proves it without a
+    // password crossing the network. Basic (or Digest) would need one typed in: never ours to send.
+    DWORD supported = 0, preferred = 0, target = 0;
+    if (!WinHttpQueryAuthSchemes(handle.get(), &supported, &preferred, &target)) supported = 0;
+    const DWORD scheme = (supported & WINHTTP_AUTH_SCHEME_NEGOTIATE) ? WINHTTP_AUTH_SCHEME_NEGOTIATE
+                         : (supported & WINHTTP_AUTH_SCHEME_NTLM)    ? WINHTTP_AUTH_SCHEME_NTLM
+                                                                     : 0;
+    if (scheme == 0) {
+      throw HttpProxyAuthenticationFailure("the proxy " + proxy + " asks for a sign-in by password only");
+    }
+    if (signIns == kMaxProxySignIns) {
+      throw HttpProxyAuthenticationFailure("the proxy " + proxy + " refused the logged-on user's sign-in");
+    }
+    // The autologon policy lets the user's own credentials go to this proxy; null names mean
+    // those credentials.
+    setOption(handle.get(), WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_LOW, "autologon policy");
+    if (!WinHttpSetCredentials(handle.get(), WINHTTP_AUTH_TARGET_PROXY, scheme, nullptr, nullptr, nullptr)) {
+      fail("signing in to the proxy");
+    }
+    // The challenge's body is read before the request goes again on the same connection.
+    readBodyToEnd(handle.get(), announcedBodyLength(handle.get(), request.method, status), limits, deadline, watchdog);
   }
+
   HopResponse response{static_cast<int>(status), std::nullopt};
   DWORD locationSize = 0;
   WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
@@ -329,8 +481,7 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
     }
   }
 
-  readBodyToEnd(handle.get(), announcedBodyLength(handle.get(), request.method, status), limits, impl_->deadline,
-                watchdog);
+  readBodyToEnd(handle.get(), announcedBodyLength(handle.get(), request.method, status), limits, deadline, watchdog);
   return response;
 }
 

@@ -3,10 +3,14 @@
 //
 //   loopback_http_server <directory> [lifetime-seconds]
 //
-// It listens on six ports chosen by the system and writes them to <directory>/ports.json:
+// It listens on nine ports chosen by the system and writes them to <directory>/ports.json:
 //   "http"    the recording server (below);
 //   "other"   the same on another port, i.e. another origin for redirect tests;
 //   "https"   TLS with a self-signed certificate made at start-up, which clients must refuse;
+//   "trusted", "expired", "wrongName"
+//             TLS with certificates that a test root made at start-up issued: a sound one for
+//             127.0.0.1, an expired one, and one for another name. The root's certificate is
+//             <directory>/test_root.der, for a test to add to the system's store;
 //   "garbage" answers any connection with bytes that are not HTTP, then closes;
 //   "silent"  reads the request and never answers;
 //   "trickle" reads the request and answers one byte every 200 ms: a target starting with
@@ -31,6 +35,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
@@ -210,6 +215,72 @@ class RecordingServer : public httplib::Server {
   std::map<int, RecordingStream*> streams_;
 };
 
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+  X509_add_ext(cert, extension, -1);
+  X509_EXTENSION_free(extension);
+}
+
+// The test root that a test may add to the system's store, and the certificates it issues,
+// made in memory so that no key file is ever written. The root's own certificate (public) is
+// written beside the ports, as DER, for the test to install.
+struct TestAuthority {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* root = X509_new();
+
+  TestAuthority() {
+    X509_set_version(root, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(root), 100);
+    X509_gmtime_adj(X509_getm_notBefore(root), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(root), 2 * 24 * 3600);
+    X509_set_pubkey(root, key);
+    X509_NAME* name = X509_get_subject_name(root);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tarvik Test Root"), -1,
+                               -1, 0);
+    X509_set_issuer_name(root, name);
+    addExtension(root, root, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(root, root, NID_key_usage, "critical,keyCertSign,cRLSign");
+    X509_sign(root, key, EVP_sha256());
+  }
+
+  // A server certificate for `names` (a subjectAltName value), valid from `from` to `until`
+  // seconds from now.
+  std::pair<X509*, EVP_PKEY*> issue(const char* commonName, const char* names, long from, long until, long serial) {
+    EVP_PKEY* leafKey = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), from);
+    X509_gmtime_adj(X509_getm_notAfter(cert), until);
+    X509_set_pubkey(cert, leafKey);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509_set_issuer_name(cert, X509_get_subject_name(root));
+    addExtension(cert, root, NID_subject_alt_name, names);
+    addExtension(cert, root, NID_basic_constraints, "CA:FALSE");
+    addExtension(cert, root, NID_ext_key_usage, "serverAuth");
+    X509_sign(cert, key, EVP_sha256());
+    return {cert, leafKey};
+  }
+
+  void writeRoot(const std::filesystem::path& path) const {
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(root, &der);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(der), length);
+    OPENSSL_free(der);
+  }
+};
+
+// Any request gets 200: a server to reach over TLS.
+void answerOk(httplib::SSLServer& server) {
+  auto ok = [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); };
+  server.Get(".*", ok);
+  server.Post(".*", ok);
+}
+
 // A self-signed certificate for 127.0.0.1, made in memory so that no key file is ever written.
 std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
   EVP_PKEY* key = EVP_RSA_gen(2048);
@@ -311,21 +382,36 @@ int main(int argc, char** argv) {
   RecordingServer other(log);
   auto [cert, key] = selfSignedCertificate();
   httplib::SSLServer https(cert, key);
-  https.Get(".*",
-            [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
-  https.Post(".*",
-             [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); });
+  answerOk(https);
+  // Issued by the test root: trusted once a test adds it to the store, and then refused only
+  // for their own fault. Both name forms of the address, since WinHTTP matches a DNS entry
+  // where OpenSSL wants an IP entry.
+  TestAuthority authority;
+  authority.writeRoot(directory / "test_root.der");
+  const char* here = "IP:127.0.0.1,DNS:127.0.0.1";
+  auto [trustedCert, trustedKey] = authority.issue("127.0.0.1", here, -3600, 24 * 3600, 2);
+  auto [expiredCert, expiredKey] = authority.issue("127.0.0.1", here, -30 * 24 * 3600, -24 * 3600, 3);
+  auto [elsewhereCert, elsewhereKey] =
+      authority.issue("other.tarvik.test", "DNS:other.tarvik.test", -3600, 24 * 3600, 4);
+  httplib::SSLServer trusted(trustedCert, trustedKey);
+  httplib::SSLServer expired(expiredCert, expiredKey);
+  httplib::SSLServer wrongName(elsewhereCert, elsewhereKey);
+  for (httplib::SSLServer* server : {&trusted, &expired, &wrongName}) answerOk(*server);
 
   const int httpPort = http.port = http.bind_to_any_port("127.0.0.1");
   const int otherPort = other.port = other.bind_to_any_port("127.0.0.1");
   const int httpsPort = https.bind_to_any_port("127.0.0.1");
+  const int trustedPort = trusted.bind_to_any_port("127.0.0.1");
+  const int expiredPort = expired.bind_to_any_port("127.0.0.1");
+  const int wrongNamePort = wrongName.bind_to_any_port("127.0.0.1");
   int garbagePort = 0;
   const int garbage = listenRaw(garbagePort);
   int silentPort = 0;
   const int silent = listenRaw(silentPort);
   int tricklePort = 0;
   const int trickle = listenRaw(tricklePort);
-  if (httpPort <= 0 || otherPort <= 0 || httpsPort <= 0 || garbage < 0 || silent < 0 || trickle < 0) {
+  if (httpPort <= 0 || otherPort <= 0 || httpsPort <= 0 || trustedPort <= 0 || expiredPort <= 0 || wrongNamePort <= 0 ||
+      garbage < 0 || silent < 0 || trickle < 0) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
     return 1;
   }
@@ -333,6 +419,9 @@ int main(int argc, char** argv) {
   std::thread([&] { http.listen_after_bind(); }).detach();
   std::thread([&] { other.listen_after_bind(); }).detach();
   std::thread([&] { https.listen_after_bind(); }).detach();
+  for (httplib::SSLServer* server : {&trusted, &expired, &wrongName}) {
+    std::thread([server] { server->listen_after_bind(); }).detach();
+  }
   std::thread([garbage] {
     while (true) {
       int connection = ::accept(garbage, nullptr, nullptr);
@@ -349,8 +438,9 @@ int main(int argc, char** argv) {
   serveRaw(trickle, answerByTrickle);
 
   // Written under another name and renamed, so that a reader never sees half of it.
-  nlohmann::json ports{{"http", httpPort},       {"other", otherPort},   {"https", httpsPort},
-                       {"garbage", garbagePort}, {"silent", silentPort}, {"trickle", tricklePort}};
+  nlohmann::json ports{{"http", httpPort},       {"other", otherPort},     {"https", httpsPort},
+                       {"garbage", garbagePort}, {"silent", silentPort},   {"trickle", tricklePort},
+                       {"trusted", trustedPort}, {"expired", expiredPort}, {"wrongName", wrongNamePort}};
   std::ofstream(directory / "ports.json.tmp") << ports.dump();
   std::filesystem::rename(directory / "ports.json.tmp", directory / "ports.json");
 

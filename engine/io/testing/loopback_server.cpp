@@ -137,6 +137,9 @@ LoopbackServer::LoopbackServer() : directory_(makeTemporaryDirectory()), process
   garbage_ = ports["garbage"];
   silent_ = ports["silent"];
   trickle_ = ports["trickle"];
+  trusted_ = ports["trusted"];
+  expired_ = ports["expired"];
+  wrongName_ = ports["wrongName"];
 }
 
 LoopbackServer::~LoopbackServer() {

@@ -27,6 +27,12 @@ class LoopbackServer {
   std::string url(std::string_view target) const { return onPort("http", http_, target); }
   std::string otherOriginUrl(std::string_view target) const { return onPort("http", other_, target); }
   std::string httpsUrl(std::string_view target) const { return onPort("https", https_, target); }
+  // Issued by the server's test root (testRootPath): sound, expired, for another name.
+  std::string trustedUrl(std::string_view target) const { return onPort("https", trusted_, target); }
+  std::string expiredUrl(std::string_view target) const { return onPort("https", expired_, target); }
+  std::string wrongNameUrl(std::string_view target) const { return onPort("https", wrongName_, target); }
+  // The test root's certificate (DER), as this process names it.
+  std::string testRootPath() const { return directory_ + "/test_root.der"; }
   std::string garbageUrl(std::string_view target) const { return onPort("http", garbage_, target); }
   std::string silentUrl(std::string_view target) const { return onPort("http", silent_, target); }
   std::string trickleUrl(std::string_view target) const { return onPort("http", trickle_, target); }
@@ -54,6 +60,9 @@ class LoopbackServer {
   int garbage_ = 0;
   int silent_ = 0;
   int trickle_ = 0;
+  int trusted_ = 0;
+  int expired_ = 0;
+  int wrongName_ = 0;
 };
 
 // The fake interpreter built beside the tests (see fake_interpreter.cpp), by full path.

@@ -175,7 +175,7 @@ TEST_F(HttpClientTest, FailuresHaveTheirKinds) {
     std::string kind;
   };
   const Case cases[] = {
-      {"self-signed certificate", {"GET", server_->httpsUrl("/"), {}, ""}, "HandshakeException"},
+      {"self-signed certificate", {"GET", server_->httpsUrl("/"), {}, ""}, "CertificateAuthorityException"},
       {"an answer that is not HTTP", {"GET", server_->garbageUrl("/"), {}, ""}, "HttpException"},
       {"nothing listening", {"GET", "http://127.0.0.1:1/", {}, ""}, "SocketException"},
       {"unsupported scheme", {"GET", "ftp://127.0.0.1/", {}, ""}, "ArgumentError"},

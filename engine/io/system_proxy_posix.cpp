@@ -1,0 +1,7 @@
+#include "system_proxy.h"
+
+namespace engine::io {
+
+ProxyRoute systemProxyRoute(const Url&) { return ProxyRoute::directly(); }
+
+}  // namespace engine::io
