@@ -40,6 +40,10 @@ class WorkerFlowTest : public AgentFixture {
     if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
     AgentFixture::TearDown();
   }
+  // Another interpreter under that name, found before Debian's python3.
+  void provideInterpreter(const std::filesystem::path& program, const char* name) {
+    std::filesystem::create_symlink(program, interpreters_ / name);
+  }
 
   // The agent as installed (the real script in tools/), authorised, the form filled in.
   void prepare(const LocalWorkspaceProcess& workspace, const std::string& secret = kSecret) {
@@ -181,6 +185,45 @@ TEST_F(WorkerFlowTest, AWrongSecretClaimsNothing) {
   EXPECT_EQ(state["queued"].size(), 1u);
   EXPECT_EQ(state["reports"], json::array());
   EXPECT_TRUE(reportsOnDisk().empty());
+}
+
+// The newest interpreter of a series ("3.6") that this machine image's pyenv holds, with its
+// version, or nothing.
+std::optional<std::pair<std::filesystem::path, std::string>> pyenvInterpreter(const std::string& series) {
+  const char* root = std::getenv("PYENV_ROOT");
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path versions =
+      root ? std::filesystem::path(root) / "versions" : std::filesystem::path(home ? home : "/") / ".pyenv/versions";
+  std::optional<std::pair<std::filesystem::path, std::string>> found;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(versions, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string version = entry->path().filename().string();
+    const std::filesystem::path program = entry->path() / "bin" / "python";
+    if (version.starts_with(series + ".") && std::filesystem::exists(program) &&
+        // Within a series the patch level decides: a longer number is larger, else the text.
+        (!found || std::pair(version.size(), version) > std::pair(found->second.size(), found->second))) {
+      found = {{program, version}};
+    }
+  }
+  return found;
+}
+
+// A py that runs Python 3.6 is the interpreter that started: the run ends with the script's own
+// line naming the version, the workspace hears nothing, and the later python3 is not tried.
+TEST_F(WorkerFlowTest, AnInterpreterOlderThan38EndsWithTheScriptsVersionLine) {
+  const auto old = pyenvInterpreter("3.6");
+  if (!old) GTEST_SKIP() << "no Python 3.6 in this machine's pyenv (~/.pyenv/versions)";
+  provideInterpreter(old->first, "py");
+  LocalWorkspaceProcess workspace(kToken, kSecret, {"--jobs", "1"});
+  prepare(workspace);
+
+  EXPECT_EQ(runWorker(), std::string(kFailedPrefix) + "Python " + old->second +
+                             " est trop ancien pour le moteur Tarvik : Python 3.8 ou plus récent est requis.");
+  EXPECT_TRUE(agent().shown("Worker arrêté avec le code 8.")) << onScreen();
+  const json state = workspace.state();
+  EXPECT_EQ(state["claimed"], json::array());
+  EXPECT_EQ(state["queued"].size(), 1u);
 }
 
 }  // namespace
