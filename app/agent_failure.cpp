@@ -10,8 +10,11 @@ namespace {
 
 // One entry per failure type that an action may catch. The words name the type, so two
 // failures of one type read the same whatever their text.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kKindNames{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kKindNames{{
     {"AgentException", "accès refusé"},
+    {"RedirectException", "redirection non suivie"},
+    {"CleartextException", "connexion non chiffrée refusée"},
+    {"AgentTokenException", "jeton agent invalide"},
     {"SocketException", "connexion impossible"},
     {"TimeoutException", "délai dépassé"},
     {"ArgumentError", "adresse invalide"},

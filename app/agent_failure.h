@@ -1,6 +1,7 @@
-// The failures that the agent's own actions raise (a missing token, a status the workspace
-// refused), as opposed to those of the platform's services. They share one kind, so the screen
-// says the same for each and no detail such as a status code reaches it.
+// The failures that the agent's own actions raise, as opposed to those of the platform's
+// services. A missing token and a status the workspace refused share one kind (AgentFailure), so
+// the screen says the same for each and no detail such as a status code reaches it; the others
+// each name a cause of their own, which the user can act on.
 #pragma once
 
 #include <failure.h>
@@ -14,6 +15,26 @@ namespace tarvik {
 class AgentFailure : public engine::Failure {
  public:
   explicit AgentFailure(const std::string& message) : Failure("AgentException", message) {}
+};
+
+// The registration ended on a redirect that the HTTP client did not follow (refused, unusable,
+// one too many): the request never reached a register endpoint, whatever the 3xx status says.
+class UnfollowedRedirectFailure : public engine::Failure {
+ public:
+  explicit UnfollowedRedirectFailure(const std::string& message) : Failure("RedirectException", message) {}
+};
+
+// Plain http to a host other than this machine would carry the token in the clear: refused
+// before anything is sent.
+class CleartextFailure : public engine::Failure {
+ public:
+  explicit CleartextFailure(const std::string& message) : Failure("CleartextException", message) {}
+};
+
+// A token that is not visible ASCII (agent_token.h): refused before anything is sent.
+class AgentTokenFailure : public engine::Failure {
+ public:
+  explicit AgentTokenFailure(const std::string& message) : Failure("AgentTokenException", message) {}
 };
 
 // The French words that name a failure's type for the user, from the type's stable kind

@@ -1,7 +1,9 @@
 // sync: registers this device with the workspace in one POST, and shows the agent online or
-// offline by the answer's status code alone.
+// offline by the answer's status code, once the answer is known to come from where the request
+// was sent: a redirect left unfollowed is a failure, whatever its status.
 #include "agent_failure.h"
 #include "agent_home_state.h"
+#include "agent_token.h"
 #include "form_text.h"
 
 #include <http_client.h>
@@ -42,9 +44,12 @@ engine::Task<void> AgentHomeState::sync() {
     // The suffix is appended to the text before parsing: a trailing slash stays, and a query
     // or fragment in the text receives the suffix.
     const std::string target = trimmed(urlController_->text()) + kRegisterPath;
-    engine::io::parseUrl(target);
+    const engine::io::Url url = engine::io::parseUrl(target);
+    // Whatever the checks panel says of it: the token must never cross a network unencrypted.
+    if (!url.secure() && !url.loopback()) throw CleartextFailure("plain http to a host other than this machine");
     const std::string token = trimmed(tokenController_->text());
     if (token.empty()) throw AgentFailure("no agent token");
+    if (!isWellFormedAgentToken(token)) throw AgentTokenFailure("the agent token is not visible ASCII");
     engine::io::HttpHeaders headers{{"content-type", "application/json"}, {"authorization", "Bearer " + token}};
 
     const std::string region = trimmed(regionController_->text());
@@ -61,6 +66,11 @@ engine::Task<void> AgentHomeState::sync() {
     engine::Task<engine::io::HttpResponse> exchange = engine::withTimeout(
         kExchangeLimit, engine::io::sendHttpRequest({"POST", target, std::move(headers), document.dump()}));
     const engine::io::HttpResponse response = co_await std::move(exchange);
+    // A redirect the client would not follow never reached a register endpoint: its status,
+    // below 400, would otherwise read as an enrolment.
+    if (response.unfollowed != engine::io::UnfollowedRedirect::None) {
+      throw UnfollowedRedirectFailure("the registration ended on a redirect that was not followed");
+    }
     if (response.status > 399) throw AgentFailure("the workspace refused the registration");
     setState([&] {
       online_ = true;

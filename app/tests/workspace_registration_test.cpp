@@ -131,22 +131,41 @@ TEST_F(RegistrationTest, AUrlSetThroughAccessibilityIsWhereTheRegistrationGoes) 
   EXPECT_EQ(requests[0]["target"], "/apres/api/agent/register");
 }
 
+// Each row a real exchange with the loopback server: the status decides, once the answer comes
+// from where the registration was sent. A redirect the client leaves unfollowed never reached a
+// register endpoint and is no enrolment, whatever its 3xx says.
 TEST_F(RegistrationTest, StatusBelow400IsSuccessAndFromItFailure) {
   struct Case {
-    int status;
-    bool online;
+    const char* name;
+    std::string target;
+    const char* kind;  // null: success
   };
-  for (const Case& c : {Case{399, true}, Case{400, false}, Case{200, true}, Case{503, false}}) {
-    SCOPED_TRACE(c.status);
-    prepare(server_->url("/status/" + std::to_string(c.status)));
+  const std::vector<Case> cases{
+      {"399", "/status/399", nullptr},
+      {"400", "/status/400", "accès refusé"},
+      {"200", "/status/200", nullptr},
+      {"401", "/status/401", "accès refusé"},
+      {"503", "/status/503", "accès refusé"},
+      {"a 302 followed to a 200", "/redirect/1", nullptr},
+      {"a Location that cannot be parsed", "/redirect-to?code=302&url=http://h/%25zz", "redirection non suivie"},
+      {"a Location of another scheme", "/redirect-to?code=307&url=ftp://h/", "redirection non suivie"},
+      {"a 302 without a Location", "/status/302", "redirection non suivie"},
+      {"six 302s in a row", "/redirect/6", "redirection non suivie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool online = c.kind == nullptr;
+    prepare(server_->url(c.target));
     syncToTheEnd();
-    EXPECT_EQ(agent().shown("En ligne"), c.online);
-    EXPECT_EQ(agent().shown("Jamais"), !c.online) << "only a success stamps the last sync";
-    if (c.online) {
+    EXPECT_EQ(agent().shown("En ligne"), online);
+    EXPECT_EQ(agent().shown("Jamais"), !online) << "only a success stamps the last sync";
+    if (online) {
       EXPECT_TRUE(agent().shown(kSynced));
+      EXPECT_TRUE(agent().shown("Appareil synchronisé avec Tarvik."));
     } else {
       EXPECT_TRUE(agent().shown("Mode local : synchronisation reportée."));
-      EXPECT_TRUE(agent().shown(offlineMessage("accès refusé"))) << "the status code never shows";
+      EXPECT_TRUE(agent().shown(offlineMessage(c.kind))) << agent().semantics().describe();
+      EXPECT_FALSE(agent().shown("Appareil synchronisé avec Tarvik."));
     }
   }
 }
@@ -176,6 +195,11 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeInFrenchAndNothingIsSentWithoutATo
       {"not HTTP", server_->garbageUrl("/"), "t", "réponse invalide"},
       {"certificate refused", server_->httpsUrl("/"), "t", "certificat non reconnu : autorité inconnue"},
       {"nobody listening", "http://127.0.0.1:1", "t", "connexion impossible"},
+      {"plain http off this machine, before the token", "http://workspace.tarvik.example", "",
+       "connexion non chiffrée refusée"},
+      {"plain http to a name under 127", "http://127.0.0.1.example", "t", "connexion non chiffrée refusée"},
+      {"a token that is not ASCII", server_->url("/"), "tv_\u00e9\u20ac\u03a9", "jeton agent invalide"},
+      {"a token with a blank inside", server_->url("/"), " tv_agent 42 ", "jeton agent invalide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +212,25 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeInFrenchAndNothingIsSentWithoutATo
     EXPECT_EQ(newRequests().size(), c.url.find("/status/401") == std::string::npos ? 0u : 1u);
   }
 }
+
+#if !defined(_WIN32)
+// The HTTP client takes its proxy from the environment here; through one on loopback that
+// records all it receives, a request to a plain http name would be seen, token and all.
+TEST_F(RegistrationTest, PlainHttpOffThisMachineSendsNothingEvenThroughAProxy) {
+  const char* saved = std::getenv("http_proxy");
+  const std::string previous = saved ? saved : "";
+  setenv("http_proxy", server_->otherOriginUrl("").c_str(), 1);
+  prepare("http://workspace.tarvik.example");
+  syncToTheEnd();
+  if (saved) {
+    setenv("http_proxy", previous.c_str(), 1);
+  } else {
+    unsetenv("http_proxy");
+  }
+  EXPECT_TRUE(agent().shown(offlineMessage("connexion non chiffrée refusée"))) << agent().semantics().describe();
+  EXPECT_TRUE(newRequests().empty()) << newRequests().front().dump();
+}
+#endif
 
 TEST_F(RegistrationTest, TheLimitEndsTheWaitAtTwelveSecondsAndNotTheExchange) {
   prepare(server_->url("/delay/1500"));

@@ -16,7 +16,7 @@ HttpResponse exchange(const PreparedRequest& first, const HttpLimits& limits) {
   while (true) {
     HopResponse response = transport.perform(current);
     std::optional<PreparedRequest> next = policy.next(current, response);
-    if (!next) return HttpResponse{response.status, policy.followed()};
+    if (!next) return HttpResponse{response.status, policy.followed(), policy.unfollowed()};
     current = std::move(*next);
   }
 }

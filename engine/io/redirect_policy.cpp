@@ -30,15 +30,23 @@ void dropHeaders(HttpHeaders& headers, const std::array<std::string_view, N>& na
 std::optional<PreparedRequest> RedirectPolicy::next(const PreparedRequest& sent, const HopResponse& response) {
   int status = response.status;
   bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  if (!redirect || !response.location || followed_ >= kMaxRedirects) return std::nullopt;
+  unfollowed_ = UnfollowedRedirect::None;
+  if (!redirect) return std::nullopt;
+  auto leave = [this](UnfollowedRedirect why) {
+    unfollowed_ = why;
+    return std::nullopt;
+  };
+  if (!response.location) return leave(UnfollowedRedirect::UnusableLocation);
+  if (followed_ >= kMaxRedirects) return leave(UnfollowedRedirect::TooMany);
 
   Url target;
   try {
     target = resolveUrl(sent.url, *response.location);
   } catch (const HttpArgumentFailure&) {
-    return std::nullopt;  // see the header: an unusable Location leaves the redirect as the result
+    // See the header: an unusable Location leaves the redirect as the result.
+    return leave(UnfollowedRedirect::UnusableLocation);
   }
-  if (sent.url.secure() && !target.secure()) return std::nullopt;
+  if (sent.url.secure() && !target.secure()) return leave(UnfollowedRedirect::Downgrade);
 
   PreparedRequest next{sent.method, std::move(target), sent.headers, sent.body};
   bool toGet = (status == 303 && sent.method != "HEAD") || ((status == 301 || status == 302) && sent.method == "POST");

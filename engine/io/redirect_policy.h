@@ -10,9 +10,10 @@
 // - when the origin (scheme, host, port) changes, Authorization and Cookie are dropped, and they
 //   stay dropped for the rest of the exchange, even if a later redirect comes back.
 //
-// A redirect that is not followed (the sixth, a downgrade, a Location that cannot be parsed or
-// used) is not an error: its response is the exchange's result, so the caller sees its status.
-// That matches what a client without redirect support would report, and lets the caller decide.
+// A redirect that is not followed (the sixth, a downgrade, a Location that is missing or cannot
+// be parsed or used) is not an error: its response is the exchange's result, and the response
+// says why it was not followed (HttpResponse::unfollowed), so that the caller decides what it
+// means; a 3xx status alone would read as an answer.
 #pragma once
 
 #include "http_request.h"
@@ -44,9 +45,13 @@ class RedirectPolicy {
   // The request to send after `response`, or nothing when `response` is the result.
   std::optional<PreparedRequest> next(const PreparedRequest& sent, const HopResponse& response);
   int followed() const noexcept { return followed_; }
+  // Why the last response that next() returned nothing for was a redirect left unfollowed;
+  // None when it was no redirect at all.
+  UnfollowedRedirect unfollowed() const noexcept { return unfollowed_; }
 
  private:
   int followed_ = 0;
+  UnfollowedRedirect unfollowed_ = UnfollowedRedirect::None;
 };
 
 }  // namespace engine::io

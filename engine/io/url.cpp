@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace engine::io {
 
@@ -119,7 +121,63 @@ void parseHost(std::string_view host, Url& url, std::string_view whole) {
   url.host = lower(host);
 }
 
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find(separator, at)) != std::string_view::npos; at = end + 1) {
+    parts.push_back(text.substr(at, end - at));
+  }
+  parts.push_back(text.substr(at));
+  return parts;
+}
+
+// Four decimal parts of 0 to 255, the first 127; no other spelling (fewer parts, octal or hex
+// parts, leading zeros), which resolvers read in differing ways.
+bool isLoopbackIpv4(std::string_view host) {
+  const std::vector<std::string_view> parts = split(host, '.');
+  if (parts.size() != 4) return false;
+  for (std::string_view part : parts) {
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), isDigit)) return false;
+    if ((part.size() > 1 && part.front() == '0') || std::stoi(std::string(part)) > 255) return false;
+  }
+  return parts.front() == "127";
+}
+
+// The groups of an IPv6 address as written on one side of "::"; nothing when one is not 1 to 4
+// hex digits.
+std::optional<std::vector<unsigned>> ipv6Groups(std::string_view side) {
+  std::vector<unsigned> groups;
+  if (side.empty()) return groups;
+  for (std::string_view group : split(side, ':')) {
+    if (group.empty() || group.size() > 4 || !std::all_of(group.begin(), group.end(), isHex)) return std::nullopt;
+    groups.push_back(static_cast<unsigned>(std::stoul(std::string(group), nullptr, 16)));
+  }
+  return groups;
+}
+
+// ::1 in any of its spellings: eight groups, or fewer around one "::", all zero but a last 1.
+bool isLoopbackIpv6(std::string_view host) {
+  const std::size_t gap = host.find("::");
+  const bool compressed = gap != std::string_view::npos;
+  auto head = ipv6Groups(compressed ? host.substr(0, gap) : host);
+  auto tail = ipv6Groups(compressed ? host.substr(gap + 2) : std::string_view());
+  if (!head || !tail) return false;
+  std::vector<unsigned> groups = *head;
+  if (compressed) {
+    if (groups.size() + tail->size() > 7) return false;
+    groups.resize(8 - tail->size(), 0);
+    groups.insert(groups.end(), tail->begin(), tail->end());
+  }
+  if (groups.size() != 8 || groups.back() != 1) return false;
+  return std::all_of(groups.begin(), groups.end() - 1, [](unsigned group) { return group == 0; });
+}
+
 }  // namespace
+
+bool Url::loopback() const {
+  if (host == "localhost") return true;
+  return host.find(':') != std::string::npos ? isLoopbackIpv6(host) : isLoopbackIpv4(host);
+}
 
 std::string Url::hostForUrl() const { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
 

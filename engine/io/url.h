@@ -26,6 +26,10 @@ struct Url {
   // Two URLs share an origin when scheme, host and port are equal.
   bool sameOrigin(const Url& other) const { return scheme == other.scheme && host == other.host && port == other.port; }
   bool secure() const { return scheme == "https"; }
+  // The host is this machine by its literal name: "localhost", an IPv4 address in
+  // 127.0.0.0/8 or the IPv6 address ::1, however written. Nothing is resolved: a name that
+  // merely resolves to a loopback address is not one, since what it resolves to can change.
+  bool loopback() const;
   // The host as it goes into a URL or a Host header: IPv6 literals in brackets.
   std::string hostForUrl() const;
   std::string toString() const;

@@ -121,6 +121,7 @@ TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
   ASSERT_EQ(followed.kind(), "") << followed.message();
   EXPECT_EQ(followed.value->status, 200);
   EXPECT_EQ(followed.value->redirects, 5);
+  EXPECT_EQ(followed.value->unfollowed, engine::io::UnfollowedRedirect::None);
   auto requests = newEntries("request");
   ASSERT_EQ(requests.size(), 6u);
   for (const json& r : requests) {
@@ -134,6 +135,7 @@ TEST_F(HttpClientTest, SameOrigin307IsFollowedFiveTimesWithMethodAndBody) {
   auto tooMany = send({"POST", server_->url("/redirect/6?code=307"), {}, "payload"});
   ASSERT_EQ(tooMany.kind(), "") << tooMany.message();
   EXPECT_EQ(tooMany.value->status, 307) << "the sixth redirect is the result";
+  EXPECT_EQ(tooMany.value->unfollowed, engine::io::UnfollowedRedirect::TooMany);
   EXPECT_EQ(newEntries("request").size(), 6u) << "the original request and five redirects, no more";
 }
 
@@ -154,6 +156,32 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginDoesNotCarryAuthorization) {
   EXPECT_EQ(headerValue(requests[1], "authorization"), "(absent)");
   EXPECT_EQ(headerValue(requests[1], "content-type"), "text/plain");
   EXPECT_EQ(requests[1]["body"], "body");
+}
+
+// A redirect that ends the exchange says why, so that a caller does not take its 3xx for an
+// answer; the same on both transports, since the policy is ours on both.
+TEST_F(HttpClientTest, ARedirectLeftUnfollowedSaysWhy) {
+  using engine::io::UnfollowedRedirect;
+  struct Case {
+    const char* name;
+    std::string target;
+    int status;
+    UnfollowedRedirect why;
+  };
+  const std::vector<Case> cases{
+      {"a Location that cannot be parsed", "/redirect-to?code=302&url=http://h/%25zz", 302,
+       UnfollowedRedirect::UnusableLocation},
+      {"a Location of another scheme", "/redirect-to?code=301&url=ftp://h/", 301, UnfollowedRedirect::UnusableLocation},
+      {"six 302s in a row", "/redirect/6", 302, UnfollowedRedirect::TooMany},
+      {"a 300 is no redirect to follow", "/status/300", 300, UnfollowedRedirect::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outcome = send({"POST", server_->url(c.target), {}, "x"});
+    ASSERT_EQ(outcome.kind(), "") << outcome.message();
+    EXPECT_EQ(outcome.value->status, c.status);
+    EXPECT_EQ(outcome.value->unfollowed, c.why);
+  }
 }
 
 TEST_F(HttpClientTest, SeeOtherTurnsAPostIntoAGetWithoutBody) {

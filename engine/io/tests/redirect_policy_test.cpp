@@ -7,6 +7,7 @@ using engine::io::HttpHeaders;
 using engine::io::parseUrl;
 using engine::io::PreparedRequest;
 using engine::io::RedirectPolicy;
+using engine::io::UnfollowedRedirect;
 
 namespace {
 
@@ -46,8 +47,12 @@ TEST(RedirectPolicy, MethodAndBodyFollowTheStatusCode) {
 
 TEST(RedirectPolicy, OtherStatusesAndMissingLocationsAreTheResult) {
   RedirectPolicy policy;
-  for (int status : {200, 204, 300, 304, 305, 400, 500}) EXPECT_FALSE(policy.next(post("http://h/"), {status, "/x"}));
+  for (int status : {200, 204, 300, 304, 305, 400, 500}) {
+    EXPECT_FALSE(policy.next(post("http://h/"), {status, "/x"}));
+    EXPECT_EQ(policy.unfollowed(), UnfollowedRedirect::None) << status << " is no redirect left unfollowed";
+  }
   EXPECT_FALSE(policy.next(post("http://h/"), {302, std::nullopt}));
+  EXPECT_EQ(policy.unfollowed(), UnfollowedRedirect::UnusableLocation);
 }
 
 TEST(RedirectPolicy, AuthorizationNeverReachesAnotherOriginEvenWhenTheChainComesBack) {
@@ -71,11 +76,23 @@ TEST(RedirectPolicy, AuthorizationNeverReachesAnotherOriginEvenWhenTheChainComes
 }
 
 TEST(RedirectPolicy, RefusesDowngradesUnusableLocationsAndASixthRedirect) {
+  struct Case {
+    const char* from;
+    const char* location;
+    UnfollowedRedirect why;
+  };
+  for (const Case& c : {Case{"https://h/a", "http://h/b", UnfollowedRedirect::Downgrade},
+                        Case{"https://h/a", "HTTP://h/b", UnfollowedRedirect::Downgrade},
+                        Case{"http://h/a", "ftp://h/b", UnfollowedRedirect::UnusableLocation},
+                        Case{"http://h/a", "http://h/%zz", UnfollowedRedirect::UnusableLocation},
+                        Case{"http://h/a", "http://user@h/b", UnfollowedRedirect::UnusableLocation}}) {
+    RedirectPolicy policy;
+    EXPECT_FALSE(policy.next(post(c.from), {302, c.location})) << c.location;
+    EXPECT_EQ(policy.unfollowed(), c.why) << c.location;
+  }
   RedirectPolicy policy;
-  EXPECT_FALSE(policy.next(post("https://h/a"), {302, "http://h/b"}));
-  EXPECT_FALSE(policy.next(post("http://h/a"), {302, "ftp://h/b"}));
-  EXPECT_FALSE(policy.next(post("http://h/a"), {302, "http://h/%zz"}));
   EXPECT_TRUE(policy.next(post("http://h/a"), {302, "https://h/b"})) << "an upgrade is fine";
+  EXPECT_EQ(policy.unfollowed(), UnfollowedRedirect::None);
 
   RedirectPolicy chain;
   PreparedRequest current = post("http://h/0");
@@ -86,4 +103,5 @@ TEST(RedirectPolicy, RefusesDowngradesUnusableLocationsAndASixthRedirect) {
   }
   EXPECT_FALSE(chain.next(current, {307, "/6"}));
   EXPECT_EQ(chain.followed(), 5);
+  EXPECT_EQ(chain.unfollowed(), UnfollowedRedirect::TooMany);
 }

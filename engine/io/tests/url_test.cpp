@@ -64,3 +64,19 @@ TEST(Url, ResolvesLocationsAgainstTheRequestUrl) {
   for (const Case& c : cases) EXPECT_EQ(resolveUrl(base, c.reference).toString(), c.expected) << c.reference;
   EXPECT_THROW(resolveUrl(base, "mailto:x@y"), engine::io::HttpArgumentFailure);
 }
+
+// Only literal names of this machine count: the registration sends its token in the clear to
+// nothing else, and a name that a resolver maps to 127.0.0.1 today may map elsewhere tomorrow.
+TEST(Url, LoopbackIsThisMachineByItsLiteralName) {
+  for (const char* text : {"http://localhost/", "http://LOCALHOST:8/", "http://127.0.0.1/", "http://127.255.3.4/",
+                           "http://[::1]/", "http://[0:0:0:0:0:0:0:1]/", "http://[0::1]/", "http://[::0:1]/"}) {
+    EXPECT_TRUE(parseUrl(text).loopback()) << text;
+  }
+  for (const char* text :
+       {"http://workspace.tarvik.example/", "http://127.0.0.1.example/", "http://localhost.example/",
+        "http://128.0.0.1/", "http://10.0.0.1/", "http://127.0.0/", "http://127.0.0.1.1/", "http://0127.0.0.1/",
+        "http://127.0.0.256/", "http://2130706433/", "http://[::2]/", "http://[1::1]/", "http://[::]/",
+        "http://[::1::]/", "http://[::ffff:127.0.0.1]/", "http://[0:0:0:0:0:0:0:0:1]/"}) {
+    EXPECT_FALSE(parseUrl(text).loopback()) << text;
+  }
+}
