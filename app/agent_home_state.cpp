@@ -1,5 +1,6 @@
 #include "agent_home_state.h"
 
+#include "agent_failure.h"
 #include "device_identity.h"
 
 #include <components/message_host.h>
@@ -23,7 +24,9 @@ AgentHomeState::AgentHomeState(AgentPlatform platform)
       platform_(std::move(platform)),
       actions_(std::make_unique<engine::TaskScope>()) {}
 
-AgentHomeState::~AgentHomeState() = default;
+// The actions go before anything they refer to, and while actions_ is already empty: a busy
+// guard destroyed with them then knows that there is no screen left to update.
+AgentHomeState::~AgentHomeState() { actions_.reset(); }
 
 void AgentHomeState::dispose() {
   // The platform's default termination request; the state does not wait for the end.
@@ -50,22 +53,62 @@ void AgentHomeState::start(engine::Task<void> (AgentHomeState::*action)()) {
   actions_->spawn((this->*action)());
 }
 
+AgentHomeState::BusyGuard::BusyGuard(AgentHomeState& state, std::string status) : state_(state) {
+  state_.setState([&] {
+    state_.busy_ = true;
+    state_.status_ = std::move(status);
+  });
+}
+
+AgentHomeState::BusyGuard::~BusyGuard() {
+  // The screen is going (dispose or the destructor empties actions_ first): nothing to show.
+  if (!state_.actions_) {
+    state_.busy_ = false;
+    return;
+  }
+  try {
+    state_.setState([&] { state_.busy_ = false; });
+  } catch (...) {
+    // Scheduling the rebuild failed (memory): the flag is down all the same, and the next
+    // rebuild, whatever asks for it, shows the buttons enabled.
+    state_.busy_ = false;
+  }
+}
+
+void AgentHomeState::showInterruption(const Interruption& interruption, std::exception_ptr failure) {
+  const std::string kind = failureKind(failure);
+  auto withKind = [&](std::string text) {
+    if (const std::size_t at = text.find("{kind}"); at != std::string::npos) text.replace(at, 6, kind);
+    return text;
+  };
+  setState([&] { status_ = withKind(interruption.status); });
+  toast(withKind(interruption.message));
+}
+
 engine::Task<void> AgentHomeState::runChecks() {
   if (!authorized_) {
     toast("Confirmez que cet appareil et ce projet vous appartiennent.");
     co_return;
   }
-  setState([&] {
-    busy_ = true;
-    status_ = "Contrôles locaux en cours…";
-  });
+  std::exception_ptr failure;
+  try {
+    co_await checkLocally();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    showInterruption({"Contrôles locaux interrompus.", "Contrôles locaux interrompus ({kind})."}, failure);
+  }
+}
+
+engine::Task<void> AgentHomeState::checkLocally() {
+  BusyGuard busy(*this, "Contrôles locaux en cours…");
   co_await engine::delay(700ms);
   // Read after the pause: the user may have typed or unticked the authorisation meanwhile.
   std::vector<LocalCheck> checks = buildLocalChecks(
       {.osVersionText = platform_.osVersionText(), .workspaceUrl = urlController_->text(), .authorized = authorized_});
   setState([&] {
     checks_ = std::move(checks);
-    busy_ = false;
     status_ = "Contrôle terminé. Aucun changement système effectué.";
   });
 }

@@ -67,6 +67,31 @@ class AgentHomeState final : public engine::ui::State<AgentHome> {
   // What the buttons do: the action runs in the state's scope, nobody waits for it.
   void start(engine::Task<void> (AgentHomeState::*action)());
 
+  // Raises _busy, with the status that says what runs, and lowers it however the action ends:
+  // done, refused midway, thrown out of, or destroyed with the screen. Each action holds one;
+  // nothing else writes _busy.
+  class BusyGuard {
+   public:
+    BusyGuard(AgentHomeState& state, std::string status);
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    ~BusyGuard();
+
+   private:
+    AgentHomeState& state_;
+  };
+
+  // What an action shows when one of its steps failed in a way it does not handle itself: the
+  // status and the message, each with {kind} in place of the failure's French name.
+  struct Interruption {
+    const char* status;
+    const char* message;
+  };
+  void showInterruption(const Interruption& interruption, std::exception_ptr failure);
+
+  // The checks' own steps, between raising and lowering _busy (runChecks is their boundary).
+  engine::Task<void> checkLocally();
+
   // --- the screen (agent_screen.cpp) ---
   engine::ui::ComponentRef appBarOfScreen();
   engine::ui::ComponentRef connectionPanel();
@@ -78,6 +103,7 @@ class AgentHomeState final : public engine::ui::State<AgentHome> {
 
   // --- the worker run's parts (worker_launcher.cpp) ---
   struct WorkerRun;
+  engine::Task<void> prepareWorker();
   // How the search for an interpreter ended: one ran to its end, none could be found or started
   // (the Store's stub counts as none), or the arguments or the environment could not be handed
   // over to any of them.

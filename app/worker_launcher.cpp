@@ -11,7 +11,10 @@
 #include <run_on_thread.h>
 #include <utf8.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -21,12 +24,33 @@ namespace {
 
 constexpr std::array<const char*, 3> kInterpreters = {"py", "python", "python3"};
 constexpr const char* kSecretVariable = "TARVIK_SCOPE_SECRET";
+constexpr const char* kUtf8ModeVariable = "PYTHONUTF8";
 // Shown in the secret's place should the script ever print it.
 constexpr const char* kSecretMask = "••••";
 
 std::string joinPath(std::string directory, std::initializer_list<const char*> parts) {
   for (const char* part : parts) (directory += kPathSeparator) += part;
   return directory;
+}
+
+// Whether the user set the variable, under any case on Windows, where names ignore it.
+bool hasVariable(const engine::io::Environment& environment, std::string_view name) {
+  return std::any_of(environment.begin(), environment.end(), [&](const auto& variable) {
+#if defined(_WIN32)
+    return std::equal(variable.first.begin(), variable.first.end(), name.begin(), name.end(), [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+#else
+    return variable.first == name;
+#endif
+  });
+}
+
+// The script sets its own streams to UTF-8, but what Python prints before it does (a warning, an
+// error in the script's first lines) would otherwise come in the ANSI code page. A choice of the
+// user's stays.
+void askForUtf8Output(engine::io::Environment& environment) {
+  if (!hasVariable(environment, kUtf8ModeVariable)) environment.try_emplace(kUtf8ModeVariable, "1");
 }
 
 std::string regionOrDefault(const std::string& typed) {
@@ -80,6 +104,22 @@ struct AgentHomeState::WorkerRun {
 engine::Task<void> AgentHomeState::runWorker() {
   // A second press while the first run still prepares: one worker only.
   if (workerRunning_) co_return;
+  FlagRaised running(workerRunning_);
+  std::exception_ptr failure;
+  try {
+    co_await prepareWorker();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // Whatever failed, no worker outlives the run that started it.
+    if (worker_) worker_->kill();
+    worker_.reset();
+    showInterruption({"Worker interrompu ({kind}).", "Échec du worker : {kind}"}, failure);
+  }
+}
+
+engine::Task<void> AgentHomeState::prepareWorker() {
   if (!authorized_) {
     toast("Confirmez le périmètre avant de lancer un job.");
     co_return;
@@ -101,7 +141,6 @@ engine::Task<void> AgentHomeState::runWorker() {
   }
   run.reportsDirectory = joinPath(directory, {"reports"});
 
-  FlagRaised running(workerRunning_);
   bool reportsReady = true;
   try {
     // Made outside the co_await expression: GCC 12 destroys a temporary with a destructor
@@ -121,26 +160,20 @@ engine::Task<void> AgentHomeState::runWorker() {
 }
 
 engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
-  setState([&] {
-    busy_ = true;
-    status_ = "Recherche d’un job signé dans la région " + trimmed(regionController_->text());
-  });
+  BusyGuard busy(*this, "Recherche d’un job signé dans la région " + trimmed(regionController_->text()));
   run.environment = platform_.environment();
   run.environment[kSecretVariable] = run.secret;
+  askForUtf8Output(run.environment);
 
   const InterpreterStart start = co_await runFirstInterpreter(run);
   if (start == InterpreterStart::NoneFound) {
-    setState([&] {
-      busy_ = false;
-      status_ = "Python 3 est requis pour exécuter le worker local.";
-    });
+    setState([&] { status_ = "Python 3 est requis pour exécuter le worker local."; });
     toast("Python 3 introuvable.");
     co_return;
   }
   if (start == InterpreterStart::Refused) {
     // Python may well be there: what stops the start is what the worker would be given.
     setState([&] {
-      busy_ = false;
       status_ = "Worker non lancé : son environnement ou ses arguments ne peuvent pas lui être transmis.";
     });
     toast("Lancement du worker refusé : environnement ou arguments invalides.");
@@ -158,35 +191,21 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   });
   co_await std::move(gathering);
 
-  int exitCode = 0;
-  std::string combined;
-  // Why the run's outcome could not be read; none when it was.
-  std::optional<std::pair<const char*, const char*>> unreadable;
   if (!run.exitCode) {
-    // The wait itself failed: the exit code is unknown, and an unknown code is no success.
-    unreadable = {"Worker arrêté : son code de sortie n’a pas pu être lu.",
-                  "Échec du worker : voir les rapports locaux"};
-  } else {
-    try {
-      exitCode = *run.exitCode;
-      combined = trimmed(run.output.text() + run.error.text());
-    } catch (const engine::io::Utf8Failure&) {
-      unreadable = {"Worker arrêté : sa sortie n’est pas un texte UTF-8 valide.",
-                    "Échec du worker : sortie illisible, voir les rapports locaux"};
-    }
-  }
-
-  if (unreadable) {
-    // A run whose outcome is unknown has not succeeded: the agent no longer shows itself online.
+    // The wait itself failed: the exit code is unknown, and an unknown code is no success. A
+    // run whose outcome is unknown has not succeeded: the agent no longer shows itself online.
     setState([&] {
-      busy_ = false;
       online_ = false;
-      status_ = unreadable->first;
+      status_ = "Worker arrêté : son code de sortie n’a pas pu être lu.";
     });
-    toast(unreadable->second);
+    toast("Échec du worker : voir les rapports locaux");
     co_return;
   }
-  finishWorker(run, exitCode, masked(combined, run.secret));
+  // The exit code decides the outcome; the text only says why. Text that is not UTF-8 (an old
+  // interpreter, the launcher's own messages, a path printed in the ANSI code page) is shown
+  // with replacement characters rather than turn a success into a failure.
+  const std::string combined = trimmed(run.output.textWithReplacements() + run.error.textWithReplacements());
+  finishWorker(run, *run.exitCode, masked(combined, run.secret));
 }
 
 engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::runFirstInterpreter(WorkerRun& run) {
@@ -246,10 +265,11 @@ std::vector<std::string> AgentHomeState::workerArguments(const WorkerRun& run) c
 
 void AgentHomeState::finishWorker(const WorkerRun& run, int exitCode, const std::string& combinedOutput) {
   const bool succeeded = exitCode == 0;
+  std::optional<engine::io::LocalDateTime> now;
+  if (succeeded) now = platform_.localNow();
   setState([&] {
-    busy_ = false;
     online_ = succeeded;
-    if (succeeded) lastSync_ = platform_.localNow();
+    if (now) lastSync_ = now;
     status_ = succeeded ? "Worker terminé avec succès (" + run.startedCandidate + ")."
                         : "Worker arrêté avec le code " + std::to_string(exitCode) + ".";
   });

@@ -29,15 +29,16 @@ engine::Task<void> AgentHomeState::sync() {
     toast("Autorisation de périmètre requise.");
     co_return;
   }
-  if (checks_.empty()) co_await runChecks();
+  if (checks_.empty()) {
+    co_await runChecks();
+    // Interrupted, the checks run has said so; there are no results to send.
+    if (checks_.empty()) co_return;
+  }
   if (trimmed(urlController_->text()).empty()) {
     toast("Renseignez l’URL Tarvik.");
     co_return;
   }
-  setState([&] {
-    busy_ = true;
-    status_ = "Synchronisation sécurisée…";
-  });
+  BusyGuard busy(*this, "Synchronisation sécurisée…");
 
   std::exception_ptr failure;
   try {
@@ -72,9 +73,10 @@ engine::Task<void> AgentHomeState::sync() {
       throw UnfollowedRedirectFailure("the registration ended on a redirect that was not followed");
     }
     if (response.status > 399) throw AgentFailure("the workspace refused the registration");
+    const engine::io::LocalDateTime now = platform_.localNow();
     setState([&] {
       online_ = true;
-      lastSync_ = platform_.localNow();
+      lastSync_ = now;
       status_ = "Appareil synchronisé avec Tarvik.";
     });
     toast("Synchronisation terminée.");
@@ -83,18 +85,13 @@ engine::Task<void> AgentHomeState::sync() {
   }
 
   if (failure) {
-    try {
-      setState([&] {
-        online_ = false;
-        status_ = "Mode local : synchronisation reportée.";
-      });
-      toast("Serveur indisponible (" + failureKind(failure) + "). Les contrôles locaux restent disponibles.");
-    } catch (...) {
-      setState([&] { busy_ = false; });
-      throw;
-    }
+    // Should this fail in turn, the guard still lowers _busy and the second failure leaves sync.
+    setState([&] {
+      online_ = false;
+      status_ = "Mode local : synchronisation reportée.";
+    });
+    toast("Serveur indisponible (" + failureKind(failure) + "). Les contrôles locaux restent disponibles.");
   }
-  setState([&] { busy_ = false; });
 }
 
 }  // namespace tarvik

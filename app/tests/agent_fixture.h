@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,27 @@ class AgentFixture : public ::testing::Test {
   // Tall enough by default that every control is on screen without scrolling.
   void start(int width = 1280, int height = 1000) {
     AgentPlatform platform{
-        .executableDirectory = [this] { return directory_; },
+        .executableDirectory =
+            [this] {
+              failIfNamed("executableDirectory");
+              return directory_;
+            },
         .hostName = [] { return std::string("DESK-42"); },
-        .osVersionText = [] { return std::string("Windows 10 Pro 10.0 (Build 19045)"); },
-        .environment = [this] { return environment; },
-        .localNow = [] { return kNow; },
+        .osVersionText =
+            [this] {
+              failIfNamed("osVersionText");
+              return std::string("Windows 10 Pro 10.0 (Build 19045)");
+            },
+        .environment =
+            [this] {
+              failIfNamed("environment");
+              return environment;
+            },
+        .localNow =
+            [this] {
+              failIfNamed("localNow");
+              return kNow;
+            },
     };
     agent_.reset();  // one loop per thread at a time
     agent_ = std::make_unique<AgentHarness>(AgentHarnessOptions{.width = width,
@@ -100,8 +117,15 @@ class AgentFixture : public ::testing::Test {
   bool buttonEnabled(const std::string& label) const { return agent_->node(label, SemanticsRole::Button).enabled; }
 
   engine::io::Environment environment = engine::io::processEnvironment();
+  // The platform fact that fails when the agent reads it ("environment", "localNow"...), for a
+  // test of what an action does when a step throws; empty: none.
+  std::string failingFact;
 
  private:
+  void failIfNamed(const char* fact) const {
+    if (failingFact == fact) throw std::runtime_error(std::string(fact) + " failed, as the test asked");
+  }
+
   std::string directory_ = engine::io::testing::makeTemporaryDirectory();
   std::unique_ptr<AgentHarness> agent_;
 };

@@ -465,14 +465,48 @@ TEST_F(WorkerTest, ErrorTextWithExitCodeZeroIsStillSuccess) {
   EXPECT_TRUE(agent().shown("En ligne"));
 }
 
-TEST_F(WorkerTest, OutputThatIsNotUtf8EndsTheRunCleanly) {
+// The exit code decides; output in the ANSI code page (here Windows-1252: "café à 5 €") only
+// loses its accents to replacement characters.
+TEST_F(WorkerTest, OutputThatIsNotUtf8IsShownWithReplacementsAndTheExitCodeDecides) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    const char* exitCode;
+    std::string message;
+    std::string status;
+  };
+  const std::vector<Case> cases{
+      {"exit 0", "0", "Job traité ou file vide.", "Worker terminé avec succès (py)."},
+      {"exit 3", "3", "Échec du worker : caf" + r + " " + r + " 5 " + r, "Worker arrêté avec le code 3."},
+  };
   provideInterpreters({"py"});
-  environment["FAKE_INTERPRETER_STDOUT_HEX"] = "6f6bff0a";
-  prepare();
-  runToTheEnd();
-  EXPECT_TRUE(agent().shown("Worker arrêté : sa sortie n’est pas un texte UTF-8 valide."));
-  EXPECT_TRUE(agent().shown("Échec du worker : sortie illisible, voir les rapports locaux"));
-  EXPECT_TRUE(buttonEnabled(kWorkerButton));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment["FAKE_INTERPRETER_STDOUT_HEX"] = "6c69676e650a636166e920e0203520800a";  // "ligne\ncaf\xE9 \xE0 5 \x80\n"
+    environment["FAKE_INTERPRETER_EXIT"] = c.exitCode;
+    prepare();
+    runToTheEnd();
+    EXPECT_TRUE(agent().shown(c.message)) << agent().semantics().describe();
+    EXPECT_TRUE(agent().shown(c.status));
+    EXPECT_EQ(agent().shown("En ligne"), std::string(c.exitCode) == "0");
+    EXPECT_TRUE(buttonEnabled(kWorkerButton));
+  }
+}
+
+// Python is asked for UTF-8 output unless the user has said otherwise.
+TEST_F(WorkerTest, TheInterpreterIsAskedForUtf8OutputUnlessTheUserChose) {
+  provideInterpreters({"py"});
+  for (const char* chosen : {static_cast<const char*>(nullptr), "0"}) {
+    SCOPED_TRACE(chosen ? chosen : "not set");
+    if (chosen) {
+      environment["PYTHONUTF8"] = chosen;
+    } else {
+      environment.erase("PYTHONUTF8");
+    }
+    prepare();
+    runToTheEnd();
+    EXPECT_EQ(recorded()["environment"]["PYTHONUTF8"], chosen ? chosen : "1");
+  }
 }
 
 #if !defined(_WIN32)

@@ -69,6 +69,8 @@ struct CapturedOutput {
   // The bytes as text, decoded strictly: malformed UTF-8 anywhere in the stream throws
   // Utf8Failure, whose offset counts from the stream's start.
   std::string text() const;
+  // The bytes as text to show, each malformed part replaced by U+FFFD (decodeUtf8Replacing).
+  std::string textWithReplacements() const { return decodeUtf8Replacing(bytes); }
 };
 
 class ChildProcess {

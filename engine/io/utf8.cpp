@@ -46,6 +46,43 @@ std::string decodeUtf8(std::string_view bytes) {
   return std::string(bytes);
 }
 
+std::string decodeUtf8Replacing(std::string_view bytes) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (std::size_t length = sequenceLength(bytes, at)) {
+      out.append(bytes.substr(at, length));
+      at += length;
+      continue;
+    }
+    // The maximal subpart: the lead byte and the continuation bytes that are still valid after
+    // it; a byte that cannot begin a sequence is a subpart of its own.
+    std::size_t end = at + 1;
+    const unsigned lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t due = lead >= 0xC2 && lead <= 0xDF   ? 1
+                            : lead >= 0xE0 && lead <= 0xEF ? 2
+                            : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                           : 0;
+    for (std::size_t k = 0; k < due && end < bytes.size(); ++k, ++end) {
+      const unsigned next = static_cast<unsigned char>(bytes[end]);
+      unsigned low = 0x80;
+      unsigned high = 0xBF;
+      if (k == 0) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+      }
+      if (next < low || next > high) break;
+    }
+    out.append(kReplacement);
+    at = end;
+  }
+  return out;
+}
+
 std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());

@@ -1,5 +1,6 @@
 // Strict UTF-8: checking text that comes from outside (a child's output, the platform) and
-// converting between UTF-8 and UTF-16 for the Windows API.
+// converting between UTF-8 and UTF-16 for the Windows API; and, for text that is only shown,
+// a decoding that replaces what is malformed.
 //
 // Strict means that malformed input is a failure, never a replacement character: an
 // overlong form, an encoded surrogate, a code point above U+10FFFF, a stray continuation byte
@@ -34,6 +35,13 @@ std::optional<std::size_t> findInvalidUtf8(std::string_view bytes) noexcept;
 
 // The text itself when it is well formed; throws Utf8Failure otherwise.
 std::string decodeUtf8(std::string_view bytes);
+
+// The text with every ill-formed part replaced by U+FFFD, one per maximal ill-formed subpart
+// (the Unicode Standard's recommended practice, chapter 3, "U+FFFD Substitution of Maximal
+// Subparts"), so that "ok\xFF" shows as "ok\uFFFD" and a sequence cut short costs one
+// replacement. Only for showing text whose bytes matter less than what a reader gets from them:
+// a program's output in the ANSI code page still tells the user most of what it said.
+std::string decodeUtf8Replacing(std::string_view bytes);
 
 // Conversions for platform calls. Both are strict: an unpaired surrogate in UTF-16 is as much
 // a failure as a malformed UTF-8 sequence.

@@ -82,3 +82,24 @@ TEST(Utf8, Utf16ConversionHandlesSurrogatePairsAndRefusesUnpairedOnes) {
   EXPECT_THROW(utf16ToUtf8(u"x" + std::u16string(1, char16_t(0xDE00))), Utf8Failure);
   EXPECT_THROW(utf8ToUtf16("\xED\xA0\x80"), Utf8Failure);
 }
+
+// One U+FFFD per maximal ill-formed subpart; the first row is the Unicode Standard's own
+// example of the practice.
+TEST(Utf8, ReplacingDecodingShowsEachMalformedPartAsOneReplacement) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+      {"caf\xE9 \x80 ok", "caf" + r + " " + r + " ok"},  // Windows-1252 text
+      {"\xED\xA0\x80", r + r + r},                       // an encoded surrogate
+      {"\xC0\xAF", r + r},                               // an overlong form
+      {"\xF4\x90\x80\x80", r + r + r + r},               // beyond U+10FFFF
+      {"ends in \xE2\x82", "ends in " + r},              // cut short
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::io::decodeUtf8Replacing(c.bytes), c.shown) << c.bytes;
+}
