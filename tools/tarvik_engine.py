@@ -875,8 +875,14 @@ def reported_job_id(path):
 
 
 def reported_before(directory, job_id):
-    """Whether `directory` holds a report of `job_id`. A name alone does not tell: "job-2.json"
-    may be job-2's report or job's second one, so the report itself is read."""
+    """Whether `directory` holds a report of `job_id`, sent or still pending (see the outbox
+    below)."""
+    return any(reported_in(folder, job_id) for folder in (directory, outbox_of(directory)))
+
+
+def reported_in(directory, job_id):
+    """Whether `directory` itself holds a report of `job_id`. A name alone does not tell:
+    "job-2.json" may be job-2's report or job's second one, so the report itself is read."""
     try:
         names = os.listdir(directory)
     except OSError:
@@ -894,6 +900,26 @@ def reported_before(directory, job_id):
     return False
 
 
+# On Windows an antivirus or an indexer that opens a new file for a moment makes a rename or a
+# removal of it fail with a sharing violation (PermissionError): tried again for about 1.5 s.
+SHARING_RETRY_DELAYS = (0.05, 0.1, 0.2, 0.4, 0.8)
+
+
+def retry_sharing(operation, *arguments):
+    for delay in SHARING_RETRY_DELAYS:
+        try:
+            return operation(*arguments)
+        except PermissionError:
+            time.sleep(delay)
+    return operation(*arguments)
+
+
+PARTIAL_PATTERN = re.compile(r"\.rapport-[0-9a-f]{16}\.partiel")
+# Older than the longest run: a partial file that no run is still writing, left by a run killed
+# between writing and moving it into place.
+STALE_PARTIAL_SECONDS = RUN_DEADLINE_SECONDS + 60
+
+
 def write_aside(directory, content):
     """The content in a new file of its own, flushed to the disk; gives its path."""
     while True:
@@ -901,6 +927,10 @@ def write_aside(directory, content):
         try:
             descriptor = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_EXCL | getattr(os, "O_BINARY", 0), 0o666)
         except FileExistsError:
+            continue
+        except FileNotFoundError:
+            # Another run removed the empty outbox meanwhile (see tidy_outbox).
+            os.makedirs(directory, exist_ok=True)
             continue
         with os.fdopen(descriptor, "wb") as stream:
             stream.write(content)
@@ -921,24 +951,159 @@ def place_without_replacing(partial, path):
     return True
 
 
-def write_report(directory, report, moment):
+def write_report(directory, report, moment, taken_in=None):
     """Writes the report under a new name (never over an earlier one, even with another run
-    writing at the same moment); gives its path and bytes."""
+    writing at the same moment, nor one that the folder `taken_in` holds); gives its path and
+    bytes."""
     content = (json.dumps(report, ensure_ascii=False, indent=2) + "\n").encode("utf-8")
     os.makedirs(directory, exist_ok=True)
     # Written aside and then linked into place, so a reader never finds half a report.
     partial = write_aside(directory, content)
     try:
         for attempt in range(1, MAX_REPORT_SUFFIX + 1):
-            path = os.path.join(directory, report_file_name(report, moment, attempt))
-            if place_without_replacing(partial, path):
+            name = report_file_name(report, moment, attempt)
+            if taken_in is not None and os.path.lexists(os.path.join(taken_in, name)):
+                continue
+            path = os.path.join(directory, name)
+            if retry_sharing(place_without_replacing, partial, path):
                 return path, content
-        raise FileExistsError(path)
+        raise FileExistsError(os.path.join(directory, name))
     finally:
+        remove_partial(partial)
+
+
+def remove_partial(partial):
+    try:
+        retry_sharing(os.remove, partial)
+    except FileNotFoundError:
+        pass  # moved into place
+    except OSError:
+        pass  # left behind: a later run removes it once it is stale
+
+
+def remove_stale_partials(directory, now=None):
+    """Removes what runs killed between writing a report and moving it into place left behind,
+    in the reports folder and its outbox."""
+    now = time.time() if now is None else now
+    for folder in (directory, outbox_of(directory)):
         try:
-            os.remove(partial)
+            names = os.listdir(folder)
         except OSError:
-            pass  # already moved into place
+            continue
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                if PARTIAL_PATTERN.fullmatch(name) and os.stat(path).st_mtime < now - STALE_PARTIAL_SECONDS:
+                    os.remove(path)
+            except OSError:
+                pass  # gone already, or held: the next run tries again
+
+
+# ---------------------------------------------------------------------------------------------
+# The outbox: a report is written into the "en-attente" folder of the reports folder, and moved
+# out of it into the reports folder once the workspace has accepted it. What the outbox holds at
+# a run's start was written by an earlier run that could not deliver it (the workspace failed,
+# the run was killed during the upload); each run sends those first. A move into place or out of
+# the outbox never leaves a report in neither folder, so no report is lost between the two.
+
+OUTBOX = "en-attente"
+
+
+def outbox_of(directory):
+    return os.path.join(directory, OUTBOX)
+
+
+def pending_reports(directory):
+    """The paths of the reports that wait in the outbox, oldest first: by the UTC time that begins
+    their names, then by when they were written (a "-2" report comes after its first one)."""
+    outbox = outbox_of(directory)
+    try:
+        names = [name for name in os.listdir(outbox) if REPORT_FILE_PATTERN.fullmatch(name)]
+    except OSError:
+        return []
+    found = []
+    for name in names:
+        path = os.path.join(outbox, name)
+        try:
+            found.append((name[:16], os.stat(path).st_mtime, name, path))
+        except OSError:
+            pass  # sent by another run meanwhile
+    return [path for _, _, _, path in sorted(found)]
+
+
+def same_bytes(first, second):
+    try:
+        with open(first, "rb") as one, open(second, "rb") as other:
+            return one.read() == other.read()
+    except OSError:
+        return False
+
+
+def mark_sent(path, directory):
+    """Moves an accepted report out of the outbox into `directory`, under its name or the next
+    free one; gives its new path."""
+    name = os.path.basename(path)
+    stem = name[: -len(".json")]
+    for attempt in range(1, MAX_REPORT_SUFFIX + 1):
+        target = os.path.join(directory, name if attempt == 1 else "%s-%d.json" % (stem, attempt))
+        placed = retry_sharing(place_without_replacing, path, target)
+        if not placed and same_bytes(path, target):
+            placed = True  # moved by a run that was killed before it removed the outbox's copy
+        if placed:
+            if os.path.lexists(path):
+                retry_sharing(os.remove, path)  # POSIX: the link is made, the outbox entry goes
+            return target
+    raise FileExistsError(os.path.join(directory, name))
+
+
+def deliver(workspace, arguments, path, content):
+    """Uploads a report from the outbox and, once the workspace has it, moves it out; gives where
+    it ends up. WorkspaceError when the upload fails: the report stays in the outbox."""
+    upload_report(workspace, arguments, content)
+    try:
+        return mark_sent(path, arguments.output)
+    except OSError as error:
+        # Accepted, but still in the outbox: sent again by the next run, which the workspace
+        # recognises by the job id.
+        say("Rapport envoyé, resté en attente (" + type(error).__name__ + ") : " + path)
+        return path
+
+
+PENDING_STEP = "l’envoi d’un rapport en attente"
+
+
+def send_pending(workspace, arguments):
+    """Sends what the outbox holds, oldest first. The first that cannot be sent ends the run:
+    nothing is claimed while a report waits, so no job's outcome goes missing behind new ones."""
+    for path in pending_reports(arguments.output):
+        try:
+            with open(path, "rb") as stream:
+                content = stream.read()
+        except FileNotFoundError:
+            continue  # sent by another run meanwhile
+        except OSError as error:
+            raise EngineFailure(
+                ExitCode.LOCAL, "Lecture d’un rapport en attente impossible (" + type(error).__name__ + ") : " + path
+            )
+        try:
+            sent = deliver(workspace, arguments, path, content)
+        except TookTooLong as error:
+            kept = " ; rapport conservé : " + path
+            raise EngineFailure(ExitCode.UPLOAD, "Délai dépassé pendant " + PENDING_STEP + " : " + error.limit + kept)
+        except WorkspaceError as error:
+            raise EngineFailure(
+                ExitCode.UPLOAD,
+                "Envoi d’un rapport en attente impossible (" + error.detail + ") ; rapport conservé : " + path,
+            )
+        say("Rapport en attente envoyé : " + sent)
+
+
+def tidy_outbox(directory):
+    """Removes the outbox once it is empty, so that the reports folder holds reports alone."""
+    try:
+        os.rmdir(outbox_of(directory))
+    except OSError:
+        pass  # not empty, not there, or held
 
 
 def upload_report(workspace, arguments, content):
@@ -952,20 +1117,29 @@ def close_report(report, status, reason, message, clock):
     report["finishedAt"] = format_time(clock())
 
 
+def write_pending(arguments, report, clock):
+    return write_report(outbox_of(arguments.output), report, clock(), taken_in=arguments.output)
+
+
 def report_rejection(workspace, arguments, report, rejection, clock):
-    """A rejected job is reported as well as the run allows; the rejection stays the outcome."""
+    """A rejected job is reported as well as the run allows; the rejection stays the outcome.
+    A job that has a report already (sent, or waiting in the outbox) gets none: that report is
+    its outcome, and a second one would contradict it."""
+    if rejection.reason == "replayed":
+        say("Rapport de ce job déjà écrit : aucun rapport de rejet.")
+        return
     close_report(report, "rejected", rejection.reason, rejection.message, clock)
     try:
-        path, content = write_report(arguments.output, report, clock())
+        path, content = write_pending(arguments, report, clock)
     except OSError as error:
         say("Rapport de rejet non écrit (" + type(error).__name__ + ").")
         return
     say("Rapport de rejet écrit : " + path)
     try:
-        upload_report(workspace, arguments, content)
+        deliver(workspace, arguments, path, content)
         say("Rapport de rejet envoyé.")
     except WorkspaceError as error:
-        say("Rapport de rejet non envoyé (" + error.detail + ").")
+        say("Rapport de rejet non envoyé (" + error.detail + ") ; il reste en attente.")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -973,6 +1147,13 @@ def report_rejection(workspace, arguments, report, rejection, clock):
 
 
 def run(arguments, key, clock, deadline):
+    try:
+        return run_steps(arguments, key, clock, deadline)
+    finally:
+        tidy_outbox(arguments.output)
+
+
+def run_steps(arguments, key, clock, deadline):
     where = "appareil " + shown(arguments.device_id) + ", région " + shown(arguments.region)
     say("Moteur Tarvik " + ENGINE_VERSION + " : " + where + ".")
     workspace = Workspace(arguments.token, deadline)
@@ -982,6 +1163,8 @@ def run(arguments, key, clock, deadline):
     if not arguments.execute:
         say("Secret de scope vérifié ; aucun job réclamé sans --execute.")
         return ExitCode.OK
+    remove_stale_partials(arguments.output)
+    send_pending(workspace, arguments)
     say("Recherche du prochain job signé…")
     started = clock()
     nonce = secrets.token_hex(16)
@@ -1021,7 +1204,7 @@ def execute_job(workspace, arguments, report, job, clock):
         close_report(report, "failed", "collection", message, clock)
         outcome = EngineFailure(ExitCode.LOCAL, message)
     try:
-        path, content = write_report(arguments.output, report, clock())
+        path, content = write_pending(arguments, report, clock)
     except OSError as error:
         raise EngineFailure(
             ExitCode.LOCAL,
@@ -1029,7 +1212,7 @@ def execute_job(workspace, arguments, report, job, clock):
         )
     say("Rapport écrit : " + path)
     try:
-        upload_report(workspace, arguments, content)
+        path = deliver(workspace, arguments, path, content)
     except TookTooLong as error:
         message = "Délai dépassé pendant " + UPLOAD_STEP + " : " + error.limit + " ; rapport conservé : " + path
         raise EngineFailure(ExitCode.UPLOAD, message)

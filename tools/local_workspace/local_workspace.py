@@ -100,8 +100,9 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
             raise BadRequest("content-length absent") from None
         if not 0 <= length <= MAX_BODY_BYTES:
             raise BadRequest("corps trop long")
+        self.body_bytes = self.rfile.read(length)
         try:
-            body = json.loads(self.rfile.read(length).decode("utf-8"))
+            body = json.loads(self.body_bytes.decode("utf-8"))
         except ValueError:
             raise BadRequest("corps JSON illisible") from None
         if not isinstance(body, dict):
@@ -148,8 +149,10 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         if self.state.refuse_uploads:
             return 503, {"error": "envois refusés (--refuse-uploads)"}
         text_members(body, "format", "status", "deviceId")
-        self.state.store_report(body)
-        return 200, {"status": "stored"}
+        # A late report of a job handed out long ago is as welcome as any; one sent again is
+        # accepted again, and kept once.
+        new = self.state.store_report(body, self.body_bytes)
+        return 200, {"status": "stored" if new else "already-stored"}
 
     def queue_job(self, body):
         try:

@@ -7,6 +7,8 @@ The signing code is the engine script's own, so both sides share one canonical f
 """
 
 import datetime
+import hashlib
+import json
 import os
 import secrets
 import sys
@@ -63,6 +65,8 @@ class WorkspaceState:
         self.queue = []
         self.claimed = []
         self.reports = []
+        self.report_keys = set()
+        self.resends = 0
         self.refuse_uploads = False
         self.jobs_numbered = 0
         # The HTTP server answers each request on its own thread.
@@ -119,9 +123,22 @@ class WorkspaceState:
             job["kind"] = "inventory.disk" if job["kind"] != "inventory.disk" else "inventory.system"
         return job
 
-    def store_report(self, report):
+    def store_report(self, report, content=None):
+        """Keeps a report once: a device sends a report again when it cannot tell whether the
+        first upload arrived, and the same job's report a second time is that resend. A report
+        without a job id (a claim answer that could not be read) is known by its bytes. Says
+        whether it was new."""
+        if content is None:
+            content = json.dumps(report, ensure_ascii=False, sort_keys=True).encode("utf-8")
+        job_id = report.get("jobId")
+        key = (report.get("deviceId"), job_id) if isinstance(job_id, str) else hashlib.sha256(content).hexdigest()
         with self.lock:
+            if key in self.report_keys:
+                self.resends += 1
+                return False
+            self.report_keys.add(key)
             self.reports.append(report)
+            return True
 
     def snapshot(self):
         with self.lock:
@@ -130,4 +147,5 @@ class WorkspaceState:
                 "queued": [queued.describe() for queued in self.queue],
                 "claimed": list(self.claimed),
                 "reports": list(self.reports),
+                "resends": self.resends,
             }

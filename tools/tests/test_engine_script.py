@@ -7,6 +7,7 @@ import os
 import tempfile
 import threading
 import unittest
+from unittest import mock
 
 from engine_fixtures import DEVICE, KEY, NONCE, NOW, REGION, SCRIPT, SECRET, agent_command_line, run_engine
 from engine_fixtures import signed_job, tarvik_engine
@@ -355,6 +356,54 @@ class Reports(unittest.TestCase):
                     self.assertEqual(len(names), writers, names)
                     kept = {read_json(os.path.join(directory, name))["n"] for name in names}
                     self.assertEqual(kept, set(range(writers)))
+
+    def test_a_sharing_violation_is_waited_out_briefly_before_it_fails(self):
+        # What moves a report into place: a rename on Windows, a hard link elsewhere.
+        place = "rename" if os.name == "nt" else "link"
+        real = {"rename": os.rename, "link": os.link, "remove": os.remove}
+        cases = [
+            ("the move, twice", place, 2, True),
+            ("the removal of the written file, twice", "remove", 2, True),
+            ("the move, for good", place, 100, False),
+        ]
+        for name, operation, failures, written in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as directory:
+                left = [failures]
+
+                def held(*arguments):
+                    if left[0] > 0:
+                        left[0] -= 1
+                        raise PermissionError(13, "sharing violation")
+                    return real[operation](*arguments)
+
+                with mock.patch.object(os, operation, held), mock.patch.object(tarvik_engine.time, "sleep") as sleep:
+                    if written:
+                        path, _ = tarvik_engine.write_report(directory, {"jobId": "job-1"}, NOW)
+                    else:
+                        with self.assertRaises(PermissionError):
+                            tarvik_engine.write_report(directory, {"jobId": "job-1"}, NOW)
+                self.assertEqual(sorted(os.listdir(directory)), ["20261215T120000Z-job-1.json"] if written else [])
+                waited = sum(call.args[0] for call in sleep.call_args_list)
+                self.assertLess(waited, 2, "briefly")
+                if not written:
+                    self.assertGreater(waited, 1, "long enough for a scanner to let go")
+
+    def test_a_report_moved_out_of_the_outbox_is_never_in_neither_folder(self):
+        with tempfile.TemporaryDirectory() as directory:
+            outbox = tarvik_engine.outbox_of(directory)
+            first, _ = tarvik_engine.write_report(outbox, {"jobId": "job-1"}, NOW, taken_in=directory)
+            sent = tarvik_engine.mark_sent(first, directory)
+            self.assertEqual((os.listdir(outbox), os.path.basename(sent)), ([], "20261215T120000Z-job-1.json"))
+            # A run killed between linking the report into place and removing the outbox's copy
+            # left both: the next move finds the same bytes in place and only removes the copy.
+            again, _ = tarvik_engine.write_report(outbox, {"jobId": "job-1"}, NOW)
+            self.assertEqual(tarvik_engine.mark_sent(again, directory), sent)
+            self.assertEqual(os.listdir(outbox), [])
+            # Another report under a name taken meanwhile goes next to it.
+            other, _ = tarvik_engine.write_report(outbox, {"jobId": "job-1", "n": 2}, NOW)
+            moved = tarvik_engine.mark_sent(other, directory)
+            self.assertEqual(os.path.basename(moved), "20261215T120000Z-job-1-2.json")
+            self.assertTrue(tarvik_engine.reported_before(directory, "job-1"))
 
     def test_a_job_without_a_usable_id_is_reported_under_a_fixed_name(self):
         for job_id in (None, "../../evil", ""):

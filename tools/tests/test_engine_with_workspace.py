@@ -1,6 +1,7 @@
 """The real engine script, as a child process with the agent's command line, against the local
 workspace on loopback."""
 
+import datetime
 import http.server
 import json
 import os
@@ -11,15 +12,17 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.error
 import urllib.request
 
-from engine_fixtures import DEVICE, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine, signed_job
+from engine_fixtures import DEVICE, NOW, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine, signed_job
+from engine_fixtures import tarvik_engine
 from hostile_workspace import CLAIM, REPORTS, SCOPE_SECRET, HostileWorkspace, answer_with, drip_body, drip_head
 from hostile_workspace import endless_interim_answers, endless_trailers
 from local_workspace import LocalWorkspace
-from workspace_state import WorkspaceState
+from workspace_state import QueuedJob, WorkspaceState
 
 LOCAL_WORKSPACE = os.path.join(TOOLS, "local_workspace", "local_workspace.py")
 
@@ -27,6 +30,21 @@ LOCAL_WORKSPACE = os.path.join(TOOLS, "local_workspace", "local_workspace.py")
 def read_text(path):
     with open(path, encoding="utf-8") as stream:
         return stream.read()
+
+
+def report_paths(folder, pending=None):
+    """The report files of a reports folder: those sent (pending False), those waiting in its
+    outbox (True), or both (None); by name."""
+    outbox = os.path.join(folder, "en-attente")
+    paths = []
+    for where in {False: [folder], True: [outbox], None: [folder, outbox]}[pending]:
+        if os.path.isdir(where):
+            paths += [os.path.join(where, name) for name in os.listdir(where) if name.endswith(".json")]
+    return sorted(paths, key=os.path.basename)
+
+
+def read_reports(paths):
+    return [json.loads(read_text(path)) for path in paths]
 
 
 class EngineAgainstWorkspace(unittest.TestCase):
@@ -46,14 +64,14 @@ class EngineAgainstWorkspace(unittest.TestCase):
         return run
 
     def assertSecretNeverShown(self, run):
-        reports = [read_text(os.path.join(self.output, name)) for name in os.listdir(self.output)]
+        reports = [read_text(path) for path in report_paths(self.output)]
         uploads = json.dumps(self.state.snapshot()["reports"], ensure_ascii=False)
         for place, text in [("output", run.combined), ("reports", "".join(reports)), ("uploads", uploads)]:
             self.assertNotIn(SECRET, text, place)
             self.assertNotIn(TOKEN, text, place)
 
-    def reports_on_disk(self):
-        return [json.loads(read_text(os.path.join(self.output, name))) for name in sorted(os.listdir(self.output))]
+    def reports_on_disk(self, pending=None):
+        return read_reports(report_paths(self.output, pending))
 
     def test_a_queued_job_is_claimed_verified_executed_written_and_uploaded(self):
         self.state.queue_job("inventory.system")
@@ -118,11 +136,80 @@ class EngineAgainstWorkspace(unittest.TestCase):
         self.state.refuse_uploads = True
         run = self.run_engine()
         self.assertEqual(run.code, 6)
-        [report] = self.reports_on_disk()
+        [report] = self.reports_on_disk(pending=True)
         self.assertEqual(report["status"], "completed")
+        self.assertEqual(self.reports_on_disk(pending=False), [])
         self.assertRegex(
             run.last_line, r"^Envoi du rapport impossible \(HTTP 503\) ; rapport conservé : .*job-1\.json$"
         )
+
+    def uploads(self):
+        return [(r["jobId"], r["status"], r.get("reason")) for r in self.state.snapshot()["reports"]]
+
+    def test_a_report_whose_upload_failed_is_delivered_by_the_next_run_once(self):
+        self.state.queue_job("inventory.time")
+        self.state.refuse_uploads = True
+        self.assertEqual(self.run_engine().code, 6)
+        self.state.refuse_uploads = False
+        self.state.queue_job("inventory.system")
+        second = self.run_engine()
+        self.assertEqual(second.code, 0, second.combined)
+        self.assertEqual(second.last_line, "Job job-2 (inventory.system) exécuté, rapport envoyé.")
+        # The pending report goes first, before anything is claimed.
+        self.assertLess(second.stdout.index("Rapport en attente envoyé"), second.stdout.index("Recherche du prochain"))
+        self.assertEqual(self.run_engine().code, 0)
+        self.assertEqual(self.uploads(), [("job-1", "completed", None), ("job-2", "completed", None)])
+        self.assertEqual(self.state.snapshot()["resends"], 0)
+        self.assertEqual([report["jobId"] for report in self.reports_on_disk(pending=False)], ["job-1", "job-2"])
+        self.assertEqual(os.listdir(self.output), [name for name in os.listdir(self.output) if name.endswith(".json")])
+
+    def test_a_job_served_again_after_its_upload_failed_gets_no_rejection(self):
+        self.state.queue_job("inventory.time")
+        self.state.refuse_uploads = True
+        self.assertEqual(self.run_engine().code, 6)
+        self.state.refuse_uploads = False
+        # The workspace never had the report and hands the job out again, then another.
+        self.state.queue.append(QueuedJob(1, "inventory.time", None, None))
+        self.state.queue_job("inventory.system")
+        again = self.run_engine()
+        self.assertEqual(again.code, 5, again.combined)
+        self.assertEqual(again.last_line, "Job job-1 déjà reçu : son rapport existe : rien n’a été exécuté.")
+        self.assertEqual(self.run_engine().code, 0)
+        self.assertEqual(self.uploads(), [("job-1", "completed", None), ("job-2", "completed", None)])
+
+    def test_while_a_pending_report_cannot_be_sent_nothing_is_claimed(self):
+        self.state.queue_job("inventory.time")
+        self.state.queue_job("inventory.system")
+        self.state.refuse_uploads = True
+        self.assertEqual(self.run_engine().code, 6)
+        blocked = self.run_engine()
+        self.assertEqual(blocked.code, 6)
+        self.assertRegex(
+            blocked.last_line,
+            r"^Envoi d’un rapport en attente impossible \(HTTP 503\) ; rapport conservé : .*job-1\.json$",
+        )
+        self.assertEqual(len(self.state.snapshot()["queued"]), 1, "job-2 still waits in the workspace")
+
+    def test_pending_reports_go_oldest_first_and_stale_partial_files_go(self):
+        outbox = os.path.join(self.output, "en-attente")
+        day_before = datetime.datetime(2026, 12, 14, 12, 0, 0, tzinfo=datetime.timezone.utc)
+        # Their ids sort the other way round from their times.
+        tarvik_engine.write_report(outbox, {"format": "tarvik-report-v1", "jobId": "job-a", "status": "completed",
+                                            "deviceId": DEVICE}, NOW)
+        tarvik_engine.write_report(outbox, {"format": "tarvik-report-v1", "jobId": "job-z", "status": "completed",
+                                            "deviceId": DEVICE}, day_before)
+        partials = {}
+        for folder in (self.output, outbox):
+            for age, name in ((3600, ".rapport-00000000000000a1.partiel"), (5, ".rapport-00000000000000b2.partiel")):
+                path = os.path.join(folder, name)
+                open(path, "wb").close()
+                os.utime(path, (time.time() - age, time.time() - age))
+                partials[path] = age < tarvik_engine.STALE_PARTIAL_SECONDS
+        run = self.run_engine()
+        self.assertEqual(run.code, 0, run.combined)
+        self.assertEqual([upload[0] for upload in self.uploads()], ["job-z", "job-a"])
+        for path, kept in partials.items():
+            self.assertEqual(os.path.exists(path), kept, path)
 
     def test_a_report_directory_that_cannot_be_made_is_a_local_failure(self):
         self.state.queue_job("inventory.disk")
@@ -171,8 +258,7 @@ class AgainstHostileWorkspace(unittest.TestCase):
         return run_engine(agent_command_line(workspace.url, self.output), secret, environment)
 
     def reports_on_disk(self):
-        names = sorted(os.listdir(self.output))
-        return [json.loads(read_text(os.path.join(self.output, name))) for name in names]
+        return read_reports(report_paths(self.output))
 
     def test_a_dripping_workspace_ends_the_run_at_its_deadline_naming_the_step(self):
         # A byte a second: every read is quick, the answer never is. The deadline is cut to a few
@@ -186,6 +272,9 @@ class AgainstHostileWorkspace(unittest.TestCase):
              "Délai dépassé pendant la réclamation du job" + stops + "."),
             ("upload, body dripping", {REPORTS: drip_body}, 6,
              "Délai dépassé pendant l’envoi du rapport" + stops + " ; rapport conservé : "),
+            # The report the case above kept is sent first, under the same deadline.
+            ("pending report, body dripping", {REPORTS: drip_body}, 6,
+             "Délai dépassé pendant l’envoi d’un rapport en attente" + stops + " ; rapport conservé : "),
         ]  # fmt: skip
         for name, misbehaviours, code, line in cases:
             with self.subTest(name):
@@ -242,7 +331,7 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 self.assertEqual((report["status"], report["reason"], report["jobId"]), ("rejected", "malformed", None))
                 self.assertEqual(workspace.state.snapshot()["reports"], [report])
 
-    def test_a_replayed_job_is_refused_with_a_report(self):
+    def test_a_replayed_job_is_refused_and_reported_unless_it_has_a_report(self):
         # A first run processes job-1 and keeps its report.
         first = self.hostile()
         self.assertEqual(self.run_against(first).code, 0)
@@ -250,21 +339,27 @@ class AgainstHostileWorkspace(unittest.TestCase):
         recorded_answer = json.dumps({"job": recorded})
         cases = [
             # A new workspace numbers its jobs afresh: its job-1 is signed for this very claim.
-            ("the same id again", {}, True, "replayed", "Job job-1 déjà reçu : son rapport existe"),
+            # Its report is its outcome: no rejection contradicts it, on disk or at the workspace.
+            ("the same id again", {}, True, None, "Job job-1 déjà reçu : son rapport existe"),
             ("the recorded job served again", {CLAIM: answer_with(recorded_answer)}, False, "nonce",
              "Job job-1 rejoué : signé pour une autre demande"),
         ]  # fmt: skip
         for name, misbehaviours, same_folder, reason, line in cases:
             with self.subTest(name):
                 output = self.output if same_folder else self.new_folder()
-                before = len(os.listdir(output))
+                before = len(report_paths(output))
                 workspace = self.hostile(misbehaviours)
                 run = run_engine(agent_command_line(workspace.url, output))
                 self.assertEqual(run.code, 5, run.combined)
                 self.assertEqual(run.last_line, line + " : rien n’a été exécuté.")
                 self.assertNotIn("Collecte", run.stdout)
-                self.assertEqual(len(os.listdir(output)), before + 1)
-                [uploaded] = workspace.state.snapshot()["reports"]
+                uploads = workspace.state.snapshot()["reports"]
+                if reason is None:
+                    self.assertEqual(len(report_paths(output)), before)
+                    self.assertEqual(uploads, [])
+                    continue
+                self.assertEqual(len(report_paths(output)), before + 1)
+                [uploaded] = uploads
                 self.assertEqual((uploaded["status"], uploaded["reason"]), ("rejected", reason))
                 self.assertEqual((uploaded["jobId"], uploaded["result"]), ("job-1", None))
 
