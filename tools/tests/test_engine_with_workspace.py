@@ -176,6 +176,7 @@ class EngineAgainstWorkspace(unittest.TestCase):
         self.assertEqual(again.last_line, "Job job-1 déjà reçu : son rapport existe : rien n’a été exécuté.")
         self.assertEqual(self.run_engine().code, 0)
         self.assertEqual(self.uploads(), [("job-1", "completed", None), ("job-2", "completed", None)])
+        self.assertEqual(self.state.snapshot()["resends"], 0, "nothing else came for job-1, not even a rejection")
 
     def test_while_a_pending_report_cannot_be_sent_nothing_is_claimed(self):
         self.state.queue_job("inventory.time")
