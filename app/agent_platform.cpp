@@ -14,6 +14,7 @@ AgentPlatform systemPlatform() {
       .osVersionText = engine::io::osVersionText,
       .environment = engine::io::processEnvironment,
       .localNow = engine::io::localNow,
+      .appExecutionAlias = engine::io::appExecutionAliasOf,
   };
 }
 

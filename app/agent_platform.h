@@ -4,9 +4,11 @@
 // the real ones, which is what the application uses.
 #pragma once
 
+#include <app_execution_alias.h>
 #include <platform_facts.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarvik {
@@ -26,6 +28,9 @@ struct AgentPlatform {
   std::function<std::string()> osVersionText;
   std::function<engine::io::Environment()> environment;
   std::function<engine::io::LocalDateTime()> localNow;
+  // The App Execution Alias that starting a program by this name would go through, if any
+  // (app_execution_alias.h). Tests stand in for it: no file system here can hold one.
+  std::function<std::optional<engine::io::AppExecutionAlias>(const std::string& program)> appExecutionAlias;
 };
 
 AgentPlatform systemPlatform();

@@ -38,11 +38,6 @@ bool isPythonRedirector(const engine::io::AppExecutionAlias& alias) {
          endsWithIgnoringCase(alias.applicationId, "!PythonRedirector");
 }
 
-bool isStorePythonStub(const std::string& candidate) {
-  const auto alias = engine::io::appExecutionAliasOf(candidate);
-  return alias && isPythonRedirector(*alias);
-}
-
 bool endedAsStorePythonStub(int exitCode, const engine::io::CapturedOutput& standardOutput) {
   return exitCode == kStoreStubExitCode && standardOutput.totalBytes == 0;
 }

@@ -26,9 +26,6 @@ inline constexpr int kStoreStubExitCode = 9009;
 // them those of a Python installed from the Store, which point at the package's python.exe.
 bool isPythonRedirector(const engine::io::AppExecutionAlias& alias);
 
-// True when the candidate, looked up as its start would look it up, is the redirector's alias.
-bool isStorePythonStub(const std::string& candidate);
-
 // True for a run that ended as the stub ends, whatever it wrote on standard error.
 bool endedAsStorePythonStub(int exitCode, const engine::io::CapturedOutput& standardOutput);
 

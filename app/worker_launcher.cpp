@@ -211,7 +211,8 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
 engine::Task<AgentHomeState::InterpreterStart> AgentHomeState::runFirstInterpreter(WorkerRun& run) {
   for (const char* candidate : kInterpreters) {
     // The Store's stub is no interpreter: skipped without being started, as a missing one is.
-    if (isStorePythonStub(candidate)) continue;
+    const std::optional<engine::io::AppExecutionAlias> alias = platform_.appExecutionAlias(candidate);
+    if (alias && isPythonRedirector(*alias)) continue;
     std::optional<engine::io::ChildProcess> started;
     try {
       engine::Task<engine::io::ChildProcess> starting =

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +69,12 @@ class AgentFixture : public ::testing::Test {
             [this] {
               failIfNamed("localNow");
               return kNow;
+            },
+        .appExecutionAlias =
+            [this](const std::string& program) {
+              failIfNamed("appExecutionAlias");
+              const auto given = aliases.find(program);
+              return given != aliases.end() ? std::optional(given->second) : engine::io::appExecutionAliasOf(program);
             },
     };
     agent_.reset();  // one loop per thread at a time
@@ -120,6 +128,8 @@ class AgentFixture : public ::testing::Test {
   // The platform fact that fails when the agent reads it ("environment", "localNow"...), for a
   // test of what an action does when a step throws; empty: none.
   std::string failingFact;
+  // Programs that the agent is to take for App Execution Aliases, by the name it starts them by.
+  std::map<std::string, engine::io::AppExecutionAlias> aliases;
 
  private:
   void failIfNamed(const char* fact) const {

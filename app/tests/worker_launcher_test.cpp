@@ -241,6 +241,52 @@ TEST_F(WorkerTest, WithoutAnyInterpreterPythonIsAskedFor) {
   EXPECT_TRUE(agent().shown("Jamais"));
 }
 
+// What the aliases' data says decides before anything starts: the redirector's alias is skipped
+// unstarted (here every copy is a working interpreter that would succeed), a Store Python's runs.
+// Which bytes make which alias: app_execution_alias_test.cpp and store_python_stub_test.cpp.
+TEST_F(WorkerTest, TheRedirectorsAliasIsSkippedWithoutBeingStarted) {
+  const engine::io::AppExecutionAlias redirector{
+      "Microsoft.DesktopAppInstaller_8wekyb3d8bbwe", "Microsoft.DesktopAppInstaller_8wekyb3d8bbwe!PythonRedirector",
+      "C:\\Program Files\\WindowsApps\\Microsoft.DesktopAppInstaller_1.21.3482.0_x64__8wekyb3d8bbwe\\"
+      "AppInstallerPythonRedirector.exe"};
+  const engine::io::AppExecutionAlias storePython{
+      "PythonSoftwareFoundation.Python.3.12_qbz5n2kfra8p0", "PythonSoftwareFoundation.Python.3.12_qbz5n2kfra8p0!Python",
+      "C:\\Program "
+      "Files\\WindowsApps\\PythonSoftwareFoundation.Python.3.12_3.12.2032.0_x64__qbz5n2kfra8p0\\python.exe"};
+  struct Case {
+    const char* name;
+    std::map<std::string, engine::io::AppExecutionAlias> aliases;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"the redirector first", {{"py", redirector}}, "Worker terminé avec succès (python)."},
+      {"the redirector twice", {{"py", redirector}, {"python", redirector}}, "Worker terminé avec succès (python3)."},
+      {"a Python from the Store", {{"py", storePython}}, "Worker terminé avec succès (py)."},
+      {"the redirector only",
+       {{"py", redirector}, {"python", redirector}, {"python3", redirector}},
+       "Python 3 est requis pour exécuter le worker local."},
+  };
+  provideInterpreters({"py", "python", "python3"});
+  const std::string skipped = inDirectory("skipped-record.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    aliases = c.aliases;
+    for (const char* name : {"py", "python", "python3"}) {
+      std::string variable = "FAKE_INTERPRETER_RECORD_FOR_";
+      environment.erase(variable.append(name));
+      if (aliases.contains(name) && aliases.at(name) == redirector) environment[variable] = skipped;
+    }
+    std::filesystem::remove(std::filesystem::u8path(skipped));
+    prepare();
+    runToTheEnd();
+    EXPECT_TRUE(agent().shown(c.status)) << agent().semantics().describe();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(skipped))) << "a skipped alias was started";
+    if (aliases.size() == 3) {
+      EXPECT_TRUE(agent().shown("Python 3 introuvable."));
+    }
+  }
+}
+
 #if defined(_WIN32)
 // A POSIX exit status keeps 8 bits of 9009: the stub's end is a Windows one, shown under Wine.
 
