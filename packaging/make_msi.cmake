@@ -8,10 +8,17 @@
 # every file under its folder, the program (the one executable at the top of the folder) behind the
 # Start-menu shortcut, and the program's own icon for the shortcut and the installed-programs
 # entry. A file added to the package is installed, upgraded and removed without a change here.
+#
+# The same package folder gives the same MSI (before signing): its product and package codes are
+# derived from what it holds, its times are the commit's (SOURCE_DIR, see source_date_epoch), and
+# REBUILD, when given, stands for another build of the same version (the installer tests' "same
+# version built again"). When a certificate is set (tools/package/authenticode_sign), the custom
+# actions' DLL is signed before it goes in and the MSI once it is made.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/package/size_line.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../tools/package/source_date_epoch.cmake)
 
-foreach(required PACKAGE VERSION ACTIONS SOURCE WORK OUTPUT)
+foreach(required PACKAGE VERSION ACTIONS SOURCE WORK OUTPUT SOURCE_DIR PYTHON)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "make_msi.cmake needs -D${required}=...")
   endif()
@@ -196,9 +203,40 @@ ${refs_xml}      <ComponentRef Id=\"StartMenuShortcut\"/>
 ")
 
 # wixl finds files by paths relative to its source's folder only, so the source and the files it
-# includes sit together in WORK and every path handed to it is made relative to WORK.
+# includes sit together in WORK and every path handed to it is made relative to WORK. The actions'
+# DLL is copied there, so that signing it leaves the build's own copy as the linker made it.
 file(COPY_FILE "${SOURCE}" "${WORK}/tarvik_agent.wxs")
-relative_to_work("${ACTIONS}" actions)
+file(COPY_FILE "${ACTIONS}" "${WORK}/installer_actions.dll")
+set(sign "${CMAKE_CURRENT_LIST_DIR}/../tools/package/authenticode_sign")
+execute_process(COMMAND "${sign}" "${WORK}/installer_actions.dll" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot sign the custom actions")
+endif()
+relative_to_work("${WORK}/installer_actions.dll" actions)
+
+# The product and package codes, from everything that goes into the MSI: a change of any byte
+# gives another package, and the same bytes give the same one.
+set(identity "version ${VERSION}\nrebuild ${REBUILD}\n")
+foreach(input "${SOURCE}" "${WORK}/installer_actions.dll" "${icon}")
+  if(input)
+    file(SHA256 "${input}" hash)
+    cmake_path(GET input FILENAME name)
+    string(APPEND identity "${name} ${hash}\n")
+  endif()
+endforeach()
+foreach(file ${files})
+  file(SHA256 "${PACKAGE}/${file}" hash)
+  string(APPEND identity "${file} ${hash}\n")
+endforeach()
+string(SHA256 identity "${identity}")
+string(UUID product_code NAMESPACE "${component_namespace}" NAME "product ${identity}" TYPE SHA1 UPPER)
+string(UUID package_code NAMESPACE "${component_namespace}" NAME "package ${identity}" TYPE SHA1 UPPER)
+
+# The cabinet records each file's modification time.
+source_date_epoch("${SOURCE_DIR}" epoch)
+foreach(file ${files})
+  execute_process(COMMAND touch -h -d "@${epoch}" "${PACKAGE}/${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 # The first version that Windows Installer counts as later than this one: it compares the first
 # three fields only, so the third one up.
 string(REPLACE "." ";" fields "${VERSION}")
@@ -211,11 +249,21 @@ set(later_version "${major}.${minor}.${build}")
 file(REMOVE "${OUTPUT}")
 execute_process(
   COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "LaterVersion=${later_version}" -D "Actions=${actions}"
+          -D "ProductCode=${product_code}" -D "PackageCode=${package_code}"
           -o "${OUTPUT}" tarvik_agent.wxs
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE failed)
 if(failed OR NOT EXISTS "${OUTPUT}")
   message(FATAL_ERROR "wixl could not build ${OUTPUT}")
+endif()
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/set_msi_summary_times.py" "${OUTPUT}" "${epoch}"
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot set the times in ${OUTPUT}")
+endif()
+execute_process(COMMAND "${sign}" "${OUTPUT}" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot sign ${OUTPUT}")
 endif()
 
 file(SIZE "${OUTPUT}" size)

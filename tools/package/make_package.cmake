@@ -6,12 +6,17 @@
 #     data/app.so                   the application library: the agent
 #     data/assets/fonts/            the Material icon fonts, their code points and licence
 #     tools/tarvik_engine.py        the engine script that the worker button runs
+#     sbom.cdx.json                 the bill of materials: every third-party part that ships
+#     licenses/                     the licence texts of those parts
 #
 # Binaries are stripped of their symbols (they carry their C++ runtime statically, so the
 # symbols are most of their size), checked to import nothing but system DLLs and each other,
-# zipped, and every piece's size is printed.
+# signed when a certificate is set (authenticode_sign), zipped, and every piece's size is printed.
+# The same commit gives the same bytes before signing: every time in the zip is the commit's.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/size_line.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+source_date_epoch("${SOURCE_DIR}" epoch)
 
 set(root "${OUTPUT}/tarvik_agent")
 set(zip "${OUTPUT}/tarvik_agent.zip")
@@ -64,8 +69,23 @@ foreach(binary ${binaries})
   message(STATUS "${shown} imports ${imports}")
 endforeach()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip tarvik_agent
-                WORKING_DIRECTORY "${OUTPUT}" RESULT_VARIABLE failed)
+# From what the build used, so it runs on the build tree's record of the modules' inputs.
+execute_process(
+  COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/write_sbom.py" --build "${BUILD_DIR}" --source "${SOURCE_DIR}"
+          --compiler "${CXX}" --icons "${ICONS}" --package "${root}" --version "${VERSION}" --epoch "${epoch}"
+          ${MODULES}
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot write the bill of materials")
+endif()
+
+execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/authenticode_sign" ${binaries} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot sign the package's modules")
+endif()
+
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/write_zip.py" "${zip}" "${OUTPUT}" tarvik_agent "${epoch}"
+                RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot write ${zip}")
 endif()
