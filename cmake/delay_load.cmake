@@ -24,8 +24,11 @@ function(tarvik_delay_loaded_system_library name)
   set(definition "${CMAKE_BINARY_DIR}/delay_load/${name}.def")
   file(CONFIGURE OUTPUT "${definition}" CONTENT "LIBRARY ${name}.dll\nEXPORTS\n${exports}\n")
   set(library "${CMAKE_BINARY_DIR}/delay_load/lib${name}_delay.a")
+  # dlltool names a symbol of the library after the path it is given, and that name goes into
+  # the module: the path is given relative to its folder, so that where the build lies is not.
   add_custom_command(OUTPUT "${library}"
-    COMMAND ${CMAKE_DLLTOOL} --input-def "${definition}" --dllname ${name}.dll --output-delaylib "${library}"
+    COMMAND ${CMAKE_DLLTOOL} --input-def "${definition}" --dllname ${name}.dll --output-delaylib lib${name}_delay.a
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/delay_load"
     DEPENDS "${definition}"
     COMMENT "delay-import library for ${name}.dll"
     VERBATIM)

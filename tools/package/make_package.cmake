@@ -36,7 +36,9 @@ endif()
 
 set(binaries "${root}/tarvik_agent.exe" "${root}/ui_engine.dll" "${root}/data/app.so")
 foreach(binary ${binaries})
-  execute_process(COMMAND "${STRIP}" --strip-unneeded "${binary}" RESULT_VARIABLE failed)
+  # strip writes a time stamp into the module's header: the commit's, not the clock's.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${epoch}" "${STRIP}" --strip-unneeded "${binary}"
+                  RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot strip ${binary}")
   endif()
