@@ -249,17 +249,19 @@ set(later_version "${major}.${minor}.${build}")
 file(REMOVE "${OUTPUT}")
 execute_process(
   COMMAND "${WIXL}" --arch x64 -D "Version=${VERSION}" -D "LaterVersion=${later_version}" -D "Actions=${actions}"
-          -D "ProductCode=${product_code}" -D "PackageCode=${package_code}"
+          -D "ProductCode=${product_code}"
           -o "${OUTPUT}" tarvik_agent.wxs
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE failed)
 if(failed OR NOT EXISTS "${OUTPUT}")
   message(FATAL_ERROR "wixl could not build ${OUTPUT}")
 endif()
-execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/set_msi_summary_times.py" "${OUTPUT}" "${epoch}"
+# wixl makes up the package code and takes the clock's time for the summary.
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/set_msi_summary.py" "${OUTPUT}" "${epoch}"
+                        "{${package_code}}"
                 RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "cannot set the times in ${OUTPUT}")
+  message(FATAL_ERROR "cannot set the summary of ${OUTPUT}")
 endif()
 execute_process(COMMAND "${sign}" "${OUTPUT}" RESULT_VARIABLE failed)
 if(failed)

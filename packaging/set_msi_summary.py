@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Sets every time in an MSI's summary information (created, last saved, last printed) to one
-moment, so that the same sources build the same file:
+"""Sets what wixl leaves to chance in an MSI's summary information, so that the same sources
+build the same file: every time (created, last saved, last printed) to one moment, and the
+package code (the revision number) to one given:
 
-    set_msi_summary_times.py PACKAGE.msi SECONDS_SINCE_1970
+    set_msi_summary.py PACKAGE.msi SECONDS_SINCE_1970 {PACKAGE-CODE}
 
-wixl writes the time of the build there, and the version Debian 12 ships has no way to say
-another. An MSI is a compound file: the summary is the stream "\\x05SummaryInformation", a
-property set whose times are FILETIME values. The stream keeps its size, so the times are
-written in place, byte by byte through the sectors that hold the stream, and nothing else in
-the file moves.
+wixl writes the time of the build and a random package code there, and the version Debian 12
+ships has no way to say others. An MSI is a compound file: the summary is the stream
+"\\x05SummaryInformation", a property set whose times are FILETIME values and whose revision
+number is a GUID in braces. The stream keeps its size (a GUID is always 38 characters), so
+both are written in place, byte by byte through the sectors that hold the stream, and nothing
+else in the file moves.
 """
 import struct
 import sys
@@ -16,7 +18,9 @@ import sys
 SIGNATURE = bytes.fromhex("d0cf11e0a1b11ae1")
 SUMMARY_STREAM = "\x05SummaryInformation"
 END_OF_CHAIN = 0xFFFFFFFE
+VT_LPSTR = 30
 VT_FILETIME = 64
+PID_REVNUMBER = 9
 # FILETIME counts 100 ns steps from 1601-01-01.
 SECONDS_FROM_1601_TO_1970 = 11644473600
 
@@ -88,30 +92,44 @@ class CompoundFile:
         raise KeyError(name)
 
 
-def set_summary_times(data, seconds):
+def set_summary(data, seconds, package_code):
     cfb = CompoundFile(bytes(data))
     offsets = cfb.stream_offsets(SUMMARY_STREAM)
     stream = bytes(data[o] for o in offsets)
     section, = struct.unpack_from("<I", stream, 44)
     count, = struct.unpack_from("<I", stream, section + 4)
     filetime = struct.pack("<Q", (seconds + SECONDS_FROM_1601_TO_1970) * 10_000_000)
-    changed = 0
+    code = package_code.encode("ascii") + b"\0"
+    times = codes = 0
     for index in range(count):
-        _, offset = struct.unpack_from("<II", stream, section + 8 + 8 * index)
+        pid, offset = struct.unpack_from("<II", stream, section + 8 + 8 * index)
         value = section + offset
-        if struct.unpack_from("<I", stream, value)[0] == VT_FILETIME:
-            for i, byte in enumerate(filetime):
-                data[offsets[value + 4 + i]] = byte
-            changed += 1
-    return changed
+        kind, = struct.unpack_from("<I", stream, value)
+        if kind == VT_FILETIME:
+            written, start = filetime, value + 4
+            times += 1
+        elif kind == VT_LPSTR and pid == PID_REVNUMBER:
+            # The string's length (with its terminator), then its bytes.
+            if struct.unpack_from("<I", stream, value + 4)[0] != len(code):
+                raise ValueError("the package code in the summary is not a GUID in braces")
+            written, start = code, value + 8
+            codes += 1
+        else:
+            continue
+        for i, byte in enumerate(written):
+            data[offsets[start + i]] = byte
+    return times, codes
 
 
 def main():
-    path, seconds = sys.argv[1], int(sys.argv[2])
+    path, seconds, package_code = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    if len(package_code) != 38 or not (package_code.startswith("{") and package_code.endswith("}")):
+        sys.exit(f"not a GUID in braces: {package_code}")
     with open(path, "rb") as f:
         data = bytearray(f.read())
-    if set_summary_times(data, seconds) == 0:
-        sys.exit(f"{path}: its summary holds no time")
+    times, codes = set_summary(data, seconds, package_code)
+    if times == 0 or codes != 1:
+        sys.exit(f"{path}: its summary holds no time or no package code")
     with open(path, "wb") as f:
         f.write(data)
 
