@@ -36,6 +36,13 @@ int RunHost() {
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
+  // First of all: every library loaded by name from here on, by us or by the system's own code,
+  // comes from System32 or, for our own modules, from the program's folder; never from the
+  // current directory or PATH, where anyone may leave a DLL named like a system one. What the
+  // program imports is bound before this runs: ui_engine.dll and libraries that Windows maps from
+  // System32 whatever the folders hold (its known DLLs); the others come in through the
+  // delay-load hook, from System32 alone.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
   // A start from a command prompt writes to that console as it stands; a start from the desktop
   // gets none, unless a debugger is watching.
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) host::OpenConsoleForDebugging();

@@ -84,6 +84,8 @@ void UiEngineReloadSystemFonts(UiEngine* engine) {
 }
 
 UINT UiEngineGetDpiForMonitor(HMONITOR monitor) {
+  // A SHCORE that cannot be loaded answers 0 through the delay-load hook, which is S_OK to an
+  // HRESULT: x stays 0 then, and 0 is no answer.
   UINT x = 0, y = 0;
   if (monitor && SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x != 0) return x;
   // No per-monitor answer (an invalid handle, or a system without it): the system DPI.
