@@ -10,4 +10,11 @@ void logLine(MSIHANDLE install, const wchar_t* text) {
   MsiProcessMessage(install, INSTALLMESSAGE_INFO, record.get());
 }
 
+void showError(MSIHANDLE install, const wchar_t* text) {
+  const MsiHandle record(MsiCreateRecord(0));
+  if (!record.get()) return;
+  MsiRecordSetStringW(record.get(), 0, text);
+  MsiProcessMessage(install, static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), record.get());
+}
+
 }  // namespace installer_actions

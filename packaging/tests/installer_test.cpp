@@ -14,6 +14,7 @@
 // msi.h needs the types above.
 #include <msi.h>
 
+#include <cwctype>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -68,8 +69,9 @@ class InstallerTest : public ::testing::Test {
   }
   void TearDown() override { removeEverything(); }
 
-  MsiexecResult install(const std::filesystem::path& package, const std::wstring& logName) {
-    return installSilently(package, built_.logs / (logName + L".log"));
+  MsiexecResult install(const std::filesystem::path& package, const std::wstring& logName,
+                        const std::wstring& properties = {}) {
+    return installSilently(package, built_.logs / (logName + L".log"), properties);
   }
 
   // The one installation of the agent; fails the test when there is none or more than one.
@@ -251,6 +253,47 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
       EXPECT_FALSE(std::filesystem::exists(installFolder()));
       EXPECT_FALSE(contains(result.log, L"le dossier des rapports"));
     }
+    removeEverything();
+  }
+}
+
+// Removal finds the files only in the user's own folder, so no other is accepted: an INSTALLDIR
+// elsewhere is refused, and so is a moved LocalAppDataFolder, which would move it as well. The
+// same folder spelled otherwise is the same folder, and its removal takes everything away.
+TEST_F(InstallerTest, AnInstallFolderOtherThanTheUsersOwnIsRefusedAndTheOwnOneIsRemovedWhole) {
+  const std::wstring refusal = L"Tarvik Agent s’installe dans le dossier de programmes de l’utilisateur";
+  const std::filesystem::path elsewhere = L"C:\\Tools\\Tarvik";
+  std::wstring ownFolderOtherwise = withoutTrailingSeparator(installFolder());
+  for (wchar_t& c : ownFolderOtherwise) c = static_cast<wchar_t>(towupper(c));
+  const struct {
+    const char* name;
+    std::wstring properties;
+    bool accepted;
+  } cases[] = {
+      {"INSTALLDIR elsewhere", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\"", false},
+      {"INSTALLDIR elsewhere, with a final separator", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\\\"", false},
+      {"the user's folder property moved", L"LocalAppDataFolder=\"C:\\Tools\\\"", false},
+      {"the user's own folder in capitals, without a final separator",
+       L"INSTALLDIR=\"" + ownFolderOtherwise + L"\"", true},
+  };
+  for (const auto& [name, properties, accepted] : cases) {
+    SCOPED_TRACE(name);
+    const MsiexecResult result = install(built_.current, L"install-folder", properties);
+    if (!accepted) {
+      EXPECT_EQ(result.exitCode, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+      EXPECT_TRUE(contains(result.log, refusal)) << result.log;
+      EXPECT_TRUE(relatedProducts(upgradeCode_).empty());
+      EXPECT_FALSE(std::filesystem::exists(L"C:\\Tools")) << "the refused installation left C:\\Tools";
+      EXPECT_FALSE(std::filesystem::exists(installFolder()));
+      std::error_code ignored;
+      std::filesystem::remove_all(L"C:\\Tools", ignored);
+      continue;
+    }
+    ASSERT_EQ(result.exitCode, 0u) << result.log;
+    expectPackageInstalled();
+    const MsiexecResult removal = uninstallSilently(onlyProduct(), built_.logs / L"uninstall-folder.log");
+    ASSERT_EQ(removal.exitCode, 0u) << removal.log;
+    EXPECT_FALSE(std::filesystem::exists(installFolder())) << "the removal left " << installFolder();
     removeEverything();
   }
 }

@@ -25,10 +25,12 @@ std::wstring readLog(const std::filesystem::path& log) {
   return text;
 }
 
-MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& target, const std::filesystem::path& log) {
+MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& target, const std::filesystem::path& log,
+                         const std::wstring& properties = {}) {
   std::filesystem::remove(log);
   std::wstring commandLine =
       L"msiexec.exe " + operation + L" " + quoted(target) + L" /qn /l*v " + quoted(log.wstring());
+  if (!properties.empty()) commandLine += L" " + properties;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
@@ -56,8 +58,9 @@ MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& targ
 
 }  // namespace
 
-MsiexecResult installSilently(const std::filesystem::path& package, const std::filesystem::path& log) {
-  return runMsiexec(L"/i", package.wstring(), log);
+MsiexecResult installSilently(const std::filesystem::path& package, const std::filesystem::path& log,
+                              const std::wstring& properties) {
+  return runMsiexec(L"/i", package.wstring(), log, properties);
 }
 
 MsiexecResult uninstallSilently(const std::wstring& productOrPackage, const std::filesystem::path& log) {

@@ -13,8 +13,9 @@ struct MsiexecResult {
   std::chrono::milliseconds duration{};
 };
 
-// msiexec /i PACKAGE /qn /l*v LOG
-MsiexecResult installSilently(const std::filesystem::path& package, const std::filesystem::path& log);
+// msiexec /i PACKAGE /qn /l*v LOG [PROPERTIES], PROPERTIES as msiexec reads them (NAME=VALUE ...)
+MsiexecResult installSilently(const std::filesystem::path& package, const std::filesystem::path& log,
+                              const std::wstring& properties = {});
 // msiexec /x PRODUCT-OR-PACKAGE /qn /l*v LOG
 MsiexecResult uninstallSilently(const std::wstring& productOrPackage, const std::filesystem::path& log);
 

@@ -72,10 +72,11 @@ foreach(binary ${binaries})
 endforeach()
 
 # From what the build used, so it runs on the build tree's record of the modules' inputs.
+string(REPLACE "," ";" modules "${MODULES}")
 execute_process(
   COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/write_sbom.py" --build "${BUILD_DIR}" --source "${SOURCE_DIR}"
           --compiler "${CXX}" --icons "${ICONS}" --package "${root}" --version "${VERSION}" --epoch "${epoch}"
-          ${MODULES}
+          ${modules}
   RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot write the bill of materials")
