@@ -257,36 +257,42 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
   }
 }
 
-// Removal finds the files only in the user's own folder, so no other is accepted: an INSTALLDIR
-// elsewhere is refused, and so is a moved LocalAppDataFolder, which would move it as well. The
-// same folder spelled otherwise is the same folder, and its removal takes everything away.
-TEST_F(InstallerTest, AnInstallFolderOtherThanTheUsersOwnIsRefusedAndTheOwnOneIsRemovedWhole) {
+// Removal finds the files only in the user's own folder, so nothing may land anywhere else: an
+// INSTALLDIR elsewhere is refused; the same folder spelled otherwise is the same folder, and its
+// removal takes everything away. A LocalAppDataFolder given on the command line would move the
+// folder too where the installer takes it (the refusal compares with the system's own answer);
+// Wine's installer ignores it and installs in the user's folder, which is as good.
+TEST_F(InstallerTest, NothingLandsOutsideTheUsersOwnFolderAndItsRemovalTakesEverything) {
   const std::wstring refusal = L"Tarvik Agent s’installe dans le dossier de programmes de l’utilisateur";
   const std::filesystem::path elsewhere = L"C:\\Tools\\Tarvik";
   std::wstring ownFolderOtherwise = withoutTrailingSeparator(installFolder());
   for (wchar_t& c : ownFolderOtherwise) c = static_cast<wchar_t>(towupper(c));
+  enum class Outcome { kRefused, kInstalledInOwnFolder, kRefusedOrInstalledInOwnFolder };
   const struct {
     const char* name;
     std::wstring properties;
-    bool accepted;
+    Outcome outcome;
   } cases[] = {
-      {"INSTALLDIR elsewhere", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\"", false},
-      {"INSTALLDIR elsewhere, with a final separator", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\\\"", false},
-      {"the user's folder property moved", L"LocalAppDataFolder=\"C:\\Tools\\\"", false},
+      {"INSTALLDIR elsewhere", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\"", Outcome::kRefused},
+      {"INSTALLDIR elsewhere, with a final separator", L"INSTALLDIR=\"" + elsewhere.wstring() + L"\\\"",
+       Outcome::kRefused},
+      {"the user's folder property moved", L"LocalAppDataFolder=\"C:\\Tools\\\"",
+       Outcome::kRefusedOrInstalledInOwnFolder},
       {"the user's own folder in capitals, without a final separator",
-       L"INSTALLDIR=\"" + ownFolderOtherwise + L"\"", true},
+       L"INSTALLDIR=\"" + ownFolderOtherwise + L"\"", Outcome::kInstalledInOwnFolder},
   };
-  for (const auto& [name, properties, accepted] : cases) {
+  for (const auto& [name, properties, outcome] : cases) {
     SCOPED_TRACE(name);
     const MsiexecResult result = install(built_.current, L"install-folder", properties);
-    if (!accepted) {
-      EXPECT_EQ(result.exitCode, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+    EXPECT_FALSE(std::filesystem::exists(L"C:\\Tools")) << "the installation wrote under C:\\Tools";
+    std::error_code ignored;
+    std::filesystem::remove_all(L"C:\\Tools", ignored);
+    const bool refused = result.exitCode == static_cast<DWORD>(ERROR_INSTALL_FAILURE);
+    if (outcome == Outcome::kRefused || (outcome == Outcome::kRefusedOrInstalledInOwnFolder && refused)) {
+      EXPECT_TRUE(refused) << result.exitCode;
       EXPECT_TRUE(contains(result.log, refusal)) << result.log;
       EXPECT_TRUE(relatedProducts(upgradeCode_).empty());
-      EXPECT_FALSE(std::filesystem::exists(L"C:\\Tools")) << "the refused installation left C:\\Tools";
       EXPECT_FALSE(std::filesystem::exists(installFolder()));
-      std::error_code ignored;
-      std::filesystem::remove_all(L"C:\\Tools", ignored);
       continue;
     }
     ASSERT_EQ(result.exitCode, 0u) << result.log;
