@@ -5,8 +5,9 @@
 #
 #   two_builds_test.sh SOURCE_DIR ICON_FONTS WORK_DIR
 #
-# Only what ships is built (package_msi and what it needs), the two builds side by side, each
-# with half of TARVIK_JOBS (or of the machine's cores).
+# Only what ships is built (package_msi and what it needs): its modules in the two clones side by
+# side, each with half of TARVIK_JOBS (or of the machine's cores), then the two packages one after
+# the other, so that a time stamp taken from the clock while packaging differs between them.
 set -euo pipefail
 source_dir="$1"
 icons="$2"
@@ -25,10 +26,10 @@ build() {
   local folder="$1"
   git clone -q "$source_dir" "$folder"
   git -C "$folder" checkout -q "$commit"
-  # No certificate: the comparison is of what a build makes before signing.
   (cd "$folder" &&
-    env -u TARVIK_SIGNING_PFX cmake --preset windows -DTARVIK_ICON_FONTS="$icons" >"$folder.log" 2>&1 &&
-    env -u TARVIK_SIGNING_PFX cmake --build build/windows --target package_msi -j "$half" >>"$folder.log" 2>&1) || {
+    cmake --preset windows -DTARVIK_ICON_FONTS="$icons" >"$folder.log" 2>&1 &&
+    cmake --build build/windows --target ui_engine agent_app tarvik_agent embedder_stage_assets installer_actions \
+      -j "$half" >>"$folder.log" 2>&1) || {
     echo "the build in $folder failed:" >&2
     tail -40 "$folder.log" >&2
     return 1
@@ -41,6 +42,15 @@ for folder in "${folders[@]}"; do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
+# No certificate: the comparison is of what a build makes before signing.
+for folder in "${folders[@]}"; do
+  (cd "$folder" && env -u TARVIK_SIGNING_PFX cmake --build build/windows --target package_msi -j "$half" >>"$folder.log" 2>&1) || {
+    echo "packaging in $folder failed:" >&2
+    tail -40 "$folder.log" >&2
+    exit 1
+  }
+  sleep 1
+done
 echo "two builds of $commit with $half jobs each: $((SECONDS - start)) s"
 
 version="$(sed -n 's/^project(tarvik_agent VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
