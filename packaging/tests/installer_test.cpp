@@ -278,8 +278,8 @@ TEST_F(InstallerTest, NothingLandsOutsideTheUsersOwnFolderAndItsRemovalTakesEver
        Outcome::kRefused},
       {"the user's folder property moved", L"LocalAppDataFolder=\"C:\\Tools\\\"",
        Outcome::kRefusedOrInstalledInOwnFolder},
-      {"the user's own folder in capitals, without a final separator",
-       L"INSTALLDIR=\"" + ownFolderOtherwise + L"\"", Outcome::kInstalledInOwnFolder},
+      {"the user's own folder in capitals, without a final separator", L"INSTALLDIR=\"" + ownFolderOtherwise + L"\"",
+       Outcome::kInstalledInOwnFolder},
   };
   for (const auto& [name, properties, outcome] : cases) {
     SCOPED_TRACE(name);
