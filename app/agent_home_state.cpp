@@ -5,6 +5,7 @@
 
 #include <components/message_host.h>
 #include <delay.h>
+#include <ui_services.h>
 
 #include <chrono>
 
@@ -85,6 +86,18 @@ void AgentHomeState::showInterruption(const Interruption& interruption, std::exc
   toast(withKind(interruption.message));
 }
 
+namespace {
+
+std::string passedChecksText(const std::vector<LocalCheck>& checks) {
+  std::size_t passed = 0;
+  for (const LocalCheck& check : checks) passed += check.ok ? 1 : 0;
+  const std::string total = std::to_string(checks.size());
+  if (passed == 0) return "Aucun contrôle réussi sur " + total + ".";
+  return std::to_string(passed) + (passed == 1 ? " contrôle réussi sur " : " contrôles réussis sur ") + total + ".";
+}
+
+}  // namespace
+
 engine::Task<void> AgentHomeState::runChecks() {
   if (!authorized_) {
     toast("Confirmez que cet appareil et ce projet vous appartiennent.");
@@ -107,10 +120,13 @@ engine::Task<void> AgentHomeState::checkLocally() {
   // Read after the pause: the user may have typed or unticked the authorisation meanwhile.
   std::vector<LocalCheck> checks = buildLocalChecks(
       {.osVersionText = platform_.osVersionText(), .workspaceUrl = urlController_->text(), .authorized = authorized_});
+  const std::string outcome = passedChecksText(checks);
   setState([&] {
     checks_ = std::move(checks);
     status_ = "Contrôle terminé. Aucun changement système effectué.";
   });
+  // The rows appear silently; this says what they amount to, after the status.
+  context().services().announce(outcome);
 }
 
 }  // namespace tarvik

@@ -98,7 +98,8 @@ class AgentHomeState final : public engine::ui::State<AgentHome> {
   engine::ui::ComponentRef checksPanel();
   engine::ui::ComponentRef statusPanel();
   engine::ui::ComponentRef resultsArea();
-  static engine::ui::ComponentRef panel(engine::ui::Children content);
+  // A card read as a group named by its title, which is its first child and a heading.
+  static engine::ui::ComponentRef panel(std::string title, engine::ui::Children content);
   static engine::ui::ComponentRef statusLine(std::string label, std::string value);
 
   // --- the worker run's parts (worker_launcher.cpp) ---

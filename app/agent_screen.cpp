@@ -46,8 +46,12 @@ constexpr ui::EdgeInsets kPageMargins{22, 28, 22, 42};
 constexpr float kPanelGap = 16;
 
 ui::ComponentRef panelTitle(std::string title) {
-  return ui::text(std::move(title), {.weight = 800, .size = 17.f, .color = kDarkText});
+  return ui::semantics({.role = ui::SemanticsRole::Text, .headingLevel = 2},
+                       ui::text(std::move(title), {.weight = 800, .size = 17.f, .color = kDarkText}));
 }
+
+// The line under the secret field, which the field names as its description.
+constexpr const char* kSecretExplanation = "secret-explanation";
 
 ui::ComponentRef greyText(std::string content, float size = 14) {
   return ui::text(std::move(content), {.size = size, .lineHeight = size * 1.45f, .color = kGreyText});
@@ -105,7 +109,9 @@ std::string lastSyncText(const std::optional<engine::io::LocalDateTime>& at) {
 ui::ComponentRef AgentHomeState::build(ui::BuildPlace& context) {
   messenger_ = &material::MessageHost::of(context);
   ui::ComponentRef content = ui::column(
-      {ui::text("Agent local", {.weight = 800, .size = 30.f, .color = kDarkText}), verticalGap(8),
+      {ui::semantics({.role = ui::SemanticsRole::Text, .headingLevel = 1},
+                     ui::text("Agent local", {.weight = 800, .size = 30.f, .color = kDarkText})),
+       verticalGap(8),
        greyText("Reliez cet appareil à votre espace Tarvik pour contrôler sa posture et remonter uniquement les "
                 "preuves autorisées.",
                 15),
@@ -117,7 +123,7 @@ ui::ComponentRef AgentHomeState::build(ui::BuildPlace& context) {
       {.appBar = material::appBar({.title = brand(), .actions = {connectionChip(online_)}}), .body = body});
 }
 
-ui::ComponentRef AgentHomeState::panel(ui::Children content) {
+ui::ComponentRef AgentHomeState::panel(std::string title, ui::Children content) {
   const material::CardStyle style{
       .color = kPanelFill,
       .radius = 18,
@@ -126,7 +132,9 @@ ui::ComponentRef AgentHomeState::panel(ui::Children content) {
       .shadows = std::vector<ui::BoxShadow>{{Color(0x12102C50), {0, 8}, 24, 0}},
       .padding = ui::EdgeInsets::all(20),
   };
-  return material::card(ui::column(std::move(content), {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}), style);
+  return ui::semantics(
+      {.role = ui::SemanticsRole::Group, .label = std::move(title)},
+      material::card(ui::column(std::move(content), {.cross = ui::CrossAxisAlignment::Stretch, .gap = 14}), style));
 }
 
 ui::ComponentRef AgentHomeState::connectionPanel() {
@@ -134,31 +142,36 @@ ui::ComponentRef AgentHomeState::connectionPanel() {
       {material::textField(*scopeSecretController_, {.label = "Secret du scope signé",
                                                      .hint = "TARVIK_SCOPE_SECRET",
                                                      .prefixIcon = "lock_outline",
-                                                     .obscured = true}),
-       ui::padding({4, 0, 4, 0}, greyText("Le secret reste en mémoire du worker et sert uniquement à vérifier la "
+                                                     .obscured = true,
+                                                     .describedBy = kSecretExplanation}),
+       ui::padding({4, 0, 4, 0},
+                   ui::semantics({.role = ui::SemanticsRole::Text, .identifier = kSecretExplanation},
+                                 greyText("Le secret reste en mémoire du worker et sert uniquement à vérifier la "
                                           "signature du job reçu.",
-                                          12.5f))},
+                                          12.5f)))},
       {.cross = ui::CrossAxisAlignment::Stretch, .gap = 6});
-  return panel({
-      panelTitle("Connexion au workspace"),
-      material::textField(*urlController_, {.label = "URL Tarvik", .prefixIcon = "link"}),
-      material::textField(*tokenController_, {.label = "Jeton d’enrôlement",
-                                              .hint = kAgentTokenHint,
-                                              .prefixIcon = "key",
-                                              .prefixIconStyle = ui::IconStyle::Outlined,
-                                              .obscured = true}),
-      secret,
-      material::textField(*regionController_,
-                          {.label = "Région d’exécution", .hint = "default / eu-west", .prefixIcon = "public"}),
-      material::checkBoxRow({.value = authorized_,
-                             .onChanged = [this](bool value) { setState([&] { authorized_ = value; }); },
-                             .title = "Je confirme que cet appareil est autorisé pour ce projet.",
-                             .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
-                             .titleStyle = {.color = kDarkText},
-                             .subtitleStyle = {.color = kGreyText},
-                             .density = material::ListDensity::Dense,
-                             .padding = {}}),
-  });
+  return panel(
+      "Connexion au workspace",
+      {
+          panelTitle("Connexion au workspace"),
+          material::textField(*urlController_, {.label = "URL Tarvik", .prefixIcon = "link"}),
+          material::textField(*tokenController_, {.label = "Jeton d’enrôlement",
+                                                  .hint = kAgentTokenHint,
+                                                  .prefixIcon = "key",
+                                                  .prefixIconStyle = ui::IconStyle::Outlined,
+                                                  .obscured = true}),
+          secret,
+          material::textField(*regionController_,
+                              {.label = "Région d’exécution", .hint = "default / eu-west", .prefixIcon = "public"}),
+          material::checkBoxRow({.value = authorized_,
+                                 .onChanged = [this](bool value) { setState([&] { authorized_ = value; }); },
+                                 .title = "Je confirme que cet appareil est autorisé pour ce projet.",
+                                 .subtitle = "Les contrôles sont locaux, bornés et en lecture seule.",
+                                 .titleStyle = {.color = kDarkText},
+                                 .subtitleStyle = {.color = kGreyText},
+                                 .density = material::ListDensity::Dense,
+                                 .padding = {}}),
+      });
 }
 
 ui::ComponentRef AgentHomeState::resultsArea() {
@@ -184,42 +197,48 @@ ui::ComponentRef AgentHomeState::checksPanel() {
   } else {
     ui::Children rows;
     for (const LocalCheck& check : checks_) rows.push_back(checkRow(check));
-    results = ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch});
+    results = ui::semantics({.role = ui::SemanticsRole::List},
+                            ui::column(std::move(rows), {.cross = ui::CrossAxisAlignment::Stretch}));
   }
-  return panel({
-      ui::row({ui::expanded(panelTitle("Contrôles locaux")),
-               ui::icon("desktop_windows", {.style = ui::IconStyle::Outlined, .size = 22.f, .color = kAccent})}),
-      results,
-      material::filledButton(
-          {.label = busy_ ? "Analyse…" : "Lancer les contrôles",
-           .icon = "radar",
-           .iconStyle = ui::IconStyle::Outlined,
-           .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runChecks); },
-           .width = material::ButtonWidth::Full}),
-  });
+  return panel(
+      "Contrôles locaux",
+      {
+          ui::row({ui::expanded(panelTitle("Contrôles locaux")),
+                   ui::icon("desktop_windows", {.style = ui::IconStyle::Outlined, .size = 22.f, .color = kAccent})}),
+          results,
+          material::filledButton(
+              {.label = busy_ ? "Analyse…" : "Lancer les contrôles",
+               .icon = "radar",
+               .iconStyle = ui::IconStyle::Outlined,
+               .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runChecks); },
+               .width = material::ButtonWidth::Full}),
+      });
 }
 
 ui::ComponentRef AgentHomeState::statusPanel() {
-  return panel({
-      panelTitle("État de l’agent"),
-      ui::column({statusLine("Plateforme", "Windows"), statusLine("Identifiant", deviceId()),
-                  statusLine("Dernière sync", lastSyncText(lastSync_))},
-                 {.cross = ui::CrossAxisAlignment::Stretch}),
-      material::divider({.height = 1}),
-      ui::semantics({.role = ui::SemanticsRole::Text, .liveRegion = true}, greyText(status_)),
-      material::outlinedButton({.label = "Synchroniser avec Tarvik",
-                                .icon = "cloud_upload",
-                                .iconStyle = ui::IconStyle::Outlined,
-                                .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::sync); },
-                                .width = material::ButtonWidth::Full}),
-      material::filledButton(
-          {.label = busy_ ? "Worker en cours…" : "Traiter le prochain job signé",
-           .icon = "play_circle_outline",
-           .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runWorker); },
-           .width = material::ButtonWidth::Full}),
-      ui::text("Protection intégrée : aucune exploitation, aucun scan de ports, aucune modification du système.",
-               {.size = 12.f, .lineHeight = 17.f, .color = kLightGreyText}),
-  });
+  return panel(
+      "État de l’agent",
+      {
+          panelTitle("État de l’agent"),
+          ui::column({statusLine("Plateforme", "Windows"), statusLine("Identifiant", deviceId()),
+                      statusLine("Dernière sync", lastSyncText(lastSync_))},
+                     {.cross = ui::CrossAxisAlignment::Stretch}),
+          material::divider({.height = 1}),
+          ui::semantics({.role = ui::SemanticsRole::Text, .liveRegion = true}, greyText(status_)),
+          material::outlinedButton(
+              {.label = "Synchroniser avec Tarvik",
+               .icon = "cloud_upload",
+               .iconStyle = ui::IconStyle::Outlined,
+               .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::sync); },
+               .width = material::ButtonWidth::Full}),
+          material::filledButton(
+              {.label = busy_ ? "Worker en cours…" : "Traiter le prochain job signé",
+               .icon = "play_circle_outline",
+               .onPressed = busy_ ? std::function<void()>() : [this] { start(&AgentHomeState::runWorker); },
+               .width = material::ButtonWidth::Full}),
+          ui::text("Protection intégrée : aucune exploitation, aucun scan de ports, aucune modification du système.",
+                   {.size = 12.f, .lineHeight = 17.f, .color = kLightGreyText}),
+      });
 }
 
 ui::ComponentRef AgentHomeState::statusLine(std::string label, std::string value) {

@@ -74,14 +74,14 @@ TEST_F(AgentPartialRepaintTest, ScriptedSessionPresentsWhatAWholeRepaintWould) {
   agent().embedder().pointerUp(url.x + 120, url.y + 20, 2);
   agent().frame();
   checked("the menu opened");
-  hover(agent().node("Tout sélectionner", SemanticsRole::Button).center(), "an item under the pointer");
+  hover(agent().node("Tout sélectionner", SemanticsRole::MenuItem).center(), "an item under the pointer");
   agent().press(keys::Up);
   checked("the keyboard in the menu");
   agent().press(keys::Escape);
   checked("the menu closed");
   agent().press(keys::ContextMenu);
   checked("the menu opened from the keyboard");
-  agent().tap("Tout sélectionner", SemanticsRole::Button);
+  agent().tap("Tout sélectionner", SemanticsRole::MenuItem);
   checked("a command chosen");
   agent().press(keys::Z, ENGINE_MOD_CONTROL);
   checked("an undo");

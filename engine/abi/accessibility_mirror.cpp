@@ -1,5 +1,6 @@
 #include "accessibility_mirror.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace engine::abi {
@@ -28,10 +29,48 @@ MirroredNode mirrorOf(const EngineAccessibilityNode& n) {
   return m;
 }
 
+std::size_t codePoints(const std::string& utf8) {
+  std::size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+void addDetail(MirroredNode& m, const EngineAccessibilityDetail& d) {
+  m.automationId = copyOf(d.automationId);
+  m.headingLevel = d.headingLevel;
+  m.positionInSet = d.positionInSet;
+  m.sizeOfSet = d.sizeOfSet;
+  m.describedBy = d.describedBy;
+  if (!d.text) return;
+  m.hasText = true;
+  m.text = copyOf(d.text);
+  // A password is read as bullets whatever arrives.
+  if (m.has(ENGINE_A11Y_PASSWORD)) {
+    const std::size_t count = codePoints(m.text);
+    m.text.clear();
+    for (std::size_t i = 0; i < count; ++i) m.text += "\u2022";
+  }
+  const int count = static_cast<int>(codePoints(m.text));
+  m.selectionAnchor = std::clamp(d.selectionAnchor, 0, count);
+  m.selectionCaret = std::clamp(d.selectionCaret, 0, count);
+  if (d.textStops && d.textStopCount == count + 1) m.textStops.assign(d.textStops, d.textStops + d.textStopCount);
+  m.textStops.resize(static_cast<std::size_t>(count) + 1, m.textStops.empty() ? m.x : m.textStops.back());
+  m.lineY = d.lineY;
+  m.lineHeight = d.lineHeight;
+}
+
 }  // namespace
 
-MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update) {
+MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion) {
   MirrorChanges changes;
+  const bool detailed = peerVersion >= 6;
+  auto forget = [&](std::uint64_t id) {
+    auto it = nodes_.find(id);
+    if (it == nodes_.end()) return false;
+    if (it->second.role == ENGINE_A11Y_ROLE_MENU) changes.menusClosed.push_back(id);
+    nodes_.erase(it);
+    return true;
+  };
   changes.focusBefore = focused_;
   if (update.whole) {
     std::unordered_set<std::uint64_t> kept;
@@ -39,13 +78,14 @@ MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update
     for (const auto& entry : nodes_) {
       if (!kept.contains(entry.first)) changes.removed.push_back(entry.first);
     }
-    for (std::uint64_t id : changes.removed) nodes_.erase(id);
+    for (std::uint64_t id : changes.removed) forget(id);
   }
   for (int32_t i = 0; i < update.removedCount; ++i) {
-    if (nodes_.erase(update.removed[i])) changes.removed.push_back(update.removed[i]);
+    if (forget(update.removed[i])) changes.removed.push_back(update.removed[i]);
   }
   for (int32_t i = 0; i < update.nodeCount; ++i) {
     MirroredNode next = mirrorOf(update.nodes[i]);
+    if (detailed && update.details) addDetail(next, update.details[i]);
     MirroredChange change{.id = next.id};
     auto it = nodes_.find(next.id);
     if (it == nodes_.end()) {
@@ -54,6 +94,10 @@ MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update
     } else {
       change.nameChanged = it->second.name != next.name;
       change.valueChanged = it->second.value != next.value;
+      if (change.valueChanged) change.valueBefore = it->second.value;
+      change.textChanged = it->second.text != next.text;
+      change.selectionChanged =
+          it->second.selectionAnchor != next.selectionAnchor || it->second.selectionCaret != next.selectionCaret;
       change.childrenChanged = it->second.children != next.children;
       change.statesBefore = it->second.states;
       next.parent = it->second.parent;
@@ -71,6 +115,11 @@ MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update
   if (auto r = nodes_.find(root_); r != nodes_.end()) r->second.parent = 0;
   focused_ = update.focusedId;
   changes.focusAfter = focused_;
+  if (detailed && update.announcements) {
+    for (int32_t i = 0; i < update.announcementCount; ++i) {
+      if (update.announcements[i]) changes.announcements.emplace_back(update.announcements[i]);
+    }
+  }
   return changes;
 }
 

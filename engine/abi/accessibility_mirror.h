@@ -25,6 +25,17 @@ struct MirroredNode {
   std::string description;
   double x = 0, y = 0, width = 0, height = 0;  // device pixels of the view
   double scrollOffset = 0, scrollMax = 0, scrollViewport = 0;
+  std::string automationId;
+  int headingLevel = 0;
+  int positionInSet = 0, sizeOfSet = 0;
+  std::uint64_t describedBy = 0;
+  // Fields (hasText): the shown text (a password's only as bullets), the selection in code
+  // points, the caret's x before each code point and after the last, and the line.
+  bool hasText = false;
+  std::string text;
+  int selectionAnchor = 0, selectionCaret = 0;
+  std::vector<double> textStops;
+  double lineY = 0, lineHeight = 0;
   std::vector<std::uint64_t> children;
 
   bool has(std::uint32_t state) const { return (states & state) != 0; }
@@ -36,13 +47,19 @@ struct MirroredChange {
   bool added = false;
   bool nameChanged = false;
   bool valueChanged = false;
+  std::string valueBefore = {};  // when it changed
+  bool textChanged = false;
+  bool selectionChanged = false;
   bool childrenChanged = false;
   std::uint32_t statesBefore = 0;
 };
 
+// In the order of the update, which is the application's reading order.
 struct MirrorChanges {
   std::vector<MirroredChange> changed;
   std::vector<std::uint64_t> removed;
+  std::vector<std::uint64_t> menusClosed;  // removed nodes that were menus
+  std::vector<std::string> announcements;
   std::uint64_t focusBefore = 0;
   bool focusChanged() const { return focusBefore != focusAfter; }
   std::uint64_t focusAfter = 0;
@@ -50,7 +67,9 @@ struct MirrorChanges {
 
 class AccessibilityMirror {
  public:
-  MirrorChanges apply(const EngineAccessibilityUpdate& update);
+  // peerVersion is the application's ABI version: the members appended in version 6 are
+  // read only from one that has them.
+  MirrorChanges apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion = ENGINE_APP_ABI_VERSION);
   void clear();
 
   const MirroredNode* find(std::uint64_t id) const;

@@ -48,8 +48,13 @@ extern "C" {
  * events say what made them (kind, appended to the event). A peer of an earlier version sends
  * repeats as presses and every pointer event as the mouse's, and has no settings: the
  * application then keeps its own look and a caret of its own.
+ *
+ * Version 6 tells more of each accessibility node (details, appended to the update: stable
+ * automation ids, headings, places in lists, descriptions by another node, a field's text and
+ * caret) and carries announcements, with three more roles (list, menu, menu item). An embedder
+ * reads the appended members only from an application of version 6 or later.
  */
-#define ENGINE_APP_ABI_VERSION 5u
+#define ENGINE_APP_ABI_VERSION 6u
 #define ENGINE_APP_ABI_OLDEST_VERSION 1u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
@@ -208,6 +213,9 @@ typedef enum EngineAccessibilityRole {
   ENGINE_A11Y_ROLE_IMAGE = 5,
   ENGINE_A11Y_ROLE_SCROLL_VIEW = 6,
   ENGINE_A11Y_ROLE_LIST_ITEM = 7,
+  ENGINE_A11Y_ROLE_LIST = 8, /* version 6 */
+  ENGINE_A11Y_ROLE_MENU = 9,
+  ENGINE_A11Y_ROLE_MENU_ITEM = 10,
 } EngineAccessibilityRole;
 
 typedef enum EngineAccessibilityState {
@@ -236,6 +244,25 @@ typedef struct EngineAccessibilityNode {
   int32_t childCount;
 } EngineAccessibilityNode;
 
+/* Version 6: what else is known of the node of the same index in the update's nodes. */
+typedef struct EngineAccessibilityDetail {
+  const char* automationId; /* unique in the tree, the same in every run */
+  int32_t headingLevel;     /* 1 to 9; 0 when not a heading */
+  int32_t positionInSet;    /* 1-based among the items of its list or menu; 0 outside one */
+  int32_t sizeOfSet;
+  uint64_t describedBy; /* the node whose text explains this one; 0 for none */
+  /* Fields: the text as shown (bullets for a password, never its characters), the selection in
+   * code points (anchor where it started, caret where it ends), the caret's x before each code
+   * point and after the last (textStopCount is one more than the code points) and the line's
+   * top and height, in device pixels of the view. text is null for anything else. */
+  const char* text;
+  int32_t selectionAnchor;
+  int32_t selectionCaret;
+  const double* textStops;
+  int32_t textStopCount;
+  double lineY, lineHeight;
+} EngineAccessibilityDetail;
+
 typedef struct EngineAccessibilityUpdate {
   uint64_t rootId;                      /* the node that stands for the whole view */
   uint64_t focusedId;                   /* 0 when nothing has focus */
@@ -244,6 +271,10 @@ typedef struct EngineAccessibilityUpdate {
   int32_t nodeCount;
   const uint64_t* removed;
   int32_t removedCount;
+  /* Version 6. */
+  const EngineAccessibilityDetail* details; /* nodeCount entries, one for each of nodes */
+  const char* const* announcements;         /* said politely, in order */
+  int32_t announcementCount;
 } EngineAccessibilityUpdate;
 
 typedef enum EngineAccessibilityAction {
@@ -252,6 +283,9 @@ typedef enum EngineAccessibilityAction {
   ENGINE_A11Y_ACTION_FOCUS = 2,
   ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW = 3,
   ENGINE_A11Y_ACTION_SCROLL_TO = 4, /* move a scroll view to the action's number (device pixels) */
+  /* Version 6: select a field's text; the action's text is the anchor and the caret in code
+   * points, in decimal, separated by a space ("0 4"). */
+  ENGINE_A11Y_ACTION_SELECT_TEXT = 5,
 } EngineAccessibilityAction;
 
 typedef enum EnginePointerPhase {

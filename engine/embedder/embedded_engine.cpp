@@ -219,7 +219,7 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     EmbeddedEngine& engine = engineOf(context);
-    if (update && engine.accessibility_) engine.accessibility_->apply(*update);
+    if (update && engine.accessibility_) engine.accessibility_->apply(*update, engine.app_.version);
   };
   s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});

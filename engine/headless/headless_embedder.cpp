@@ -85,7 +85,8 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
     if (!update) return;
     auto& embedder = self(context);
     ++embedder.accessibilityUpdates_;
-    embedder.accessibilityChanges.push_back(embedder.accessibility_.apply(*update));
+    embedder.accessibilityChanges.push_back(
+        embedder.accessibility_.apply(*update, embedder.app_ ? embedder.app_->version : ENGINE_APP_ABI_VERSION));
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
     auto path = self(context).fontPath(family, weight);

@@ -109,7 +109,7 @@ void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
   callbacks.onAccessibilityAction = [](void* context, uint64_t nodeId, int32_t action, const char* utf8,
                                        double number) -> int32_t {
     auto* sink = loopOf(context).input_;
-    if (!sink || action < ENGINE_A11Y_ACTION_INVOKE || action > ENGINE_A11Y_ACTION_SCROLL_TO) return 1;
+    if (!sink || action < ENGINE_A11Y_ACTION_INVOKE || action > ENGINE_A11Y_ACTION_SELECT_TEXT) return 1;
     return sink->onAccessibilityAction(nodeId, static_cast<EngineAccessibilityAction>(action), utf8, number) ? 0 : 1;
   };
 }

@@ -22,6 +22,12 @@ EngineAccessibilityRole roleOf(SemanticsRole role) {
       return ENGINE_A11Y_ROLE_SCROLL_VIEW;
     case SemanticsRole::ListItem:
       return ENGINE_A11Y_ROLE_LIST_ITEM;
+    case SemanticsRole::List:
+      return ENGINE_A11Y_ROLE_LIST;
+    case SemanticsRole::Menu:
+      return ENGINE_A11Y_ROLE_MENU;
+    case SemanticsRole::MenuItem:
+      return ENGINE_A11Y_ROLE_MENU_ITEM;
     case SemanticsRole::Group:
       break;
   }
@@ -52,8 +58,31 @@ bool embedderTakesAccessibility(const EngineServices& services) {
 void sendAccessibilityUpdate(const EngineServices& services, const AccessibilityUpdate& update, double scale) {
   if (!embedderTakesAccessibility(services)) return;
   std::vector<EngineAccessibilityNode> nodes;
+  std::vector<EngineAccessibilityDetail> details;
+  // Each field's stops, kept in place until the call returns.
+  std::vector<std::vector<double>> stops;
   nodes.reserve(update.changed.size());
+  details.reserve(update.changed.size());
+  stops.reserve(update.changed.size());
   for (const AccessibilityNode& n : update.changed) {
+    EngineAccessibilityDetail d{};
+    d.automationId = n.automationId.c_str();
+    d.headingLevel = n.headingLevel;
+    d.positionInSet = n.positionInSet;
+    d.sizeOfSet = n.sizeOfSet;
+    d.describedBy = n.describedBy;
+    if (n.text) {
+      std::vector<double>& device = stops.emplace_back();
+      for (float x : n.text->stops) device.push_back(x * scale);
+      d.text = n.text->shown.c_str();
+      d.selectionAnchor = static_cast<int32_t>(n.text->anchor);
+      d.selectionCaret = static_cast<int32_t>(n.text->caret);
+      d.textStops = device.data();
+      d.textStopCount = static_cast<int32_t>(device.size());
+      d.lineY = n.text->line.y * scale;
+      d.lineHeight = n.text->line.height * scale;
+    }
+    details.push_back(d);
     EngineAccessibilityNode c{};
     c.id = n.id;
     c.role = roleOf(n.role);
@@ -74,6 +103,8 @@ void sendAccessibilityUpdate(const EngineServices& services, const Accessibility
     c.childCount = static_cast<int32_t>(n.children.size());
     nodes.push_back(c);
   }
+  std::vector<const char*> announcements;
+  for (const std::string& text : update.announcements) announcements.push_back(text.c_str());
   const EngineAccessibilityUpdate out{
       .rootId = update.rootId,
       .focusedId = update.focusedId,
@@ -82,6 +113,9 @@ void sendAccessibilityUpdate(const EngineServices& services, const Accessibility
       .nodeCount = static_cast<int32_t>(nodes.size()),
       .removed = update.removed.empty() ? nullptr : update.removed.data(),
       .removedCount = static_cast<int32_t>(update.removed.size()),
+      .details = details.empty() ? nullptr : details.data(),
+      .announcements = announcements.empty() ? nullptr : announcements.data(),
+      .announcementCount = static_cast<int32_t>(announcements.size()),
   };
   services.updateAccessibility(services.context, &out);
 }

@@ -43,6 +43,18 @@ struct AccessibilityStates {
   friend bool operator==(const AccessibilityStates&, const AccessibilityStates&) = default;
 };
 
+// A field's text as assistive software reads it: what the field shows (bullets for a
+// password), the selection in code points, and the caret's place before each code point and
+// after the last (window x, logical pixels) on the line the text stands on.
+struct AccessibilityText {
+  std::string shown;
+  std::size_t anchor = 0;
+  std::size_t caret = 0;
+  std::vector<float> stops;
+  Rect line;
+  friend bool operator==(const AccessibilityText&, const AccessibilityText&) = default;
+};
+
 struct AccessibilityNode {
   std::uint64_t id = 0;
   SemanticsRole role = SemanticsRole::Group;
@@ -52,7 +64,13 @@ struct AccessibilityNode {
   AccessibilityStates states;
   Rect bounds;  // in the window, logical pixels
   std::optional<SemanticsScroll> scroll;
-  std::vector<std::uint64_t> children;  // reading order
+  std::string automationId;  // unique in the tree, the same in every run
+  int headingLevel = 0;
+  int positionInSet = 0;  // 1-based among the items of its list or menu; 0 outside one
+  int sizeOfSet = 0;
+  std::uint64_t describedBy = 0;
+  std::optional<AccessibilityText> text;  // fields only
+  std::vector<std::uint64_t> children;    // reading order
   friend bool operator==(const AccessibilityNode&, const AccessibilityNode&) = default;
 };
 
@@ -62,7 +80,8 @@ struct AccessibilityUpdate {
   bool whole = false;
   std::vector<AccessibilityNode> changed;
   std::vector<std::uint64_t> removed;
-  bool empty() const { return changed.empty() && removed.empty() && !whole; }
+  std::vector<std::string> announcements;  // said politely, in the order they were made
+  bool empty() const { return changed.empty() && removed.empty() && announcements.empty() && !whole; }
 };
 
 class AccessibilityTree {
@@ -72,8 +91,8 @@ class AccessibilityTree {
   AccessibilityTree(const AccessibilityTree&) = delete;
   AccessibilityTree& operator=(const AccessibilityTree&) = delete;
 
-  // What changed since the last update; the first one, and the first after resendWhole, is
-  // the whole tree.
+  // What changed since the last update, in reading order; the first one, and the first after
+  // resendWhole, is the whole tree.
   AccessibilityUpdate update();
   void resendWhole();
   // Everything as of the last update, by identity.
@@ -97,6 +116,7 @@ class AccessibilityTree {
   std::unordered_map<std::uint64_t, Node*> sources_;
   std::uint64_t nextId_ = kRootId + 1;
   std::unordered_map<std::uint64_t, AccessibilityNode> last_;
+  std::vector<std::uint64_t> lastOrder_;
   bool sendWhole_ = true;
 };
 

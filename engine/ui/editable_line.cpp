@@ -23,6 +23,12 @@ Point LineGeometry::caretBottomAt(std::size_t shownOffset) const {
   return {box.x + x, box.bottom()};
 }
 
+Rect LineGeometry::caretAt(std::size_t shownOffset) const {
+  if (!node) return {};
+  const Rect box = node->globalRect();
+  return {box.x + paragraph.xForOffset(shownOffset) - scrollX, box.y, 0, box.height};
+}
+
 namespace {
 
 bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {

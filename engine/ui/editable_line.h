@@ -31,6 +31,9 @@ struct LineGeometry {
   // The bottom of the caret before a shown offset, in the window (where a menu opened from the
   // keyboard appears).
   Point caretBottomAt(std::size_t shownOffset) const;
+  // The caret's place before a shown offset, in the window, as tall as the line and not cut to
+  // the box (what is scrolled away lies beyond it); empty while the line is not in the tree.
+  Rect caretAt(std::size_t shownOffset) const;
 
   // What the paragraph was laid out from, so that a steady frame lays out nothing.
   bool laidOut = false;

@@ -10,6 +10,8 @@
 
 #include <event_loop.h>
 
+#include <algorithm>
+
 namespace engine::ui {
 
 namespace {
@@ -71,8 +73,15 @@ class EditableTextState final : public State<EditableText> {
                        .value = std::move(shown),
                        .enabled = o.enabled,
                        .description = o.semanticHint,
-                       .obscured = o.obscured};
-    if (o.enabled) info.actions.setText = [this](const std::string& text) { replaceAll(text); };
+                       .obscured = o.obscured,
+                       .identifier = o.semanticLabel.empty() ? std::string() : "field:" + o.semanticLabel,
+                       .describedBy = o.describedBy,
+                       .selection = shownSelection,
+                       .caretAt = [this](std::size_t offset) { return geometry_.caretAt(offset); }};
+    if (o.enabled) {
+      info.actions.setText = [this](const std::string& text) { replaceAll(text); };
+      info.actions.selectText = [this](std::size_t anchor, std::size_t caret) { selectCodePoints(anchor, caret); };
+    }
     return make<Semantics>(std::move(info), std::move(field));
   }
 
@@ -106,6 +115,16 @@ class EditableTextState final : public State<EditableText> {
     value.text = text;
     value.selection = TextSelection{text.size(), text.size()};
     commit(std::move(value));
+  }
+
+  // Assistive software selects in code points, which the shown text and the text share.
+  void selectCodePoints(std::size_t anchor, std::size_t caret) {
+    TextEditingController& controller = component().controller;
+    const std::string& text = controller.text();
+    const std::size_t count = editing::codePointCount(text, text.size());
+    controller.setSelection({editing::offsetOfCodePoint(text, std::min(anchor, count)),
+                             editing::offsetOfCodePoint(text, std::min(caret, count))});
+    restartBlink();
   }
 
   // Runs a change through the controller, then tells onChanged when the text changed.

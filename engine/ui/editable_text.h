@@ -57,6 +57,7 @@ struct EditableTextOptions {
   bool autofocus = false;
   std::string semanticLabel = {};
   std::string semanticHint = {};  // read after the label
+  std::string describedBy = {};   // the semantics identifier of a text that explains the field
   std::function<void(const std::string&)> onChanged = {};
   std::function<void(const std::string&)> onSubmitted = {};
   // Without it the field has no context menu.

@@ -5,9 +5,7 @@
 
 namespace engine::ui {
 
-namespace {
-
-const char* roleName(SemanticsRole role) {
+const char* semanticsRoleName(SemanticsRole role) {
   switch (role) {
     case SemanticsRole::Text:
       return "text";
@@ -25,9 +23,17 @@ const char* roleName(SemanticsRole role) {
       return "group";
     case SemanticsRole::ListItem:
       return "listitem";
+    case SemanticsRole::List:
+      return "list";
+    case SemanticsRole::Menu:
+      return "menu";
+    case SemanticsRole::MenuItem:
+      return "menuitem";
   }
   return "?";
 }
+
+namespace {
 
 bool hasFocusTarget(const Node& node) {
   if (node.isFocusTarget() && node.canFocus()) return true;
@@ -55,13 +61,20 @@ class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
     node.description = info.description;
     node.obscured = info.obscured;
     node.liveRegion = info.liveRegion;
+    node.identifier = info.identifier;
+    node.headingLevel = info.headingLevel;
+    node.describedBy = info.describedBy;
+    node.highlighted = info.highlighted;
+    node.selection = info.selection;
+    node.caretAt = info.caretAt;
     node.focusable = hasFocusTarget(*this);
     const std::size_t index = collector.add(*this, std::move(node));
     const int outer = std::exchange(collector.parent, static_cast<int>(index));
     Node::collectSemantics(collector);
     collector.parent = outer;
     const bool takesInnerText = info.role == SemanticsRole::Button || info.role == SemanticsRole::CheckBox ||
-                                info.role == SemanticsRole::ListItem || info.role == SemanticsRole::Text;
+                                info.role == SemanticsRole::ListItem || info.role == SemanticsRole::Text ||
+                                info.role == SemanticsRole::MenuItem;
     if (takesInnerText && info.label.empty()) {
       std::string label;
       for (std::size_t i = index + 1; i < collector.nodes.size(); ++i) {
@@ -99,8 +112,8 @@ const SemanticsNode* SemanticsSnapshot::find(std::string_view label, std::option
 
 const SemanticsNode& SemanticsSnapshot::get(std::string_view label, std::optional<SemanticsRole> role) const {
   if (const SemanticsNode* node = find(label, role)) return *node;
-  throw std::runtime_error("no " + std::string(role ? roleName(*role) : "node") + " labelled \"" + std::string(label) +
-                           "\" among:\n" + describe());
+  throw std::runtime_error("no " + std::string(role ? semanticsRoleName(*role) : "node") + " labelled \"" +
+                           std::string(label) + "\" among:\n" + describe());
 }
 
 std::vector<SemanticsNode> SemanticsSnapshot::withRole(SemanticsRole role) const {
@@ -114,7 +127,7 @@ std::vector<SemanticsNode> SemanticsSnapshot::withRole(SemanticsRole role) const
 std::string SemanticsSnapshot::describe() const {
   std::string out;
   for (const SemanticsNode& node : nodes) {
-    out += std::string(roleName(node.role)) + " \"" + node.label + "\"";
+    out += std::string(semanticsRoleName(node.role)) + " \"" + node.label + "\"";
     if (!node.value.empty()) out += " value=\"" + node.value + "\"";
     if (!node.enabled) out += " disabled";
     if (node.checked) out += *node.checked ? " checked" : " unchecked";

@@ -9,6 +9,7 @@
 #include "component.h"
 #include "constraints.h"
 #include "node.h"
+#include "text_editing_value.h"
 
 #include <functional>
 #include <optional>
@@ -18,12 +19,28 @@
 
 namespace engine::ui {
 
-enum class SemanticsRole { Text, Button, CheckBox, TextField, Image, ScrollView, Group, ListItem };
+enum class SemanticsRole {
+  Text,
+  Button,
+  CheckBox,
+  TextField,
+  Image,
+  ScrollView,
+  Group,
+  ListItem,
+  List,
+  Menu,
+  MenuItem
+};
+
+const char* semanticsRoleName(SemanticsRole role);
 
 // What a person can ask of a node besides reading it: assistive software acts through these.
 struct SemanticsActions {
   std::function<void()> activate = {};                   // press, or toggle what can be checked
   std::function<void(const std::string&)> setText = {};  // replace a field's whole text
+  // select a field's text from anchor to caret, in code points
+  std::function<void(std::size_t anchor, std::size_t caret)> selectText = {};
 };
 
 struct SemanticsInfo {
@@ -35,6 +52,15 @@ struct SemanticsInfo {
   std::string description = {};      // a field's hint, a row's secondary line
   bool obscured = false;             // a password: its value is never read out
   bool liveRegion = false;           // changes are announced without taking focus
+  // What automation finds the node by, the same in every run; empty: made from role and label.
+  std::string identifier = {};
+  int headingLevel = 0;          // 1 for the title of a page, 2 for a panel's, 0 for no heading
+  std::string describedBy = {};  // the identifier of the node whose text explains this one
+  bool highlighted = false;      // a menu's item that the keys or the pointer stand on
+  // A field's selection, in bytes of value, and where the caret before a byte offset of value
+  // stands in the window (a line's height), so that its text can be read and followed.
+  std::optional<TextSelection> selection = {};
+  std::function<Rect(std::size_t)> caretAt = {};
   SemanticsActions actions = {};
 };
 
@@ -68,6 +94,12 @@ struct SemanticsNode {
   bool obscured = false;
   bool liveRegion = false;
   bool focusable = false;
+  std::string identifier;
+  int headingLevel = 0;
+  std::string describedBy;
+  bool highlighted = false;
+  std::optional<TextSelection> selection;
+  std::function<Rect(std::size_t)> caretAt;
   std::optional<SemanticsScroll> scroll;
   // The node that reported this one, and the index of the enclosing reported node (-1 at the
   // top). Valid only until the tree next changes; accessibility keys its identities on it.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::ui {
@@ -66,6 +67,19 @@ class UiServices {
   void setClipboardText(const std::string& utf8) const;
   void requestFrame() { loop_.frames().requestFrame(); }
 
+  // Says something to the user through assistive software, politely (after what it is saying):
+  // the end of a long task, its outcome. Dropped while no assistive client listens.
+  void announce(std::string text) {
+    if (!collectingAnnouncements_) return;
+    announcements_.push_back(std::move(text));
+    requestFrame();  // accessibility updates go out with frames
+  }
+  void collectAnnouncements(bool collect) {
+    collectingAnnouncements_ = collect;
+    if (!collect) announcements_.clear();
+  }
+  std::vector<std::string> takeAnnouncements() { return std::exchange(announcements_, {}); }
+
   // Running animations, stepped at the start of each frame before the rebuild.
   void addAnimation(AnimationController* animation) { animations_.push_back(animation); }
   void removeAnimation(AnimationController* animation);
@@ -85,6 +99,8 @@ class UiServices {
   std::optional<EngineRect> textInputCaret_;
   std::vector<AnimationController*> animations_;
   std::vector<AnimationController*> ticking_;
+  std::vector<std::string> announcements_;
+  bool collectingAnnouncements_ = false;
 };
 
 }  // namespace engine::ui

@@ -26,6 +26,14 @@ VARIANT boolVariant(bool value) {
   return v;
 }
 
+VARIANT stringVariant(const std::string& utf8) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(win32::toWide(utf8).c_str());
+  return v;
+}
+
 VARIANT intVariant(long value) {
   VARIANT v;
   VariantInit(&v);
@@ -69,11 +77,14 @@ void AccessibilityBridge::raise(IRawElementProviderSimple* source, long eventId,
   if (observer_) observer_(eventId, nodeId);
 }
 
-void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update) { raiseEvents(state_->mirror.apply(update)); }
+void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion) {
+  raiseEvents(state_->mirror.apply(update, peerVersion));
+}
 
 void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {
   const uia::CoreFunctions& uia = uia::coreFunctions();
   const abi::AccessibilityMirror& mirror = state_->mirror;
+  std::vector<std::uint64_t> restructured;
   for (const abi::MirroredChange& change : changes.changed) {
     const abi::MirroredNode* node = mirror.find(change.id);
     if (!node || change.id == mirror.rootId()) continue;
@@ -102,19 +113,63 @@ void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {
                                       intVariant(was ? uia::kToggleOn : uia::kToggleOff),
                                       intVariant(node->has(ENGINE_A11Y_CHECKED) ? uia::kToggleOn : uia::kToggleOff));
       }
-      if (change.childrenChanged && uia.raiseStructureChangedEvent) {
-        uia.raiseStructureChangedEvent(source.get(), uia::kStructureChildrenInvalidated, nullptr, 0);
-      }
+      if (change.childrenChanged) restructured.push_back(change.id);
     }
+    if (!change.added) raiseTextEvents(source.get(), change, *node);
+    if (change.added && node->role == ENGINE_A11Y_ROLE_MENU) raise(source.get(), uia::kMenuOpenedEvent, change.id);
     // A live region speaks when it appears with something to say, and whenever that changes.
     if (node->has(ENGINE_A11Y_LIVE_REGION) && !node->name.empty() && (change.added || change.nameChanged)) {
       raise(source.get(), uia::kLiveRegionChangedEvent, change.id);
     }
   }
+  for (std::uint64_t id : changes.menusClosed) {
+    EventSource menu(UiaElement::create(state_, id));
+    raise(menu.get(), uia::kMenuClosedEvent, id);
+  }
   if (changes.focusChanged() && changes.focusAfter) {
     EventSource focused(UiaElement::create(state_, changes.focusAfter));
     raise(focused.get(), uia::kFocusChangedEvent, changes.focusAfter);
   }
+  for (const std::string& text : changes.announcements) announce(text);
+  // Last: where the core lacks it, nothing else is lost (see uia_core_functions.h).
+  if (uia.raiseStructureChangedEvent) {
+    for (std::uint64_t id : restructured) {
+      EventSource source(UiaElement::create(state_, id));
+      uia.raiseStructureChangedEvent(source.get(), uia::kStructureChildrenInvalidated, nullptr, 0);
+    }
+  }
+}
+
+// An edit is told as the text changing, then the value (never a password's), then where the
+// caret went: the order of what the user did, one event each.
+void AccessibilityBridge::raiseTextEvents(IRawElementProviderSimple* source, const abi::MirroredChange& change,
+                                          const abi::MirroredNode& node) {
+  const uia::CoreFunctions& uia = uia::coreFunctions();
+  if (!node.hasText) return;
+  if (change.textChanged) raise(source, uia::kTextChangedEvent, change.id);
+  if (change.valueChanged && !node.has(ENGINE_A11Y_PASSWORD)) {
+    VARIANT before = stringVariant(change.valueBefore);
+    VARIANT after = stringVariant(node.value);
+    if (uia.raisePropertyChangedEvent) uia.raisePropertyChangedEvent(source, uia::kValueProperty, before, after);
+    if (observer_) observer_(uia::kValueProperty, change.id);
+    VariantClear(&before);
+    VariantClear(&after);
+  }
+  if (change.selectionChanged || change.textChanged) raise(source, uia::kTextSelectionChangedEvent, change.id);
+}
+
+// Said through the view's root, politely, as the outcome of what the user started.
+void AccessibilityBridge::announce(const std::string& text) {
+  EventSource root(UiaElement::create(state_, UiaElement::kRoot));
+  if (const auto notify = uia::coreFunctions().raiseNotificationEvent) {
+    BSTR said = SysAllocString(win32::toWide(text).c_str());
+    BSTR activity = SysAllocString(L"announcement");
+    notify(root.get(), uia::kNotificationActionCompleted, uia::kNotificationProcessingAll, said, activity);
+    SysFreeString(activity);
+    SysFreeString(said);
+  }
+  announced_.push_back(text);
+  if (observer_) observer_(uia::kNotificationEvent, 0);
 }
 
 }  // namespace engine::embedder

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine::embedder {
 
@@ -37,18 +39,25 @@ class AccessibilityBridge {
   LRESULT rootObject(WPARAM wparam, LPARAM lparam);
   // The fragment root itself, with a reference for the caller.
   IRawElementProviderSimple* rootProvider();
-  void apply(const EngineAccessibilityUpdate& update);
+  // peerVersion: the application's ABI version.
+  void apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion);
 
   // Told of every event raised (its UI Automation id and the node's identity), for diagnostics.
   using EventObserver = std::function<void(long eventId, std::uint64_t nodeId)>;
   void setEventObserver(EventObserver observer) { observer_ = std::move(observer); }
+  // What has been announced, in order (for diagnostics and tests).
+  const std::vector<std::string>& announced() const { return announced_; }
 
  private:
   void raiseEvents(const abi::MirrorChanges& changes);
   void raise(IRawElementProviderSimple* source, long eventId, std::uint64_t nodeId);
+  void raiseTextEvents(IRawElementProviderSimple* source, const abi::MirroredChange& change,
+                       const abi::MirroredNode& node);
+  void announce(const std::string& text);
 
   std::shared_ptr<AccessibilityState> state_;
   EventObserver observer_;
+  std::vector<std::string> announced_;
 };
 
 }  // namespace engine::embedder

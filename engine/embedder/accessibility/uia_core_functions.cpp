@@ -1,5 +1,7 @@
 #include "uia_core_functions.h"
 
+#include <cstdlib>
+
 namespace engine::embedder::uia {
 
 namespace {
@@ -7,6 +9,15 @@ namespace {
 template <class F>
 void resolve(HMODULE module, const char* name, F& function) {
   function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// Wine tells its version through ntdll; Windows has no such function.
+bool wineOlderThan(int major) {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  using Version = const char*(CDECL*)();
+  const auto version =
+      ntdll ? reinterpret_cast<Version>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) : nullptr;
+  return version && version() && std::atoi(version()) < major;
 }
 
 CoreFunctions load() {
@@ -18,7 +29,10 @@ CoreFunctions load() {
   resolve(module, "UiaHostProviderFromHwnd", f.hostProviderFromHwnd);
   resolve(module, "UiaRaiseAutomationEvent", f.raiseAutomationEvent);
   resolve(module, "UiaRaiseAutomationPropertyChangedEvent", f.raisePropertyChangedEvent);
-  resolve(module, "UiaRaiseStructureChangedEvent", f.raiseStructureChangedEvent);
+  // Wine before 9 exports this one as a stub that raises an exception through the caller.
+  if (!wineOlderThan(9)) resolve(module, "UiaRaiseStructureChangedEvent", f.raiseStructureChangedEvent);
+  resolve(module, "UiaRaiseNotificationEvent", f.raiseNotificationEvent);
+  resolve(module, "UiaGetReservedNotSupportedValue", f.getReservedNotSupportedValue);
   return f;
 }
 

@@ -13,6 +13,9 @@ struct CoreFunctions {
   HRESULT(WINAPI* raiseAutomationEvent)(IRawElementProviderSimple*, EVENTID) = nullptr;
   HRESULT(WINAPI* raisePropertyChangedEvent)(IRawElementProviderSimple*, PROPERTYID, VARIANT, VARIANT) = nullptr;
   HRESULT(WINAPI* raiseStructureChangedEvent)(IRawElementProviderSimple*, int, int*, int) = nullptr;
+  HRESULT(WINAPI* raiseNotificationEvent)
+  (IRawElementProviderSimple*, int kind, int processing, BSTR text, BSTR activityId) = nullptr;
+  HRESULT(WINAPI* getReservedNotSupportedValue)(IUnknown**) = nullptr;
 
   bool usable() const { return returnRawElementProvider && hostProviderFromHwnd; }
 };

@@ -1,6 +1,7 @@
 #include "uia_element.h"
 
 #include "uia_core_functions.h"
+#include "uia_text_range.h"
 #include "utf_conversion.h"
 
 #include <string>
@@ -25,6 +26,12 @@ long controlTypeOf(EngineAccessibilityRole role) {
       return uia::kPaneControl;
     case ENGINE_A11Y_ROLE_LIST_ITEM:
       return uia::kListItemControl;
+    case ENGINE_A11Y_ROLE_LIST:
+      return uia::kListControl;
+    case ENGINE_A11Y_ROLE_MENU:
+      return uia::kMenuControl;
+    case ENGINE_A11Y_ROLE_MENU_ITEM:
+      return uia::kMenuItemControl;
     case ENGINE_A11Y_ROLE_GROUP:
       break;
   }
@@ -71,6 +78,10 @@ HRESULT UiaElement::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IScrollProvider*>(this);
   } else if (iid == __uuidof(IScrollItemProvider)) {
     *out = static_cast<IScrollItemProvider*>(this);
+  } else if (iid == __uuidof(ITextProvider)) {
+    *out = static_cast<ITextProvider*>(static_cast<ITextProvider2*>(this));
+  } else if (iid == __uuidof(ITextProvider2)) {
+    *out = static_cast<ITextProvider2*>(this);
   } else {
     return E_NOINTERFACE;
   }
@@ -127,7 +138,7 @@ HRESULT UiaElement::GetPatternProvider(PATTERNID pattern, IUnknown** out) {
   const abi::MirroredNode* n = node();
   if (!n) return available() ? S_OK : uia::kElementNotAvailable;
   if (id_ == kRoot) return S_OK;
-  if (pattern == uia::kInvokePattern && n->role == ENGINE_A11Y_ROLE_BUTTON) {
+  if (pattern == uia::kInvokePattern && (n->role == ENGINE_A11Y_ROLE_BUTTON || n->role == ENGINE_A11Y_ROLE_MENU_ITEM)) {
     *out = static_cast<IInvokeProvider*>(this);
   } else if (pattern == uia::kTogglePattern && n->has(ENGINE_A11Y_CHECKABLE)) {
     *out = static_cast<IToggleProvider*>(this);
@@ -135,6 +146,8 @@ HRESULT UiaElement::GetPatternProvider(PATTERNID pattern, IUnknown** out) {
     *out = static_cast<IValueProvider*>(this);
   } else if (pattern == uia::kScrollPattern && n->role == ENGINE_A11Y_ROLE_SCROLL_VIEW) {
     *out = static_cast<IScrollProvider*>(this);
+  } else if ((pattern == uia::kTextPattern || pattern == uia::kTextPattern2) && n->hasText) {
+    *out = static_cast<ITextProvider2*>(this);
   } else if (pattern == uia::kScrollItemPattern) {
     *out = static_cast<IScrollItemProvider*>(this);
   }
@@ -160,11 +173,38 @@ HRESULT UiaElement::GetPropertyValue(PROPERTYID property, VARIANT* out) {
       setString(out, n->name);
       break;
     case UIA_HelpTextPropertyId:
-    case UIA_FullDescriptionPropertyId:
       if (!n->description.empty()) setString(out, n->description);
       break;
+    case UIA_FullDescriptionPropertyId: {
+      // The text that explains the control, where one does; its hint otherwise.
+      const abi::MirroredNode* by = n->describedBy ? state_->mirror.find(n->describedBy) : nullptr;
+      const std::string& description = by ? by->name : n->description;
+      if (!description.empty()) setString(out, description);
+      break;
+    }
+    case uia::kDescribedByProperty:
+      if (n->describedBy && state_->mirror.find(n->describedBy)) {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+        if (!array) break;
+        LONG index = 0;
+        UiaElement* by = create(state_, n->describedBy);
+        SafeArrayPutElement(array, &index, static_cast<IUnknown*>(static_cast<IRawElementProviderSimple*>(by)));
+        by->Release();
+        out->vt = VT_ARRAY | VT_UNKNOWN;
+        out->parray = array;
+      }
+      break;
     case UIA_AutomationIdPropertyId:
-      setString(out, std::to_string(n->id));
+      setString(out, n->automationId.empty() ? std::to_string(n->id) : n->automationId);
+      break;
+    case uia::kHeadingLevelProperty:
+      if (n->headingLevel >= 1 && n->headingLevel <= 9) setInt(out, uia::kHeadingLevelNone + n->headingLevel);
+      break;
+    case uia::kPositionInSetProperty:
+      if (n->positionInSet > 0) setInt(out, n->positionInSet);
+      break;
+    case uia::kSizeOfSetProperty:
+      if (n->sizeOfSet > 0) setInt(out, n->sizeOfSet);
       break;
     case UIA_IsEnabledPropertyId:
       setBool(out, n->has(ENGINE_A11Y_ENABLED));
@@ -446,6 +486,90 @@ HRESULT UiaElement::get_VerticallyScrollable(BOOL* scrollable) {
   const abi::MirroredNode* n = scrollView();
   if (!n) return uia::kElementNotAvailable;
   *scrollable = n->scrollMax > 0 ? TRUE : FALSE;
+  return S_OK;
+}
+
+const abi::MirroredNode* UiaElement::field() const {
+  const abi::MirroredNode* n = node();
+  return n && id_ != kRoot && n->hasText ? n : nullptr;
+}
+
+HRESULT UiaElement::GetSelection(SAFEARRAY** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const abi::MirroredNode* n = field();
+  if (!n) return uia::kElementNotAvailable;
+  const FieldText t = fieldTextOf(*n);
+  // A caret alone is the selection too: an empty range where it stands.
+  UiaTextRange* range = UiaTextRange::create(state_, id_, t.selectionStart(), t.selectionEnd());
+  *out = rangeArray({range});
+  range->Release();
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT UiaElement::GetVisibleRanges(SAFEARRAY** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const abi::MirroredNode* n = field();
+  if (!n) return uia::kElementNotAvailable;
+  // From the first unit that starts inside the box to the last that ends inside it.
+  const FieldText t = fieldTextOf(*n);
+  int first = 0, last = t.length();
+  while (first < t.length() && t.x[first] < t.left) ++first;
+  while (last > first && t.x[last] > t.right) --last;
+  UiaTextRange* range = UiaTextRange::create(state_, id_, first, last);
+  *out = rangeArray({range});
+  range->Release();
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT UiaElement::RangeFromChild(IRawElementProviderSimple*, ITextRangeProvider** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return E_INVALIDARG;  // a field's text holds no elements
+}
+
+HRESULT UiaElement::RangeFromPoint(UiaPoint point, ITextRangeProvider** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const abi::MirroredNode* n = field();
+  if (!n) return uia::kElementNotAvailable;
+  const FieldText t = fieldTextOf(*n);
+  const int offset = t.offsetNearest(point.x - viewOrigin().x);
+  *out = UiaTextRange::create(state_, id_, offset, offset);
+  return S_OK;
+}
+
+HRESULT UiaElement::get_DocumentRange(ITextRangeProvider** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const abi::MirroredNode* n = field();
+  if (!n) return uia::kElementNotAvailable;
+  *out = UiaTextRange::create(state_, id_, 0, fieldTextOf(*n).length());
+  return S_OK;
+}
+
+HRESULT UiaElement::get_SupportedTextSelection(int* out) {
+  if (!out) return E_POINTER;
+  if (!field()) return uia::kElementNotAvailable;
+  *out = uia::kSingleSelection;
+  return S_OK;
+}
+
+HRESULT UiaElement::RangeFromAnnotation(IRawElementProviderSimple*, ITextRangeProvider** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return E_INVALIDARG;  // no annotations
+}
+
+HRESULT UiaElement::GetCaretRange(BOOL* isActive, ITextRangeProvider** out) {
+  if (!isActive || !out) return E_POINTER;
+  *out = nullptr;
+  const abi::MirroredNode* n = field();
+  if (!n) return uia::kElementNotAvailable;
+  const FieldText t = fieldTextOf(*n);
+  *isActive = n->has(ENGINE_A11Y_FOCUSED) ? TRUE : FALSE;
+  *out = UiaTextRange::create(state_, id_, t.caret, t.caret);
   return S_OK;
 }
 

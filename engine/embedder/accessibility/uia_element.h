@@ -1,6 +1,7 @@
 // UiaElement: one node of the view's accessibility tree as a UI Automation provider: a fragment
 // with navigation, runtime id, bounds in screen pixels and focus, and the patterns of its role
-// (Invoke for buttons, Toggle for check boxes, Value for fields, ScrollItem for all). The
+// (Invoke for buttons and menu items, Toggle for check boxes, Value and Text for fields,
+// ScrollItem for all). The
 // element of identity 0 is the fragment root: the view itself, hosted by its window.
 #pragma once
 
@@ -20,7 +21,8 @@ class UiaElement final : public IRawElementProviderSimple,
                          public IToggleProvider,
                          public IValueProvider,
                          public IScrollProvider,
-                         public IScrollItemProvider {
+                         public IScrollItemProvider,
+                         public ITextProvider2 {
  public:
   static constexpr std::uint64_t kRoot = 0;
   // A new element with one reference, which the caller owns.
@@ -65,6 +67,15 @@ class UiaElement final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_VerticalViewSize(double* percent) override;
   HRESULT STDMETHODCALLTYPE get_HorizontallyScrollable(BOOL* scrollable) override;
   HRESULT STDMETHODCALLTYPE get_VerticallyScrollable(BOOL* scrollable) override;
+  HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** out) override;
+  HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** out) override;
+  HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child, ITextRangeProvider** out) override;
+  HRESULT STDMETHODCALLTYPE RangeFromPoint(UiaPoint point, ITextRangeProvider** out) override;
+  HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider** out) override;
+  HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(int* out) override;
+  HRESULT STDMETHODCALLTYPE RangeFromAnnotation(IRawElementProviderSimple* annotation,
+                                                ITextRangeProvider** out) override;
+  HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* isActive, ITextRangeProvider** out) override;
 
  private:
   UiaElement(std::shared_ptr<AccessibilityState> state, std::uint64_t id) : state_(std::move(state)), id_(id) {}
@@ -76,6 +87,8 @@ class UiaElement final : public IRawElementProviderSimple,
   HRESULT act(EngineAccessibilityAction action, const char* utf8 = nullptr, double number = 0);
   // This element's node when it is a scroll view; null otherwise.
   const abi::MirroredNode* scrollView() const;
+  // This element's node when it is a field with text; null otherwise.
+  const abi::MirroredNode* field() const;
   IRawElementProviderFragment* fragmentFor(std::uint64_t id) const;
   // The view's client origin on the screen, in physical pixels.
   POINT viewOrigin() const;

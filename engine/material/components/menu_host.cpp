@@ -161,7 +161,10 @@ class MenuHostState final : public ui::State<MenuHost>, public MenuPresenter {
       ui::PointerHandlers pointer{.onHover = [this, i](bool inside) { hover(i, inside); }};
       if (item.enabled) pointer.onTap = [this, i] { choose(i); };
       row = ui::pointerArea(std::move(pointer), std::move(row));
-      rows.push_back(ui::semantics({.role = ui::SemanticsRole::Button, .label = item.label, .enabled = item.enabled},
+      rows.push_back(ui::semantics({.role = ui::SemanticsRole::MenuItem,
+                                    .label = item.label,
+                                    .enabled = item.enabled,
+                                    .highlighted = highlighted_ == i},
                                    std::move(row)));
     }
     ui::ComponentRef panel =
@@ -176,7 +179,10 @@ class MenuHostState final : public ui::State<MenuHost>, public MenuPresenter {
     focus.onFocusChange = [this](bool focused, bool) {
       if (!focused) close();
     };
-    return ui::make<ui::Focusable>(std::move(focus), std::move(panel), true, true);
+    // Around the focus target, so that the menu is what holds the focus and its highlighted item
+    // is what has it.
+    return ui::semantics({.role = ui::SemanticsRole::Menu},
+                         ui::make<ui::Focusable>(std::move(focus), std::move(panel), true, true));
   }
 
   std::optional<MenuRequest> request_;

@@ -184,6 +184,7 @@ ui::ComponentRef TextField::build(ui::BuildPlace& context) const {
   editing.autofocus = options.autofocus;
   editing.semanticLabel = options.label;
   editing.semanticHint = options.hint;
+  editing.describedBy = options.describedBy;
   editing.onChanged = options.onChanged;
   editing.onSubmitted = options.onSubmitted;
   if (MenuPresenter* menus = MenuHost::of(context)) {

@@ -27,6 +27,8 @@ struct TextFieldOptions {
   std::string prefixIcon = {};  // a Material icon name; empty for none
   ui::IconStyle prefixIconStyle = ui::IconStyle::Regular;
   bool obscured = false;
+  // The semantics identifier of a text nearby that explains the field, read as its description.
+  std::string describedBy = {};
   bool enabled = true;
   bool autofocus = false;
   // Default: the scheme's lowest surface container, which is white in a light scheme; a

@@ -38,15 +38,15 @@ class ContextMenuTest : public MaterialFixture {
     embedder().pointerUp(at.x, at.y, 2);
     frame();
   }
-  bool menuOpen() { return semantics().find("Tout sélectionner", SemanticsRole::Button) != nullptr; }
+  bool menuOpen() { return semantics().find("Tout sélectionner", SemanticsRole::MenuItem) != nullptr; }
   std::array<bool, 6> enabledItems() {
     std::array<bool, 6> enabled{};
-    for (std::size_t i = 0; i < kItems.size(); ++i) enabled[i] = node(kItems[i], SemanticsRole::Button).enabled;
+    for (std::size_t i = 0; i < kItems.size(); ++i) enabled[i] = node(kItems[i], SemanticsRole::MenuItem).enabled;
     return enabled;
   }
   ui::Rect menuRect() {
-    const ui::Rect first = node(kItems.front(), SemanticsRole::Button).rect;
-    const ui::Rect last = node(kItems.back(), SemanticsRole::Button).rect;
+    const ui::Rect first = node(kItems.front(), SemanticsRole::MenuItem).rect;
+    const ui::Rect last = node(kItems.back(), SemanticsRole::MenuItem).rect;
     return {first.x, first.y - MenuHost::kVerticalPadding, first.width,
             last.bottom() - first.y + 2 * MenuHost::kVerticalPadding};
   }
@@ -100,12 +100,12 @@ TEST_F(ContextMenuTest, RightClickOpensAtThePointerAndItemsActOnTheField) {
   EXPECT_NEAR(menuRect().x, at.x, 0.5);
   EXPECT_NEAR(menuRect().y, at.y, 0.5);
 
-  tap("Tout sélectionner", SemanticsRole::Button);
+  tap("Tout sélectionner", SemanticsRole::MenuItem);
   EXPECT_FALSE(menuOpen()) << "choosing closes the menu";
   EXPECT_EQ(controller.selection(), (ui::TextSelection{0, 22}));
   rightClick(at);
   EXPECT_EQ(controller.selection(), (ui::TextSelection{0, 22})) << "a right click inside the selection keeps it";
-  tap("Couper", SemanticsRole::Button);
+  tap("Couper", SemanticsRole::MenuItem);
   EXPECT_EQ(controller.text(), "");
   EXPECT_EQ(embedder().clipboard, "https://tarvik.example");
   EXPECT_TRUE(field("URL Tarvik").focused);
@@ -115,8 +115,8 @@ TEST_F(ContextMenuTest, RightClickOpensAtThePointerAndItemsActOnTheField) {
 
   // After that undo there is nothing left to undo: "Annuler" does nothing and the menu stays.
   rightClick(at);
-  ASSERT_FALSE(node("Annuler", SemanticsRole::Button).enabled);
-  tap("Annuler", SemanticsRole::Button);
+  ASSERT_FALSE(node("Annuler", SemanticsRole::MenuItem).enabled);
+  tap("Annuler", SemanticsRole::MenuItem);
   EXPECT_TRUE(menuOpen());
   // A click outside closes the menu and goes no further.
   embedder().click(kWidth - 5, kHeight - 5);

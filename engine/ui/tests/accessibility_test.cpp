@@ -7,9 +7,11 @@
 #include "interactive.h"
 #include "padding.h"
 #include "scroll_view.h"
+#include "semantics.h"
 #include "stateful_component.h"
 #include "text.h"
 #include "ui_fixture.h"
+#include "ui_services.h"
 
 #include <accessibility_mirror.h>
 
@@ -18,6 +20,8 @@
 
 namespace engine::ui {
 namespace {
+
+namespace ui = engine::ui;
 
 using abi::MirroredNode;
 using testing::UiFixture;
@@ -220,6 +224,145 @@ TEST_F(AccessibilityTest, ActionsDoWhatAPersonWould) {
   frame();
   EXPECT_FALSE(tree().find(bottom)->has(ENGINE_A11Y_OFFSCREEN));
   EXPECT_GT(tree().find(tree().find(bottom)->parent)->scrollOffset, 0);
+}
+
+// A field's text crosses as the field shows it, in code points: the caret and the selection
+// as the keys leave them, a stop for the caret before each character, and a password as bullets.
+TEST_F(AccessibilityTest, AFieldsTextSelectionAndCaretCrossAsTheFieldShowsThem) {
+  startForm();
+  ASSERT_TRUE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_FOCUS));
+  frame();
+  embedder().typeText("Zoé b");
+  press(keys::Left);
+  press(keys::Left);
+  frame();
+  const MirroredNode& field = named("Nom");
+  ASSERT_TRUE(field.hasText);
+  EXPECT_EQ(field.text, "Zoé b");
+  EXPECT_EQ(field.selectionCaret, 3);
+  EXPECT_EQ(field.selectionAnchor, 3);
+  ASSERT_EQ(field.textStops.size(), 6u) << "one stop more than characters";
+  EXPECT_DOUBLE_EQ(field.textStops[0], field.x) << "the text starts at the field's left";
+  for (std::size_t i = 1; i < field.textStops.size(); ++i) EXPECT_GT(field.textStops[i], field.textStops[i - 1]);
+  EXPECT_DOUBLE_EQ(field.lineY, field.y);
+  EXPECT_DOUBLE_EQ(field.lineHeight, field.height);
+
+  embedder().accessibilityChanges.clear();
+  press(keys::Left, ENGINE_MOD_SHIFT);
+  frame();
+  EXPECT_EQ(named("Nom").selectionAnchor, 3);
+  EXPECT_EQ(named("Nom").selectionCaret, 2);
+  ASSERT_EQ(embedder().accessibilityChanges.size(), 1u);
+  const abi::MirroredChange& moved = embedder().accessibilityChanges[0].changed.at(0);
+  EXPECT_TRUE(moved.selectionChanged);
+  EXPECT_FALSE(moved.textChanged) << "a selection is not an edit";
+
+  embedder().accessibilityChanges.clear();
+  embedder().typeText("x");
+  frame();
+  const abi::MirroredChange& typed = embedder().accessibilityChanges.at(0).changed.at(0);
+  EXPECT_TRUE(typed.textChanged && typed.valueChanged && typed.selectionChanged);
+  EXPECT_EQ(typed.valueBefore, "Zoé b");
+
+  // "Zox b": code points 1 to 4 are bytes 1 to 4; with "é" back, byte 5.
+  form.name.setText("Zoé b");
+  frame();
+  ASSERT_TRUE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_SELECT_TEXT, "1 4"));
+  frame();
+  EXPECT_EQ(form.name.selection(), (TextSelection{1, 5}));
+  EXPECT_EQ(named("Nom").selectionCaret, 4);
+  EXPECT_FALSE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_SELECT_TEXT, "un"));
+
+  form.secret.setText("hünter2");
+  frame();
+  const MirroredNode& secret = named("Mot de passe");
+  EXPECT_EQ(secret.text, "•••••••");
+  EXPECT_EQ(secret.value, "");
+  EXPECT_EQ(secret.textStops.size(), 8u);
+}
+
+// What a screen reader navigates by: headings, named groups, lists that count their items, a
+// text that describes a field, and identities a script can find again in every run.
+TEST_F(AccessibilityTest, StructureTellsHeadingsGroupsListsDescriptionsAndStableIds) {
+  auto item = [](const char* label) { return ui::semantics({.role = SemanticsRole::ListItem}, text(label)); };
+  start(
+      column({ui::semantics({.role = SemanticsRole::Text, .headingLevel = 1}, text("Titre")),
+              ui::semantics(
+                  {.role = SemanticsRole::Group, .label = "Panneau"},
+                  column({ui::semantics({.role = SemanticsRole::Text, .headingLevel = 2}, text("Panneau")),
+                          sizedBox(200, 30, editableText(form.name, {.semanticLabel = "Code", .describedBy = "aide"})),
+                          ui::semantics({.role = SemanticsRole::Text, .identifier = "aide"}, text("Six chiffres.")),
+                          ui::semantics({.role = SemanticsRole::List},
+                                        column({item("Un"), text("entre deux"), item("Deux"), item("Trois")})),
+                          ui::semantics({.role = SemanticsRole::Button}, text("OK")),
+                          ui::semantics({.role = SemanticsRole::Button}, text("OK"))}))}),
+      400, 400);
+  ASSERT_TRUE(embedder().requestAccessibility());
+  frame();
+  EXPECT_EQ(named("Titre").headingLevel, 1);
+  EXPECT_EQ(named("Un").headingLevel, 0);
+  const MirroredNode& group = named("Panneau");
+  EXPECT_EQ(group.role, ENGINE_A11Y_ROLE_GROUP);
+  ASSERT_FALSE(group.children.empty());
+  EXPECT_EQ(tree().find(group.children[0])->headingLevel, 2) << "the panel's title heads it";
+
+  struct Place {
+    const char* name;
+    int position;
+  };
+  for (const Place& p : {Place{"Un", 1}, Place{"Deux", 2}, Place{"Trois", 3}}) {
+    EXPECT_EQ(named(p.name).positionInSet, p.position) << p.name;
+    EXPECT_EQ(named(p.name).sizeOfSet, 3) << p.name << ": the text between items is not one";
+    EXPECT_EQ(tree().find(named(p.name).parent)->role, ENGINE_A11Y_ROLE_LIST);
+  }
+  EXPECT_EQ(named("entre deux").positionInSet, 0);
+
+  EXPECT_EQ(named("Code").describedBy, named("Six chiffres.").id);
+  EXPECT_EQ(named("Code").automationId, "field:Code");
+  EXPECT_EQ(named("Six chiffres.").automationId, "aide");
+  EXPECT_EQ(named("Un").automationId, "listitem:Un");
+  std::vector<std::string> buttons;
+  for (const MirroredNode* n : tree().descendants(tree().rootId())) {
+    if (n->role == ENGINE_A11Y_ROLE_BUTTON) buttons.push_back(n->automationId);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::string>{"button:OK", "button:OK#2"})) << "unique, in reading order";
+}
+
+// Many nodes changed by one rebuild reach the embedder in reading order, whatever their
+// identities hash to; announcements follow in the order they were made, once each.
+TEST_F(AccessibilityTest, ChangesOfOneFrameComeInReadingOrderAndAnnouncementsOnce) {
+  int round = 0;
+  start(builder([&round](BuildPlace&) {
+          Children lines;
+          for (int i = 0; i < 40; ++i) lines.push_back(text(std::to_string(i) + "/" + std::to_string(round)));
+          return column(std::move(lines));
+        }),
+        400, 2000);
+  app().tree().services().announce("avant que quiconque écoute");
+  ASSERT_TRUE(embedder().requestAccessibility());
+  frame();
+  EXPECT_TRUE(embedder().accessibilityChanges.back().announcements.empty()) << "nobody listened then";
+
+  std::vector<std::uint64_t> reading = tree().find(tree().rootId())->children;
+  ASSERT_EQ(reading.size(), 40u);
+  embedder().accessibilityChanges.clear();
+  round = 1;
+  app().tree().root()->markNeedsBuild();
+  app().tree().services().announce("premier");
+  app().tree().services().announce("second");
+  frame();
+  ASSERT_EQ(embedder().accessibilityChanges.size(), 1u);
+  std::vector<std::uint64_t> told;
+  for (const abi::MirroredChange& c : embedder().accessibilityChanges[0].changed) told.push_back(c.id);
+  EXPECT_EQ(told, reading);
+  EXPECT_EQ(embedder().accessibilityChanges[0].announcements, (std::vector<std::string>{"premier", "second"}));
+
+  embedder().accessibilityChanges.clear();
+  round = 2;
+  app().tree().root()->markNeedsBuild();
+  frame();
+  ASSERT_EQ(embedder().accessibilityChanges.size(), 1u);
+  EXPECT_TRUE(embedder().accessibilityChanges[0].announcements.empty()) << "said once";
 }
 
 // An embedder of ABI version 2 has no updateAccessibility: nothing is built, nothing is read

@@ -176,14 +176,14 @@ TEST_F(AgentEndToEndTest, TheUrlFieldsMenuCutsEverythingToTheClipboardAndCtrlZBr
   ASSERT_TRUE(screenShowsTheReference(10s, mismatch)) << "the field focused: " << mismatch;
 
   rightClick(kUrlField, SemanticsRole::TextField);
-  ASSERT_NE(agent_->semantics().find("Tout sélectionner", SemanticsRole::Button), nullptr);
+  ASSERT_NE(agent_->semantics().find("Tout sélectionner", SemanticsRole::MenuItem), nullptr);
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the menu opened: " << mismatch;
-  click("Tout sélectionner", SemanticsRole::Button);
+  click("Tout sélectionner", SemanticsRole::MenuItem);
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "all selected: " << mismatch;
   rightClick(kUrlField, SemanticsRole::TextField);
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the menu over the selection: " << mismatch;
-  const engine::ui::Point cut = agent_->node("Couper", SemanticsRole::Button).center();
-  click("Couper", SemanticsRole::Button);
+  const engine::ui::Point cut = agent_->node("Couper", SemanticsRole::MenuItem).center();
+  click("Couper", SemanticsRole::MenuItem);
   // The menu has gone from under the pointer: the system tells the window with a synthetic move.
   reference_->embedder().pointerMove(cut.x, cut.y);
   reference_->embedder().pumpFrame();

@@ -102,6 +102,55 @@ Com<Pattern> pattern(const Fragment& element, long patternId) {
   return unknown.as<Pattern>();
 }
 
+std::string stringProperty(const Fragment& element, PROPERTYID id) {
+  VARIANT v = property(element, id);
+  std::string text = v.vt == VT_BSTR ? win32::toUtf8(v.bstrVal) : std::string();
+  VariantClear(&v);
+  return text;
+}
+
+std::string textOf(ITextRangeProvider* range) {
+  BSTR text = nullptr;
+  if (!range || range->GetText(-1, &text) != S_OK) return "<none>";
+  std::string utf8 = win32::toUtf8(text);
+  SysFreeString(text);
+  return utf8;
+}
+
+// The rectangles of a range: left, top, width, height each.
+std::vector<double> rectanglesOf(ITextRangeProvider* range) {
+  SAFEARRAY* array = nullptr;
+  std::vector<double> out;
+  if (range->GetBoundingRectangles(&array) != S_OK || !array) return out;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    double v = 0;
+    SafeArrayGetElement(array, &i, &v);
+    out.push_back(v);
+  }
+  SafeArrayDestroy(array);
+  return out;
+}
+
+// The one range a selection holds.
+Com<ITextRangeProvider> selectionOf(ITextProvider* text) {
+  SAFEARRAY* array = nullptr;
+  Com<ITextRangeProvider> range;
+  if (text->GetSelection(&array) != S_OK || !array) return range;
+  LONG index = 0;
+  Com<IUnknown> unknown;
+  if (SafeArrayGetElement(array, &index, unknown.out()) == S_OK) range = unknown.as<ITextRangeProvider>();
+  SafeArrayDestroy(array);
+  return range;
+}
+
+void pressKey(HWND view, WPARAM key) {
+  SendMessageW(view, WM_KEYDOWN, key, 0);
+  SendMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
 Fragment navigate(const Fragment& from, NavigateDirection direction) {
   Fragment to;
   from->Navigate(direction, to.out());
@@ -291,6 +340,238 @@ TEST_F(UiaProviderTest, TogglingTheAuthorisationThenInvokingTheChecksBringsFiveR
     tls |= row.rfind("Connexion TLS, HTTPS vérifié · Endpoint configuré pour la synchronisation, ", 0) == 0;
   }
   EXPECT_TRUE(tls) << rows[0];
+
+  // A list that counts them, each knowing its place, and what they amount to said once.
+  Fragment list;
+  for (const Fragment& e : all()) {
+    if (intProperty(e, UIA_ControlTypePropertyId) == uia::kListControl) list = e;
+  }
+  ASSERT_TRUE(list) << "the rows stand in a list";
+  int position = 0;
+  for (Fragment row = navigate(list, NavigateDirection_FirstChild); row;
+       row = navigate(row, NavigateDirection_NextSibling)) {
+    EXPECT_EQ(intProperty(row, UIA_ControlTypePropertyId), uia::kListItemControl);
+    EXPECT_EQ(intProperty(row, uia::kPositionInSetProperty), ++position);
+    EXPECT_EQ(intProperty(row, uia::kSizeOfSetProperty), 5);
+  }
+  EXPECT_EQ(position, 5);
+  ASSERT_TRUE(pumpUntil([&] { return !bridge_->announced().empty(); }));
+  ASSERT_EQ(bridge_->announced().size(), 1u);
+  const std::string said = bridge_->announced()[0];
+  EXPECT_TRUE(said.ends_with(" sur 5.") && (said.find("réussi") != std::string::npos)) << said;
+}
+
+TEST_F(UiaProviderTest, HeadingsGroupsDescriptionsAndIdsAreWhatAScreenReaderNavigatesBy) {
+  struct Heading {
+    const char* name;
+    long level;
+  };
+  for (const Heading& h : {Heading{"Agent local", 1}, Heading{"Connexion au workspace", 2},
+                           Heading{"Contrôles locaux", 2}, Heading{"État de l’agent", 2}}) {
+    const Fragment heading = get(h.name, uia::kTextControl);
+    if (!heading) continue;
+    EXPECT_EQ(intProperty(heading, uia::kHeadingLevelProperty), uia::kHeadingLevelNone + h.level) << h.name;
+    if (h.level == 2) {
+      const Fragment group = navigate(heading, NavigateDirection_Parent);
+      EXPECT_EQ(intProperty(group, UIA_ControlTypePropertyId), uia::kGroupControl) << h.name;
+      EXPECT_EQ(nameOf(group), h.name) << "the panel is named by its title";
+    }
+  }
+  EXPECT_EQ(intProperty(get("URL Tarvik"), uia::kHeadingLevelProperty), -1) << "not a heading";
+
+  const std::string explanation =
+      "Le secret reste en mémoire du worker et sert uniquement à vérifier la signature du job reçu.";
+  const Fragment secret = get("Secret du scope signé", uia::kEditControl);
+  EXPECT_EQ(stringProperty(secret, UIA_FullDescriptionPropertyId), explanation);
+  VARIANT by = property(secret, uia::kDescribedByProperty);
+  ASSERT_EQ(by.vt, VT_ARRAY | VT_UNKNOWN);
+  LONG index = 0;
+  Com<IUnknown> describing;
+  ASSERT_EQ(SafeArrayGetElement(by.parray, &index, describing.out()), S_OK);
+  VariantClear(&by);
+  EXPECT_EQ(nameOf(describing.as<IRawElementProviderFragment>()), explanation);
+
+  struct Id {
+    const char* name;
+    const char* automationId;
+  };
+  for (const Id& id : {Id{"URL Tarvik", "field:URL Tarvik"}, Id{"Secret du scope signé", "field:Secret du scope signé"},
+                       Id{"Lancer les contrôles", "button:Lancer les contrôles"}}) {
+    EXPECT_EQ(stringProperty(get(id.name), UIA_AutomationIdPropertyId), id.automationId);
+  }
+}
+
+TEST_F(UiaProviderTest, TheTextPatternReadsCharactersWordsAndTheCaretWhereTheFieldDrawsThem) {
+  const Fragment url = get("URL Tarvik", uia::kEditControl);
+  auto value = pattern<IValueProvider>(url, uia::kValuePattern);
+  auto text = pattern<ITextProvider2>(url, uia::kTextPattern2);
+  ASSERT_TRUE(value && text);
+  ASSERT_EQ(value->SetValue(L"https://tarvik.example/ws un"), S_OK);
+  Com<ITextRangeProvider> document;
+  ASSERT_TRUE(pumpUntil([&] {
+    document = Com<ITextRangeProvider>();
+    text->get_DocumentRange(document.out());
+    return textOf(document.get()) == "https://tarvik.example/ws un";
+  }));
+  ASSERT_EQ(url->SetFocus(), S_OK);
+  pressKey(view_, VK_HOME);
+  BOOL active = FALSE;
+  Com<ITextRangeProvider> caret;
+  ASSERT_TRUE(pumpUntil([&] {
+    caret = Com<ITextRangeProvider>();
+    text->GetCaretRange(&active, caret.out());
+    int atStart = -1;
+    return caret &&
+           caret->CompareEndpoints(uia::kEndpointStart, document.get(), uia::kEndpointStart, &atStart) == S_OK &&
+           atStart == 0;
+  })) << "Home takes the caret to the start";
+  EXPECT_TRUE(active) << "the field has the focus";
+  EXPECT_EQ(textOf(caret.get()), "") << "a caret is an empty range";
+  Com<ITextRangeProvider> selection = selectionOf(text.get());
+  BOOL same = FALSE;
+  ASSERT_TRUE(selection);
+  EXPECT_EQ(selection->Compare(caret.get(), &same), S_OK);
+  EXPECT_TRUE(same) << "the selection is the caret";
+
+  // Where the caret stands on screen: at the first character's left, inside the field.
+  UiaRect field{};
+  url->get_BoundingRectangle(&field);
+  const std::vector<double> at = rectanglesOf(caret.get());
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_GT(at[0], field.left + 8 * scale_) << "after the field's padding and icon";
+  EXPECT_GE(at[1], field.top);
+  EXPECT_LE(at[1] + at[3], field.top + field.height + 0.5);
+  Com<ITextRangeProvider> character;
+  caret->Clone(character.out());
+  ASSERT_EQ(character->ExpandToEnclosingUnit(uia::kUnitCharacter), S_OK);
+  EXPECT_EQ(textOf(character.get()), "h");
+  const std::vector<double> h = rectanglesOf(character.get());
+  ASSERT_EQ(h.size(), 4u);
+  EXPECT_NEAR(h[0], at[0], 0.01);
+  EXPECT_GT(h[2], 3 * scale_) << "a letter's width at this DPI";
+  EXPECT_LT(h[2], 16 * scale_);
+
+  struct Step {
+    int unit;
+    int count;
+    int moved;
+    const char* expanded;  // the unit the moved caret stands in
+  };
+  Com<ITextRangeProvider> walker;
+  caret->Clone(walker.out());
+  for (const Step& step : {Step{uia::kUnitCharacter, 1, 1, "t"}, Step{uia::kUnitWord, 1, 1, "://"},
+                           Step{uia::kUnitWord, 2, 2, "."}, Step{uia::kUnitWord, -1, -1, "tarvik"},
+                           Step{uia::kUnitCharacter, -100, -8, "h"}, Step{uia::kUnitLine, 1, 1, ""}}) {
+    int moved = 0;
+    ASSERT_EQ(walker->Move(step.unit, step.count, &moved), S_OK);
+    EXPECT_EQ(moved, step.moved) << step.unit << " by " << step.count;
+    Com<ITextRangeProvider> unit;
+    walker->Clone(unit.out());
+    unit->ExpandToEnclosingUnit(step.unit == uia::kUnitLine ? uia::kUnitCharacter : step.unit);
+    EXPECT_EQ(textOf(unit.get()), step.expanded) << step.unit << " by " << step.count;
+  }
+  Com<ITextRangeProvider> line;
+  caret->Clone(line.out());
+  line->ExpandToEnclosingUnit(uia::kUnitLine);
+  EXPECT_EQ(textOf(line.get()), "https://tarvik.example/ws un") << "a field is one line";
+  int moved = 0;
+  line->MoveEndpointByUnit(uia::kEndpointEnd, uia::kUnitWord, -1, &moved);
+  EXPECT_EQ(textOf(line.get()), "https://tarvik.example/ws ");
+
+  // A point on the fourth character gives a caret beside it.
+  Com<ITextRangeProvider> fourth;
+  caret->Clone(fourth.out());
+  fourth->Move(uia::kUnitCharacter, 3, &moved);
+  fourth->ExpandToEnclosingUnit(uia::kUnitCharacter);
+  const std::vector<double> p = rectanglesOf(fourth.get());
+  ASSERT_EQ(p.size(), 4u);
+  Com<ITextRangeProvider> hit;
+  ASSERT_EQ(text->RangeFromPoint(UiaPoint{p[0] + p[2] * 0.25, p[1] + p[3] / 2}, hit.out()), S_OK);
+  int offset = -1;
+  hit->CompareEndpoints(uia::kEndpointStart, document.get(), uia::kEndpointStart, &offset);
+  EXPECT_EQ(offset, 3);
+
+  // Selecting through a range selects in the field: what Shift+arrows would have done.
+  fourth->Select();
+  ASSERT_TRUE(pumpUntil([&] { return textOf(selectionOf(text.get()).get()) == "p"; }));
+
+  // One edit: the text changes, then the value, then the caret, once each, in that order.
+  pressKey(view_, VK_END);
+  settle();
+  events_.clear();
+  SendMessageW(view_, WM_CHAR, L'z', 0);
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Event& e : events_) {
+      if (e.id == uia::kTextSelectionChangedEvent) return true;
+    }
+    return false;
+  }));
+  settle();
+  std::vector<long> told;
+  for (const Event& e : events_) {
+    if (e.id == uia::kTextChangedEvent || e.id == uia::kValueProperty || e.id == uia::kTextSelectionChangedEvent) {
+      told.push_back(e.id);
+    }
+  }
+  EXPECT_EQ(told, (std::vector<long>{uia::kTextChangedEvent, uia::kValueProperty, uia::kTextSelectionChangedEvent}));
+}
+
+TEST_F(UiaProviderTest, TheContextMenuIsAMenuWhoseHighlightedItemHasTheFocus) {
+  const Fragment url = get("URL Tarvik", uia::kEditControl);
+  // With text, and an edit to undo, several items are enabled for the highlight to move among.
+  ASSERT_EQ(pattern<IValueProvider>(url, uia::kValuePattern)->SetValue(L"https://tarvik.example"), S_OK);
+  ASSERT_EQ(url->SetFocus(), S_OK);
+  settle();
+  events_.clear();
+  pressKey(view_, VK_APPS);
+  Fragment menu;
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Fragment& e : all()) {
+      if (intProperty(e, UIA_ControlTypePropertyId) == uia::kMenuControl) menu = e;
+    }
+    return static_cast<bool>(menu);
+  }));
+  bool opened = false;
+  for (const Event& e : events_) opened |= e.id == uia::kMenuOpenedEvent;
+  EXPECT_TRUE(opened);
+  std::vector<std::string> items;
+  for (Fragment item = navigate(menu, NavigateDirection_FirstChild); item;
+       item = navigate(item, NavigateDirection_NextSibling)) {
+    EXPECT_EQ(intProperty(item, UIA_ControlTypePropertyId), uia::kMenuItemControl);
+    EXPECT_EQ(intProperty(item, uia::kPositionInSetProperty), static_cast<long>(items.size() + 1));
+    items.push_back(nameOf(item));
+  }
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Annuler", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"}));
+
+  Com<IRawElementProviderFragmentRoot> root = root_.as<IRawElementProviderFragmentRoot>();
+  std::string first;
+  ASSERT_TRUE(pumpUntil([&] {
+    Fragment focused;
+    root->GetFocus(focused.out());
+    first = focused ? nameOf(focused) : "";
+    return focused && intProperty(focused, UIA_ControlTypePropertyId) == uia::kMenuItemControl;
+  })) << "the highlighted item has the focus, not the menu or the field";
+  events_.clear();
+  pressKey(view_, VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Event& e : events_) {
+      if (e.id == uia::kFocusChangedEvent) return true;
+    }
+    return false;
+  })) << "moving the highlight moves the focus";
+  Fragment focused;
+  root->GetFocus(focused.out());
+  EXPECT_NE(nameOf(focused), first);
+
+  events_.clear();
+  pressKey(view_, VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const Event& e : events_) {
+      if (e.id == uia::kMenuClosedEvent) return true;
+    }
+    return false;
+  }));
 }
 
 TEST_F(UiaProviderTest, ValuesAreSetThroughTheValuePatternAndPasswordsExposeNoText) {
@@ -316,6 +597,18 @@ TEST_F(UiaProviderTest, ValuesAreSetThroughTheValuePatternAndPasswordsExposeNoTe
     EXPECT_EQ(hidden, nullptr);
     VARIANT v = property(element, UIA_ValueValuePropertyId);
     EXPECT_EQ(v.vt, VT_EMPTY) << field;
+    // The Text pattern reads what the field shows: one bullet for each character.
+    auto text = pattern<ITextProvider>(element, uia::kTextPattern);
+    ASSERT_TRUE(text) << field;
+    Com<ITextRangeProvider> document;
+    text->get_DocumentRange(document.out());
+    EXPECT_EQ(textOf(document.get()), "••••••••••••••••••••") << field;
+    Com<IUnknown> found;
+    Com<ITextRangeProvider> search;
+    BSTR needle = SysAllocString(L"secret");
+    document->FindText(needle, FALSE, TRUE, search.out());
+    SysFreeString(needle);
+    EXPECT_FALSE(search) << "nothing of the text can be found either";
   }
   for (const Fragment& e : all()) {
     for (PROPERTYID id : {PROPERTYID(uia::kNameProperty), PROPERTYID(UIA_ValueValuePropertyId),
