@@ -23,6 +23,7 @@ import subprocess
 import sys
 import time
 import uuid
+from urllib.parse import quote
 
 # (part, what it is, SPDX licence expression, what identifies its files). The first that matches
 # a file claims it; libstdc++ before libgcc, winpthreads before the rest of the MinGW-w64 runtime.
@@ -172,8 +173,10 @@ def main():
             if part is None or owners[path] is None:
                 unclaimed.append(f"{path} (in {module})")
                 continue
-            entry = found.setdefault(part, {"packages": set(), "modules": set()})
+            entry = found.setdefault(part, {"packages": set(), "libraries": set(), "modules": set()})
             entry["packages"].add(owners[path])
+            if not re.search(r"\.(h|hpp|hxx|tcc)$|/include/", path):
+                entry["libraries"].add(owners[path])
             entry["modules"].add(module)
     if unclaimed:
         sys.exit("write_sbom.py: third-party files that the bill of materials does not name "
@@ -187,6 +190,11 @@ def main():
             continue
         packages = sorted(found[name]["packages"])
         facts = [package_facts(p) for p in packages]
+        purls = {p: f"pkg:deb/debian/{quote(p, safe='')}@{quote(f['version'], safe='')}?arch={f['architecture']}"
+                 for p, f in zip(packages, facts)}
+        # A part spread over two packages (headers in one, the library in another) is named by
+        # the one whose library is linked in; every package is listed beside it.
+        main_package = sorted(found[name]["libraries"] or packages)[0]
         versions = sorted({f["version"] for f in facts})
         # Debian keeps the licence texts of a source package in its copyright file.
         texts = []
@@ -203,9 +211,9 @@ def main():
             "version": " ".join(versions),
             "description": description,
             "licenses": [{"expression": licence}],
-            "purl": " ".join(f"pkg:deb/debian/{p}@{f['version']}?arch={f['architecture']}"
-                             for p, f in zip(packages, facts)),
+            "purl": purls[main_package],
             "properties": [{"name": "tarvik:ships-in", "value": ", ".join(sorted(found[name]["modules"]))}]
+                          + [{"name": "tarvik:debian-package", "value": purls[p]} for p in packages]
                           + [{"name": "tarvik:licence-text", "value": t} for t in sorted(set(texts))],
         })
 

@@ -11,6 +11,7 @@ import re
 import subprocess
 import sys
 import unittest
+from urllib.parse import quote
 
 PACKAGE, ICONS_VERSION = sys.argv[1:3]
 SBOM = os.path.join(PACKAGE, "sbom.cdx.json")
@@ -59,8 +60,7 @@ class BillOfMaterials(unittest.TestCase):
                 references.add(component["bom-ref"])
                 for licence in component["licenses"]:
                     self.assertTrue("expression" in licence or "id" in licence.get("license", {}), licence)
-                for purl in component["purl"].split(" "):
-                    self.assertRegex(purl, r"^pkg:(deb|npm)/")
+                self.assertRegex(component["purl"], r"^pkg:(deb|npm)/[^ ]+$")
         dependencies = document["dependencies"][0]
         self.assertEqual(dependencies["ref"], document["metadata"]["component"]["bom-ref"])
         self.assertEqual(set(dependencies["dependsOn"]), references)
@@ -71,7 +71,7 @@ class BillOfMaterials(unittest.TestCase):
                 self.assertIn(name, self.components)
                 component = self.components[name]
                 self.assertIn(debian_version(package), component["version"].split(" "))
-                self.assertIn(f"pkg:deb/debian/{package}@", component["purl"])
+                self.assertIn(f"pkg:deb/debian/{quote(package, safe='')}@", component["purl"])
                 self.assertTrue(component["licenses"])
                 ships_in = [p["value"] for p in component["properties"] if p["name"] == "tarvik:ships-in"]
                 self.assertIn(module, ships_in[0].split(", "))
