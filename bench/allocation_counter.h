@@ -10,6 +10,8 @@
 namespace bench {
 
 std::size_t allocationCount() noexcept;
+// Bytes held by blocks from operator new that are not deleted yet (as the allocator sized them).
+long long liveHeapBytes() noexcept;
 
 // Sets a counter (allocations per iteration) from the count taken before the timed loop.
 void reportAllocationsSince(benchmark::State& state, std::size_t before, const char* counter = "allocs/iter");
