@@ -2,6 +2,7 @@
 
 #include "clipboard.h"
 #include "diagnostics.h"
+#include "display_refresh.h"
 #include "embedder_error.h"
 #include "gdi_font_loader.h"
 #include "project_paths.h"
@@ -155,11 +156,44 @@ void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
 
 void EmbeddedEngine::requestFrame() {
   frameWanted_ = true;
+  // Asked while a frame is made (an animation's next step): scheduled once it is done.
+  if (!producingFrame_) scheduleFrame();
+}
+
+void EmbeddedEngine::scheduleFrame() {
+  if (frameTimerArmed_) return;  // the next period's frame takes this request too
+  const std::int64_t now = loop_->nowMicros();
+  if (!pacer_.mayStart(now)) {
+    followViewDisplay();
+    frameTimerArmed_ = true;
+    loop_->scheduleFrameTimer(pacer_.nextPeriodStart(now));
+    return;
+  }
   if (view_ && view_->showing()) {
     view_->requestPaint();
   } else {
     loop_->requestFrame();
   }
+}
+
+void EmbeddedEngine::followViewDisplay() {
+  if (!view_) return;
+  // MonitorFromWindow is cheap; the mode is read only when the view is on another display.
+  const HMONITOR monitor = monitorOf(view_->handle());
+  if (monitor == paceMonitor_) return;
+  paceMonitor_ = monitor;
+  pacer_.setRefreshRate(refreshRateOf(monitor));
+}
+
+void EmbeddedEngine::frameTimerDue() {
+  frameTimerArmed_ = false;
+  if (frameWanted_) scheduleFrame();
+}
+
+void EmbeddedEngine::paintDone() {
+  // A frame asked for while this one was made was asked for before BeginPaint validated the
+  // view; when its period has come already (a slow frame), it is asked for again now.
+  if (frameWanted_) scheduleFrame();
 }
 
 void EmbeddedEngine::frameDue() {
@@ -168,11 +202,21 @@ void EmbeddedEngine::frameDue() {
   if (!frameWanted_ || !view_) return;
   const SIZE size = view_->size();
   if (size.cx <= 0 || size.cy <= 0) return;
+  const std::int64_t now = loop_->nowMicros();
+  // A paint the system sent for its own reasons (the view uncovered) shows the last frame; the
+  // wanted one keeps its period.
+  if (!pacer_.mayStart(now)) {
+    scheduleFrame();
+    return;
+  }
+  pacer_.frameStarted(now);
+  ++framesStarted_;
   frameWanted_ = false;
   producingFrame_ = true;
   presentedDuringFrame_ = false;
   app_.onFrame(app_.context, size.cx, size.cy, view_->dpi() / 96.0);
   producingFrame_ = false;
+  if (frameWanted_) scheduleFrame();
   // Called here, outside the application's frame callback: the host's callback shows its
   // window, which sends focus and size messages that must not re-enter the application.
   // A frame that changed nothing presents nothing: what is on screen is that frame.

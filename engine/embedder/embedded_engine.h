@@ -8,6 +8,7 @@
 #include "app_library.h"
 #include "engine_app_abi.h"
 #include "engine_embedder.h"
+#include "frame_pacer.h"
 #include "loop_window.h"
 #include "system_font_cache.h"
 #include "view_window.h"
@@ -36,8 +37,14 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   // A frame is wanted. While the view is on screen it comes with WM_PAINT, which the system
   // sends only once input has been handled, so an animation asking for frame after frame cannot
   // starve the input; a hidden view (the host shows its window only after the first frame) gets
-  // no WM_PAINT, so its frames come through a posted message instead.
+  // no WM_PAINT, so its frames come through a posted message instead. Either way at most one
+  // frame starts per refresh of the view's display (frame_pacer.h): a request in the period of
+  // the last frame waits on a timer for the next, with every request after it.
   void requestFrame();
+  // The displays' modes changed: the refresh rate is read again when next needed.
+  void displayChanged() { paceMonitor_ = nullptr; }
+  // Frames started so far, for tests of the pacing.
+  int framesStarted() const { return framesStarted_; }
   void setNextFrameCallback(UiEngineNextFrameCallback callback, void* userData);
   void reloadSystemFonts();
   // The user's settings may have changed: an application that reads them reads them again.
@@ -46,6 +53,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   // LoopWindow::Handler
   void wakeDue() override;
   void frameDue() override;
+  void frameTimerDue() override;
   void framePresented() override;
 
   // ViewClient
@@ -55,6 +63,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void focus(bool focused) override;
   void viewChanged() override { requestFrame(); }
   void paintDue() override { frameDue(); }
+  void paintDone() override;
   bool frameWanted() const override { return frameWanted_; }
   EngineCursor cursor() const override { return cursor_; }
   LRESULT accessibilityRoot(HWND view, WPARAM wparam, LPARAM lparam) override;
@@ -68,6 +77,10 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void present(const EngineFrame& frame, std::span<const EngineRect> damage,
                ViewWindow::FrameHolding holding = ViewWindow::FrameHolding::Given);
   void fireNextFrameCallback();
+  // Asks for the wanted frame now, or at the next refresh period when this one had its frame.
+  void scheduleFrame();
+  // The pacing follows the display the view is on; read when a frame is first held back there.
+  void followViewDisplay();
 
   AppLibrary library_;
   std::unique_ptr<LoopWindow> loop_;
@@ -84,6 +97,10 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   std::unique_ptr<AccessibilityBridge> accessibility_;
   EngineCursor cursor_ = ENGINE_CURSOR_ARROW;
   bool frameWanted_ = false;
+  bool frameTimerArmed_ = false;
+  FramePacer pacer_;
+  HMONITOR paceMonitor_ = nullptr;
+  int framesStarted_ = 0;
   bool producingFrame_ = false;
   bool presentedDuringFrame_ = false;
   bool presentedOnce_ = false;

@@ -14,6 +14,7 @@ constexpr UINT kWakeMessage = WM_APP + 2;
 constexpr UINT kFrameMessage = WM_APP + 3;
 constexpr UINT kPresentedMessage = WM_APP + 4;
 constexpr UINT_PTR kWakeTimer = 1;
+constexpr UINT_PTR kFrameTimer = 2;
 
 const win32::WindowClass& loopWindowClass() {
   static const win32::WindowClass windowClass(L"TarvikEngineLoop", win32::forwardingProcedure<LoopWindow>, 0);
@@ -56,7 +57,10 @@ void LoopWindow::close() {
     open_ = false;
   }
   discardQueued();
-  if (window_) KillTimer(window_.get(), kWakeTimer);
+  if (window_) {
+    KillTimer(window_.get(), kWakeTimer);
+    KillTimer(window_.get(), kFrameTimer);
+  }
   wakeAt_.reset();
 }
 
@@ -118,6 +122,14 @@ void LoopWindow::requestFrame() {
   frameMessagePosted_ = PostMessageW(window_.get(), kFrameMessage, 0, 0) != 0;
 }
 
+void LoopWindow::scheduleFrameTimer(std::int64_t atMicros) {
+  if (!window_) return;
+  // Rounded up, like the wake; the system raises anything under USER_TIMER_MINIMUM to it.
+  const std::int64_t remaining = std::max<std::int64_t>(atMicros - nowMicros(), 0);
+  SetTimer(window_.get(), kFrameTimer, static_cast<UINT>(std::min<std::int64_t>((remaining + 999) / 1000, 1000)),
+           nullptr);
+}
+
 void LoopWindow::notifyFramePresented() {
   if (presentedMessagePosted_ || !window_) return;
   presentedMessagePosted_ = PostMessageW(window_.get(), kPresentedMessage, 0, 0) != 0;
@@ -144,6 +156,11 @@ LRESULT LoopWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       runPostedTasks();
       return 0;
     case WM_TIMER:
+      if (wparam == kFrameTimer) {
+        KillTimer(window, kFrameTimer);
+        handler_.frameTimerDue();
+        return 0;
+      }
       if (wparam != kWakeTimer) break;
       // WM_TIMER repeats until killed; the wake is one-shot.
       KillTimer(window, kWakeTimer);

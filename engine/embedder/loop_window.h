@@ -30,6 +30,8 @@ class LoopWindow {
     virtual ~Handler() = default;
     virtual void wakeDue() = 0;
     virtual void frameDue() = 0;
+    // The time set with scheduleFrameTimer has come.
+    virtual void frameTimerDue() = 0;
     virtual void framePresented() = 0;
   };
 
@@ -56,6 +58,9 @@ class LoopWindow {
   void runWakeIfDue();
   // Loop thread: any number of requests before the frame message arrives make one frame.
   void requestFrame();
+  // Loop thread: frameTimerDue at or after the time (a frame held back to the next refresh);
+  // a later call replaces an earlier one. Beside the wake timer, which the application owns.
+  void scheduleFrameTimer(std::int64_t atMicros);
   void notifyFramePresented();
 
   LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

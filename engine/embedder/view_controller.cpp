@@ -24,6 +24,7 @@ ViewController::~ViewController() {
 
 bool ViewController::handleTopLevelMessage(HWND, UINT message, WPARAM wparam, LPARAM, LRESULT& result) {
   result = 0;
+  if (message == WM_DISPLAYCHANGE) engine_->displayChanged();
   if (message == WM_DPICHANGED) {
     // Both halves of wparam carry the new DPI. The resize to the suggested rectangle stays the
     // host's, so the message is not reported handled; the resize's WM_SIZE brings the frame.

@@ -347,9 +347,7 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       // Before BeginPaint, which validates the window: the new frame is what gets painted.
       client_.paintDue();
       paintUpdateRegion(window);
-      // A frame asked for while this one was made (an animation's next) was asked for before
-      // BeginPaint validated everything; ask again.
-      if (client_.frameWanted()) requestPaint();
+      client_.paintDone();
       return 0;
     }
     case WM_PRINTCLIENT:  // PrintWindow and layered-window captures draw through this

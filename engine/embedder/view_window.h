@@ -29,6 +29,8 @@ class ViewClient {
   virtual void viewChanged() = 0;
   // The view is about to paint: a frame that is wanted is made now.
   virtual void paintDue() = 0;
+  // The view has painted (EndPaint): a frame asked for meanwhile is asked for again.
+  virtual void paintDone() = 0;
   virtual bool frameWanted() const = 0;
   virtual EngineCursor cursor() const = 0;
   // The answer to WM_GETOBJECT for UI Automation's root; 0 leaves it to the system.

@@ -333,6 +333,28 @@ TEST_F(EngineViewTest, InputAndTimersGetThroughWhileFramesFollowEachOther) {
   EXPECT_GT(readProbe().framesPainted, frames + 1);
 }
 
+// An application that asks for its next frame in every frame gets one per refresh of the
+// display, not as many as the machine can make: the requests in between make no frame.
+TEST_F(EngineViewTest, AnAnimationGetsAtMostOneFramePerRefreshOfTheDisplay) {
+  ASSERT_NO_FATAL_FAILURE(open(480, 320, {"--shapes-only", "--animate"}));
+  MONITORINFOEXW monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(view_, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  DEVMODEW mode{};
+  mode.dmSize = sizeof(mode);
+  ASSERT_TRUE(EnumDisplaySettingsW(monitor.szDevice, ENUM_CURRENT_SETTINGS, &mode));
+  const int rate = mode.dmDisplayFrequency >= 20 ? static_cast<int>(mode.dmDisplayFrequency) : 60;
+
+  const int before = readProbe().framesPainted;
+  const auto start = std::chrono::steady_clock::now();
+  pumpUntil([] { return false; }, 1500ms);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int frames = readProbe().framesPainted - before;
+  // One more period than the time holds: the first and the last may each fall in a part of one.
+  EXPECT_LE(frames, static_cast<int>(seconds * rate) + 2) << "in " << seconds << " s at " << rate << " Hz";
+  EXPECT_GE(frames, 10) << "the animation stopped";
+}
+
 TEST_F(EngineViewTest, CharacterMessagesBecomeText) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct Case {
