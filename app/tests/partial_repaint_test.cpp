@@ -153,5 +153,44 @@ TEST_F(AgentPartialRepaintTest, ScriptedSessionPresentsWhatAWholeRepaintWould) {
       << "most frames should lay out only what changed";
 }
 
+// A transient message's fades at a display's pace and at the pace of a machine too slow for it:
+// each frame is checked, and the fade ends when its time has passed however few frames it got,
+// since its value comes from the frame's time and not from the count of frames.
+TEST_F(AgentPartialRepaintTest, AMessageFadesInItsOwnTimeAtAnyPaceOfFrames) {
+  constexpr const char* kRefusal = "Confirmez que cet appareil et ce projet vous appartiennent.";
+  for (const auto pace : {std::chrono::microseconds(16'667), std::chrono::microseconds(50'000),
+                          std::chrono::microseconds(120'000)}) {
+    SCOPED_TRACE(std::to_string(pace.count()) + " µs a frame");
+    agent().tap(kChecksButton, SemanticsRole::Button);
+    checked("the refusal");
+    ASSERT_TRUE(agent().shown(kRefusal));
+    auto elapsed = std::chrono::microseconds(0);
+    int frames = 0;
+    while (agent().embedder().frameRequested()) {
+      agent().embedder().advance(pace);
+      agent().frame();
+      checked("the message fading in");
+      elapsed += pace;
+      ++frames;
+      ASSERT_LT(frames, 100) << "the fade never ends";
+    }
+    // The last frame is the first at or after the fade's end.
+    EXPECT_GE(elapsed, MessageHost::kFadeIn);
+    EXPECT_LT(elapsed, MessageHost::kFadeIn + pace);
+    agent().advance(MessageHost::kDisplayTime);
+    checked("the message shown");
+    elapsed = std::chrono::microseconds(0);
+    while (agent().embedder().frameRequested()) {
+      agent().embedder().advance(pace);
+      agent().frame();
+      checked("the message fading out");
+      elapsed += pace;
+      ASSERT_LT(elapsed, 10 * MessageHost::kFadeOut) << "the fade never ends";
+    }
+    EXPECT_LT(elapsed, MessageHost::kFadeOut + 2 * pace);
+    EXPECT_FALSE(agent().shown(kRefusal));
+  }
+}
+
 }  // namespace
 }  // namespace tarvik::testing

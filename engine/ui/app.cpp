@@ -11,10 +11,7 @@ App::App(EventLoop& loop, ComponentRef root, UiOptions options)
       services_(loop, std::move(options)),
       tree_(services_, std::move(root)),
       painter_(services_.options().tintRepaints || repaintTintRequested()) {
-  rebuildStep_ = loop_.frames().addPreFrameStep([this] {
-    services_.tickAnimations();
-    tree_.rebuildDirty();
-  });
+  rebuildStep_ = loop_.frames().addPreFrameStep([this] { tree_.rebuildForFrame([this] { services_.tickAnimations(); }); });
   loop_.frames().setPainter([this](int width, int height, double scale) { paintFrame(width, height, scale); });
   loop_.setInputSink(this);
   loop_.frames().requestFrame();

@@ -35,7 +35,7 @@ void Tree::setRoot(ComponentRef root) {
 void Tree::scheduleBuild(Node* node) {
   if (tearingDown_) return;
   dirty_.push_back(node);
-  services_.requestFrame();
+  if (!buildingFrame_) services_.requestFrame();
 }
 
 void Tree::unscheduleBuild(Node* node) { std::erase(dirty_, node); }

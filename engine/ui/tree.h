@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::gfx {
@@ -44,6 +45,15 @@ class Tree {
   void rebuildDirty();
   // Every place builds again before the next frame (the user's settings changed).
   void rebuildEverything();
+  // Steps a frame's animations and rebuilds what changed: a place marked for rebuild meanwhile
+  // (an animation's listener) is rebuilt in this frame, so it asks for no frame of its own.
+  template <class Step>
+  void rebuildForFrame(Step&& stepAnimations) {
+    buildingFrame_ = true;
+    std::forward<Step>(stepAnimations)();
+    rebuildDirty();
+    buildingFrame_ = false;
+  }
 
   // Lays the tree out in a window of this size (logical pixels) and places every node in it.
   // Only the nodes that changed, or whose constraints did, run their layout (node.h).
@@ -80,6 +90,7 @@ class Tree {
   std::uint64_t laidFontGeneration_ = 0;
   int nodesLaidOut_ = 0;
   bool tearingDown_ = false;
+  bool buildingFrame_ = false;
   AccessibilityTree* accessibility_ = nullptr;
 };
 

@@ -30,12 +30,40 @@ struct MessengerLink {
   friend bool operator==(const MessengerLink&, const MessengerLink&) = default;
 };
 
+// The message as it fades: only this place rebuilds at each step of the fade, so a fade frame
+// rebuilds an opacity over the same box, and neither the host nor the page it wraps.
+class FadingMessage final : public ui::StatefulComponent {
+ public:
+  FadingMessage(ui::AnimationController& fade, ui::ComponentRef box) : fade(fade), box(std::move(box)) {}
+  std::unique_ptr<ui::StateBase> createState() const override;
+
+  ui::AnimationController& fade;
+  const ui::ComponentRef box;
+};
+
+class FadingMessageState final : public ui::State<FadingMessage> {
+ public:
+  void initState() override { listen(); }
+  void didUpdateComponent(const ui::Component& old) override {
+    if (&static_cast<const FadingMessage&>(old).fade == &component().fade) return;
+    static_cast<const FadingMessage&>(old).fade.removeListener(listener_);
+    listen();
+  }
+  void dispose() override { component().fade.removeListener(listener_); }
+  ui::ComponentRef build(ui::BuildPlace&) override { return ui::opacity(component().fade.value(), component().box); }
+
+ private:
+  void listen() {
+    listener_ = component().fade.addListener([this] { setState(); });
+  }
+  ui::ChangeNotifier::ListenerId listener_{};
+};
+
+std::unique_ptr<ui::StateBase> FadingMessage::createState() const { return std::make_unique<FadingMessageState>(); }
+
 class MessageHostState final : public ui::State<MessageHost>, public Messenger {
  public:
-  void initState() override {
-    fade_.emplace(context().services(), ui::Curve::Standard);
-    fade_->addListener([this] { setState(); });
-  }
+  void initState() override { fade_.emplace(context().services(), ui::Curve::Standard); }
 
   void dispose() override {
     cancelTimer();
@@ -49,7 +77,7 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
 
   ui::ComponentRef build(ui::BuildPlace& context) override {
     ui::ComponentRef message;
-    if (current_) message = ui::opacity(fade_->value(), messageBox(Theme::of(context), *current_));
+    if (current_) message = ui::make<FadingMessage>(*fade_, messageBox(Theme::of(context), *current_));
     return ui::provide(MessengerLink{this}, ui::constraintsBuilder([child = component().child, message](
                                                                        ui::BuildPlace&, const ui::Constraints& c) {
                          ui::Children layers{child};
