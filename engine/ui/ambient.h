@@ -19,6 +19,7 @@ class AmbientComponentBase : public Component {
   explicit AmbientComponentBase(ComponentRef child, Key key = {})
       : Component(std::move(key)), child(std::move(child)) {}
   virtual const std::type_info& valueType() const = 0;
+  virtual std::size_t valueTypeHash() const = 0;
   virtual const void* value() const = 0;
   virtual bool differsFrom(const AmbientComponentBase& old) const = 0;
   std::unique_ptr<Node> createNode() const override;
@@ -32,6 +33,7 @@ class Ambient final : public AmbientComponentBase {
   Ambient(T value, ComponentRef child, Key key = {})
       : AmbientComponentBase(std::move(child), std::move(key)), data(std::move(value)) {}
   const std::type_info& valueType() const override { return typeid(T); }
+  std::size_t valueTypeHash() const override { return BuildPlace::typeHash<T>(); }
   const void* value() const override { return &data; }
   bool differsFrom(const AmbientComponentBase& old) const override {
     if constexpr (std::equality_comparable<T>) {
@@ -51,7 +53,11 @@ ComponentRef provide(T value, ComponentRef child) {
 
 class AmbientNode final : public Node {
  public:
-  const std::type_info& valueType() const { return config().valueType(); }
+  AmbientNode() { setKind(NodeKind::kAmbient); }
+  // Whether this provides a value of the type: by hash first, which settles nearly every miss.
+  bool provides(const std::type_info& type, std::size_t typeHash) const {
+    return config().valueTypeHash() == typeHash && config().valueType() == type;
+  }
   const void* value() const { return config().value(); }
   void addDependent(Node* node) { dependents_.push_back(node); }
   void removeDependent(Node* node) { std::erase(dependents_, node); }

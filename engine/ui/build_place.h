@@ -5,6 +5,7 @@
 // ambient data also subscribes: when the provider changes its value, this place is rebuilt.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -18,7 +19,7 @@ class BuildPlace {
   // The nearest ancestor's value of type T, or null when no ancestor provides one.
   template <class T>
   const T* find() {
-    return static_cast<const T*>(findAmbient(typeid(T)));
+    return static_cast<const T*>(findAmbient(typeid(T), typeHash<T>()));
   }
   template <class T>
   const T& require() {
@@ -27,9 +28,17 @@ class BuildPlace {
   }
   virtual UiServices& services() const = 0;
 
+  // A type's hash, worked out once: comparing type_info objects of different types compares
+  // their names character by character, which a lookup past every ancestor would do each time.
+  template <class T>
+  static std::size_t typeHash() {
+    static const std::size_t hash = typeid(T).hash_code();
+    return hash;
+  }
+
  protected:
   ~BuildPlace() = default;
-  virtual const void* findAmbient(const std::type_info& type) = 0;
+  virtual const void* findAmbient(const std::type_info& type, std::size_t typeHash) = 0;
 };
 
 }  // namespace engine::ui

@@ -10,9 +10,14 @@ namespace {
 
 class ExpandedNode final : public SingleChildNode<Expanded> {
  public:
+  ExpandedNode() { setKind(NodeKind::kExpanded); }
   int flex() const { return std::max(0, config().flex); }
   FlexFit fit() const { return config().fit; }
 };
+
+ExpandedNode* asExpanded(Node& node) {
+  return node.kind() == NodeKind::kExpanded ? static_cast<ExpandedNode*>(&node) : nullptr;
+}
 
 class FlexNode final : public NodeFor<Flex> {
  protected:
@@ -42,7 +47,7 @@ class FlexNode final : public NodeFor<Flex> {
     float crossSize = 0;
     int totalFlex = 0;
     for (const auto& kid : kids) {
-      auto* flexChild = dynamic_cast<ExpandedNode*>(kid.get());
+      auto* flexChild = asExpanded(*kid);
       if (flexChild && mainBounded && flexChild->flex() > 0) {
         totalFlex += flexChild->flex();
         continue;
@@ -54,7 +59,7 @@ class FlexNode final : public NodeFor<Flex> {
     if (totalFlex > 0) {
       const float free = std::max(0.f, maxMain - used);
       for (const auto& kid : kids) {
-        auto* flexChild = dynamic_cast<ExpandedNode*>(kid.get());
+        auto* flexChild = asExpanded(*kid);
         if (!flexChild || flexChild->flex() == 0) continue;
         const float share = free * static_cast<float>(flexChild->flex()) / static_cast<float>(totalFlex);
         Size s = kid->layout(makeConstraints(flexChild->fit() == FlexFit::Tight ? share : 0, share));

@@ -154,10 +154,11 @@ void Node::collectSemantics(SemanticsCollector& collector) {
 
 UiServices& Node::services() const { return tree_->services(); }
 
-const void* Node::findAmbient(const std::type_info& type) {
+const void* Node::findAmbient(const std::type_info& type, std::size_t typeHash) {
   for (Node* n = parent_; n; n = n->parent_) {
-    auto* provider = dynamic_cast<AmbientNode*>(n);
-    if (!provider || provider->valueType() != type) continue;
+    if (n->kind_ != NodeKind::kAmbient) continue;
+    auto* provider = static_cast<AmbientNode*>(n);
+    if (!provider->provides(type, typeHash)) continue;
     if (std::find(dependencies_.begin(), dependencies_.end(), provider) == dependencies_.end()) {
       dependencies_.push_back(provider);
       provider->addDependent(this);

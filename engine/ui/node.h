@@ -23,6 +23,7 @@
 
 #include <pixel_rect.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,6 +40,10 @@ namespace engine::ui {
 class Tree;
 class AmbientNode;
 struct SemanticsCollector;
+
+// What a parent may need to know of a child's node without asking the run-time type system,
+// whose casts compare type names on paths that run every frame.
+enum class NodeKind : std::uint8_t { kOther, kAmbient, kExpanded, kPositioned };
 
 // How a paint pass walks the tree.
 enum class PaintPass {
@@ -70,6 +75,7 @@ class Node : public BuildPlace {
   const Component& component() const { return *component_; }
   const ComponentRef& componentRef() const { return component_; }
   Node* parent() const { return parent_; }
+  NodeKind kind() const { return kind_; }
   Tree& tree() const { return *tree_; }
   int depth() const { return depth_; }
   bool mounted() const { return mounted_; }
@@ -150,7 +156,8 @@ class Node : public BuildPlace {
   // recording. Nodes that paint their children in an order of their own go through this.
   void paintChild(PaintContext& context, Node& child);
 
-  const void* findAmbient(const std::type_info& type) override;
+  const void* findAmbient(const std::type_info& type, std::size_t typeHash) override;
+  void setKind(NodeKind kind) { kind_ = kind; }
 
  private:
   friend class AmbientNode;
@@ -161,6 +168,7 @@ class Node : public BuildPlace {
   Node* parent_ = nullptr;
   Tree* tree_ = nullptr;
   int depth_ = 0;
+  NodeKind kind_ = NodeKind::kOther;
   bool mounted_ = false;
   bool needsBuild_ = false;
   bool needsLayout_ = true;

@@ -10,6 +10,7 @@ namespace {
 
 class PositionedNode final : public SingleChildNode<Positioned> {
  public:
+  PositionedNode() { setKind(NodeKind::kPositioned); }
   const PositionedEdges& edges() const { return config().edges; }
 };
 
@@ -22,7 +23,7 @@ class StackNode final : public NodeFor<Stack> {
     bool anyFlowing = false;
     Size size;
     for (const auto& kid : children()) {
-      if (dynamic_cast<PositionedNode*>(kid.get())) continue;
+      if (kid->kind() == NodeKind::kPositioned) continue;
       anyFlowing = true;
       Size s = kid->layout(forChildren);
       size.width = std::max(size.width, s.width);
@@ -30,12 +31,11 @@ class StackNode final : public NodeFor<Stack> {
     }
     size = anyFlowing ? c.constrain(size) : c.biggest();
     for (const auto& kid : children()) {
-      auto* placed = dynamic_cast<PositionedNode*>(kid.get());
-      if (!placed) {
+      if (kid->kind() != NodeKind::kPositioned) {
         kid->setOffset(config().alignment.place(kid->size(), size));
         continue;
       }
-      const PositionedEdges& e = placed->edges();
+      const PositionedEdges& e = static_cast<PositionedNode&>(*kid).edges();
       Constraints inner;
       if (e.left && e.right) {
         inner.minWidth = inner.maxWidth = std::max(0.f, size.width - *e.left - *e.right);
