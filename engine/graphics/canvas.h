@@ -105,6 +105,17 @@ class Canvas {
   void drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color);
   // Whether drawing calls are being recorded (setRecord).
   bool recording() const { return record_ != nullptr; }
+  // Everything of the present state that decides what a drawing call records (scale,
+  // translation, clip, opacity): two places drawn under equal fingerprints record alike.
+  std::uint64_t stateFingerprint() const {
+    return OpHash(0x5747)
+        .add(scale_)
+        .add(state_.dx)
+        .add(state_.dy)
+        .add(state_.clip)
+        .add(state_.opacity)
+        .value();
+  }
   // A run of masks in one colour, a line of text, as a single call of the record: the
   // fingerprint names every mask and its device position, the footprint (device pixels) holds
   // them all. True when the run is to be drawn, mask by mask with blendMask; false while the

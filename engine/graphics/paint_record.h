@@ -58,6 +58,13 @@ class PaintRecord {
     if (!groups_.empty()) groups_.back() = groups_.back().united(bounds);
   }
   std::span<const Op> ops() const { return ops_; }
+  std::size_t size() const { return ops_.size(); }
+  // Appends calls of an earlier record that a place would record again alike, with the pixels
+  // they may touch (which count for the enclosing group).
+  void replay(std::span<const Op> ops, const PixelRect& bounds) {
+    ops_.insert(ops_.end(), ops.begin(), ops.end());
+    if (!groups_.empty()) groups_.back() = groups_.back().united(bounds);
+  }
   void swap(PaintRecord& other) noexcept {
     ops_.swap(other.ops_);
     groups_.swap(other.groups_);

@@ -30,8 +30,9 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
     changed_.add(wholeRect_);
     repaint_.add(wholeRect_);
   } else {
+    // Recorded only: what did not change since the last frame is copied from its record.
     canvas_->setRecord(&current_, false);
-    painted.unbalancedSaves = paintPass(tree, PaintPass::kRecording, background, nullptr);
+    painted.unbalancedSaves = paintPass(tree, PaintPass::kRecording, background, nullptr, &previous_);
     canvas_->setRecord(nullptr);
     diff_.addDamage(previous_, current_, changed_);
     for (const gfx::PixelRect& r : changed_.rects()) repaint_.add(r);
@@ -58,7 +59,8 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
   return painted;
 }
 
-bool FramePainter::paintPass(Tree& tree, PaintPass pass, gfx::Color background, const gfx::PixelRect* clip) {
+bool FramePainter::paintPass(Tree& tree, PaintPass pass, gfx::Color background, const gfx::PixelRect* clip,
+                             const gfx::PaintRecord* previous) {
   gfx::Canvas& canvas = *canvas_;
   if (clip) {
     canvas.reset(scale_, *clip);
@@ -66,7 +68,7 @@ bool FramePainter::paintPass(Tree& tree, PaintPass pass, gfx::Color background, 
     canvas.reset(scale_);
   }
   canvas.clear(background);
-  tree.paint(canvas, pass, &current_);
+  tree.paint(canvas, pass, &current_, previous);
   return canvas.unbalancedSaves() != 0;
 }
 

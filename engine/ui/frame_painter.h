@@ -58,7 +58,8 @@ class FramePainter {
  private:
   // Clears and paints the tree within the clip (the whole surface without one); true when a
   // component left the canvas with unbalanced saves.
-  bool paintPass(Tree& tree, PaintPass pass, gfx::Color background, const gfx::PixelRect* clip);
+  bool paintPass(Tree& tree, PaintPass pass, gfx::Color background, const gfx::PixelRect* clip,
+                 const gfx::PaintRecord* previous = nullptr);
   void drawTint();
 
   gfx::Surface surface_;

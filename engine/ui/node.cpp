@@ -51,6 +51,7 @@ void Node::rebuild() {
   }
   // A new component, new ambient data or new state: whatever layout read may have changed.
   markNeedsLayout();
+  markNeedsPaint();
   performRebuild();
 }
 
@@ -69,6 +70,7 @@ void Node::unmount() {
 Size Node::layout(const Constraints& constraints) {
   if (!needsLayout_ && constraints == laidConstraints_) return size_;
   tree_->countLayout();
+  markNeedsPaint();
   laidConstraints_ = constraints;
   size_ = constraints.constrain(performLayout(constraints));
   // Cleared after: what this layout built below (a constraints builder's child) was laid out
@@ -81,6 +83,12 @@ void Node::markNeedsLayout() {
   // Up to the root every time, not only to the first marked ancestor: a parent may leave a
   // marked child unlaid (nothing to show), and a shortcut would then stop short of the root.
   for (Node* n = this; n; n = n->parent_) n->needsLayout_ = true;
+}
+
+void Node::markNeedsPaint() {
+  // Up to the root every time: a node left unpainted by its parent keeps its mark while the
+  // parent's is cleared, so a mark found on the way does not mean the rest is marked.
+  for (Node* n = this; n; n = n->parent_) n->paintDirty_ = true;
 }
 
 void Node::markSubtreeNeedsLayout() {
@@ -96,7 +104,10 @@ Size Node::performLayout(const Constraints& constraints) {
 }
 
 void Node::placeInWindow(Point parentOrigin) {
-  globalOrigin_ = parentOrigin + offset_;
+  const Point origin = parentOrigin + offset_;
+  // What it draws is recorded in window pixels: moved, it records other calls.
+  if (origin.x != globalOrigin_.x || origin.y != globalOrigin_.y) markNeedsPaint();
+  globalOrigin_ = origin;
   hitReach_ = ownHitReach();
   for (auto& c : children_) {
     c->placeInWindow(globalOrigin_);
@@ -123,19 +134,53 @@ void Node::paintChild(PaintContext& context, Node& c) {
     if (c.paintedPixels_.intersects(context.canvas.deviceClipPixels())) c.paint(context);
     return;
   }
+  if (context.pass != PaintPass::kRecording) {
+    // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
+    const Rect r = context.canvas.mapToDevice(c.globalRect());
+    if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) return;
+    c.paint(context);
+    return;
+  }
+  recordChild(context, c);
+}
+
+void Node::recordChild(PaintContext& context, Node& c) {
+  gfx::PaintRecord& record = *context.record;
+  const std::uint64_t state = context.canvas.stateFingerprint();
+  const std::size_t begin = record.size();
+  const std::int64_t previousBegin = context.previousBegin >= 0 && c.recordValid_
+                                         ? context.previousBegin + static_cast<std::int64_t>(c.recordOffset_)
+                                         : -1;
+  const auto keep = [&](std::size_t count) {
+    c.recordOffset_ = begin - context.currentBegin;
+    c.recordCount_ = count;
+    c.recordState_ = state;
+    c.recordValid_ = true;
+    c.paintDirty_ = false;
+  };
+  if (context.previous && !c.paintDirty_ && previousBegin >= 0 && state == c.recordState_ &&
+      static_cast<std::size_t>(previousBegin) + c.recordCount_ <= context.previous->size()) {
+    // Nothing it draws from changed: the same calls as last time, and the same pixels.
+    record.replay(context.previous->ops().subspan(static_cast<std::size_t>(previousBegin), c.recordCount_),
+                  c.paintedPixels_);
+    keep(c.recordCount_);
+    return;
+  }
   // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
   const Rect r = context.canvas.mapToDevice(c.globalRect());
   if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) {
     c.paintedPixels_ = {};
+    keep(0);
     return;
   }
-  if (context.pass != PaintPass::kRecording) {
-    c.paint(context);
-    return;
-  }
-  context.record->openGroup();
+  const std::int64_t outerPrevious = std::exchange(context.previousBegin, previousBegin);
+  const std::size_t outerCurrent = std::exchange(context.currentBegin, begin);
+  record.openGroup();
   c.paint(context);
-  c.paintedPixels_ = context.record->closeGroup();
+  c.paintedPixels_ = record.closeGroup();
+  context.previousBegin = outerPrevious;
+  context.currentBegin = outerCurrent;
+  keep(record.size() - begin);
 }
 
 bool Node::hitTest(std::vector<Node*>& path, Point position) {

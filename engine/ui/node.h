@@ -63,6 +63,13 @@ struct PaintContext {
   PaintPass pass = PaintPass::kWhole;
   // The canvas's record, while the pass is kRecording.
   gfx::PaintRecord* record = nullptr;
+  // The last frame's record, while a recording pass may take from it what a place that did not
+  // change would record again; null when every place records afresh (a whole frame).
+  const gfx::PaintRecord* previous = nullptr;
+  // Where the place being painted begins, in the last record (negative when it was not there)
+  // and in this one.
+  std::int64_t previousBegin = -1;
+  std::size_t currentBegin = 0;
 };
 
 class Node : public BuildPlace {
@@ -109,6 +116,11 @@ class Node : public BuildPlace {
   void placeInWindow(Point parentOrigin);
   // The device pixels that this node and those below drew in the last recorded frame.
   gfx::PixelRect paintedPixels() const { return paintedPixels_; }
+  // What this node or one below draws may have changed otherwise than by a rebuild, a layout or
+  // a move (which mark it themselves): the next recording records it again instead of taking
+  // its calls from the last record. Its ancestors, whose calls hold its own, are marked too.
+  void markNeedsPaint();
+  bool needsPaint() const { return paintDirty_; }
 
   virtual void paint(PaintContext& context);
   // Adds the nodes under the point, deepest first; true when this node is under it.
@@ -161,6 +173,9 @@ class Node : public BuildPlace {
 
  private:
   friend class AmbientNode;
+  friend class Tree;
+  // paintChild's recording: the child's calls taken from the last record when it did not change.
+  static void recordChild(PaintContext& context, Node& child);
   std::unique_ptr<Node> takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
                                   std::size_t& unkeyedCursor);
 
@@ -182,6 +197,14 @@ class Node : public BuildPlace {
   // through; none when there is none below.
   std::optional<Rect> hitReach_;
   gfx::PixelRect paintedPixels_;
+  // Where this node's calls were in the last record it was recorded in: from its parent's
+  // first call, how many, and under which canvas state. A node that did not change since,
+  // painted under the same state, records the same calls again: they are copied instead.
+  std::size_t recordOffset_ = 0;
+  std::size_t recordCount_ = 0;
+  std::uint64_t recordState_ = 0;
+  bool recordValid_ = false;
+  bool paintDirty_ = true;
 };
 
 // The node of a layout primitive C, which reads its settings through config().

@@ -76,6 +76,7 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
           dragging_ = true;
           dragStartY_ = event.local.y;
           dragStartOffset_ = ctl.offset();
+          markNeedsPaint();  // the thumb shows it is held
           services().requestFrame();
         }
         break;
@@ -90,6 +91,7 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
       case PointerPhase::Up:
         if (dragging_) {
           dragging_ = false;
+          markNeedsPaint();
           services().requestFrame();
         }
         break;

@@ -62,8 +62,10 @@ class Tree {
   int nodesLaidOut() const { return nodesLaidOut_; }
   void countLayout() { ++nodesLaidOut_; }
   Size windowSize() const { return windowSize_; }
-  // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass).
-  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr);
+  // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass), and
+  // takes what did not change from the last frame's record when it is given.
+  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr,
+             const gfx::PaintRecord* previous = nullptr);
   SemanticsSnapshot semantics() const;
 
   void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }
@@ -91,6 +93,8 @@ class Tree {
   int nodesLaidOut_ = 0;
   bool tearingDown_ = false;
   bool buildingFrame_ = false;
+  // Where the root's calls began in the last record.
+  std::int64_t rootRecordBegin_ = -1;
   AccessibilityTree* accessibility_ = nullptr;
 };
 
