@@ -51,7 +51,8 @@ void Node::rebuild() {
   }
   // A new component, new ambient data or new state: whatever layout read may have changed.
   markNeedsLayout();
-  markNeedsPaint();
+  // Its own mark only: the layout that follows runs on every ancestor, which marks each.
+  paintDirty_ = true;
   performRebuild();
 }
 
@@ -70,7 +71,9 @@ void Node::unmount() {
 Size Node::layout(const Constraints& constraints) {
   if (!needsLayout_ && constraints == laidConstraints_) return size_;
   tree_->countLayout();
-  markNeedsPaint();
+  // A node lays out only inside its parent's layout, which marks the parent in turn.
+  paintDirty_ = true;
+  laidOutSincePlaced_ = true;
   laidConstraints_ = constraints;
   size_ = constraints.constrain(performLayout(constraints));
   // Cleared after: what this layout built below (a constraints builder's child) was laid out
@@ -105,8 +108,14 @@ Size Node::performLayout(const Constraints& constraints) {
 
 void Node::placeInWindow(Point parentOrigin) {
   const Point origin = parentOrigin + offset_;
-  // What it draws is recorded in window pixels: moved, it records other calls.
-  if (origin.x != globalOrigin_.x || origin.y != globalOrigin_.y) markNeedsPaint();
+  const bool moved = origin.x != globalOrigin_.x || origin.y != globalOrigin_.y;
+  // Offsets change only in a parent's layout, and a node lays out only within its parent's:
+  // below a node that neither moved nor laid out, every place is where it was.
+  if (!moved && !laidOutSincePlaced_) return;
+  laidOutSincePlaced_ = false;
+  // What it draws is recorded in window pixels: moved, it records other calls (its parent
+  // moved or laid out, and is marked already).
+  if (moved) paintDirty_ = true;
   globalOrigin_ = origin;
   hitReach_ = ownHitReach();
   for (auto& c : children_) {

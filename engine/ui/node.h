@@ -205,6 +205,7 @@ class Node : public BuildPlace {
   std::uint64_t recordState_ = 0;
   bool recordValid_ = false;
   bool paintDirty_ = true;
+  bool laidOutSincePlaced_ = true;
 };
 
 // The node of a layout primitive C, which reads its settings through config().
