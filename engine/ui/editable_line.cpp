@@ -98,7 +98,7 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, color_);
     const float caretX = g.paragraph.xForOffset(line.selection.extent);
     const Rect caret{left + caretX - caretWidth / 2, box.y, caretWidth, box.height};
-    if (line.focused && line.caretVisible) canvas.fillRect(caret, line.cursorColor);
+    if (line.focused && g.caretShown) canvas.fillRect(caret, line.cursorColor);
     canvas.restore();
     // Painted again whenever the caret moves or the line does; reported whether or not it is
     // in its shown half of the blink.

@@ -24,7 +24,10 @@ class Node;
 struct LineGeometry {
   text::ParagraphLayout paragraph;
   float scrollX = 0;
-  const Node* node = nullptr;  // the line's node while it is in the tree
+  Node* node = nullptr;  // the line's node while it is in the tree
+  // The caret's half of its blink. The line reads it as it paints, so that a blink repaints the
+  // caret (Node::markNeedsPaint) without rebuilding the field or laying anything out.
+  bool caretShown = true;
 
   // The offset in the shown text nearest to a window position.
   std::size_t shownOffsetAt(Point window) const;
@@ -44,13 +47,12 @@ struct LineGeometry {
 
 class EditableLine final : public Component {
  public:
-  EditableLine(LineGeometry& geometry, std::string shown, TextSelection selection, bool focused, bool caretVisible,
-               TextStyle style, Color cursorColor, Color selectionColor, float caretWidth = 2)
+  EditableLine(LineGeometry& geometry, std::string shown, TextSelection selection, bool focused, TextStyle style,
+               Color cursorColor, Color selectionColor, float caretWidth = 2)
       : geometry(geometry),
         shown(std::move(shown)),
         selection(selection),
         focused(focused),
-        caretVisible(caretVisible),
         style(std::move(style)),
         cursorColor(cursorColor),
         selectionColor(selectionColor),
@@ -61,7 +63,6 @@ class EditableLine final : public Component {
   const std::string shown;
   const TextSelection selection;
   const bool focused;
-  const bool caretVisible;
   const TextStyle style;
   const Color cursorColor;
   const Color selectionColor;

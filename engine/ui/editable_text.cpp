@@ -47,7 +47,7 @@ class EditableTextState final : public State<EditableText> {
     // While its menu is open the field still looks focused: the menu acts on what it shows.
     const bool looksFocused = focused_ || menuOpen_;
     ComponentRef line =
-        make<EditableLine>(geometry_, shown, shownSelection, looksFocused, caretVisible_, o.style, o.cursorColor,
+        make<EditableLine>(geometry_, shown, shownSelection, looksFocused, o.style, o.cursorColor,
                            o.selectionColor, context().services().systemSettings().caretWidth);
     if (o.decoration) line = o.decoration(line, FieldStatus{looksFocused, hovered_, text.empty(), o.enabled});
 
@@ -261,7 +261,7 @@ class EditableTextState final : public State<EditableText> {
   void restartBlink() {
     stopBlinking();
     if (!focused_) return;
-    if (!caretVisible_) setState([&] { caretVisible_ = true; });
+    showCaret(true);
     scheduleBlink();
   }
 
@@ -272,7 +272,7 @@ class EditableTextState final : public State<EditableText> {
     EventLoop& loop = context().services().loop();
     blinkTimer_ = loop.addTimer(loop.now() + halfPeriod, [this] {
       blinkTimer_.reset();
-      setState([&] { caretVisible_ = !caretVisible_; });
+      showCaret(!geometry_.caretShown);
       scheduleBlink();
     });
   }
@@ -280,7 +280,16 @@ class EditableTextState final : public State<EditableText> {
   void stopBlinking() {
     if (blinkTimer_) context().services().loop().cancelTimer(*blinkTimer_);
     blinkTimer_.reset();
-    caretVisible_ = true;
+    // Shown for when the field is focused again; what stops the blink rebuilds the field.
+    geometry_.caretShown = true;
+  }
+
+  // A blink changes the line's paint alone: no rebuild, no layout.
+  void showCaret(bool shown) {
+    if (geometry_.caretShown == shown) return;
+    geometry_.caretShown = shown;
+    if (geometry_.node) geometry_.node->markNeedsPaint();
+    context().services().requestFrame();
   }
 
   std::shared_ptr<EditableTextState*> alive_ = std::make_shared<EditableTextState*>(this);
@@ -292,7 +301,6 @@ class EditableTextState final : public State<EditableText> {
   std::optional<TimerQueue::Id> blinkTimer_;
   bool focused_ = false;
   bool hovered_ = false;
-  bool caretVisible_ = true;
 };
 
 }  // namespace

@@ -141,7 +141,11 @@ TEST_F(PartialRepaintTest, CaretBlinkPresentsOnlyTheCaret) {
   for (int blink = 0; blink < 4; ++blink) {
     const int before = presented();
     embedder().advance(500ms);
-    step("a blink");
+    frame();
+    // A blink changes the caret's paint, not the field: nothing is laid out again. (Read before
+    // the check, whose fresh layout counts too.)
+    EXPECT_EQ(app().tree().nodesLaidOut(), 0);
+    check_->check("a blink");
     ASSERT_EQ(presented(), before + 1) << "one frame per blink";
     // The caret is 2 logical pixels wide and a line high; its rectangle grows by the margin
     // that anti-aliasing needs.
