@@ -89,11 +89,23 @@ void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, s
   }
 }
 
+// Whether every pixel within the clip lies wholly inside the box, where its coverage is 1 along
+// both axes: either clear of the corners across or clear of them down.
+bool clipWhollyInside(const RoundedBox& box, const PixelBounds& clip) {
+  if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return true;
+  const float dx = std::max(std::fabs(clip.x0 + 0.5f - box.cx), std::fabs(clip.x1 - 0.5f - box.cx));
+  const float dy = std::max(std::fabs(clip.y0 + 0.5f - box.cy), std::fabs(clip.y1 - 0.5f - box.cy));
+  const float r = std::max(box.r, 0.f);
+  return (dx <= box.hw - r - 0.5f && dy <= box.hh - 0.5f) || (dx <= box.hw - 0.5f && dy <= box.hh - r - 0.5f);
+}
+
 // A stroke is the outer box less the inner one (which may not exist when the stroke is wider
 // than the box): coverage is the difference, each row has up to two fully covered runs (left
 // and right of the hole) and one untouched run (the hole).
 void strokeBox(Surface& surface, const PixelBounds& clip, const RoundedBox& outer, const RoundedBox* inner,
                std::uint32_t src) {
+  // A repaint within the hole (a caret inside an outlined field) has nothing of the stroke.
+  if (inner && clipWhollyInside(*inner, clip)) return;
   int y0, y1;
   boxRows(outer, 1.f, clip, y0, y1);
   for (int y = y0; y < y1; ++y) {

@@ -107,6 +107,43 @@ TEST(CanvasClip, NothingIsDrawnOutsideTheClip) {
   }
 }
 
+// A stroke drawn within a clip gives there the pixels it gives drawn whole, wherever the clip
+// lies: in its hole (where it draws nothing at all), across the hole's edge or corner, on the
+// stroke itself.
+TEST(CanvasClip, AStrokeWithinAClipDrawsThereWhatItDrawsWhole) {
+  const Rect box{4.25f, 3.5f, 40, 24};
+  const auto draw = [&](Canvas& c) { c.strokeRoundedRect(box, 6, 1.5f, Color(0xC0204080u)); };
+  Surface whole = filledSurface(48, 32, kSentinel);
+  Canvas wholeCanvas(whole, 1.f);
+  draw(wholeCanvas);
+  struct Case {
+    const char* name;
+    Rect clip;
+    bool drawsNothing;
+  };
+  for (const Case& c : {Case{"a caret in the hole", {12, 10, 2, 12}, true}, Case{"the hole's middle", {8, 6, 30, 18}, true},
+                        Case{"across the left edge", {3, 10, 4, 6}, false},
+                        Case{"just inside the left edge", {6, 5, 2, 20}, false},
+                        Case{"into a corner", {5, 4, 6, 6}, false}, Case{"the whole box", {0, 0, 48, 32}, false}}) {
+    Surface part = filledSurface(48, 32, kSentinel);
+    Canvas canvas(part, 1.f);
+    canvas.clipRect(c.clip);
+    draw(canvas);
+    const Rect device = canvas.deviceClip();
+    bool drew = false;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        if (!device.contains({x + 0.5f, y + 0.5f})) continue;
+        drew |= part.pixel(x, y) != kSentinel;
+        ASSERT_EQ(part.pixel(x, y), whole.pixel(x, y)) << c.name << " at " << x << "," << y;
+      }
+    }
+    if (c.drawsNothing) {
+      EXPECT_FALSE(drew) << c.name;
+    }
+  }
+}
+
 TEST(CanvasClip, DeviceClipIsTheSnappedRectangle) {
   for (const ClipCase& c : kClipCases) {
     Surface surface(64, 64);
