@@ -26,6 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr wchar_t kReportFile[] = L"reports\\job-report.json";
+// A report the workspace has not accepted yet waits in the reports folder's outbox.
+constexpr wchar_t kPendingReportFile[] = L"reports\\en-attente\\20270102T101010Z-job-1.json";
 constexpr char kReportText[] = "{\"job\": \"kept\"}";
 
 std::wstring withoutTrailingSeparator(std::filesystem::path path) {
@@ -52,9 +54,9 @@ std::filesystem::path packagedProgram(const std::filesystem::path& package) {
   return {};
 }
 
-void writeReport(const std::filesystem::path& installed) {
-  std::filesystem::create_directories((installed / kReportFile).parent_path());
-  std::ofstream(installed / kReportFile) << kReportText;
+void writeReport(const std::filesystem::path& installed, const wchar_t* file) {
+  std::filesystem::create_directories((installed / file).parent_path());
+  std::ofstream(installed / file) << kReportText;
 }
 
 class InstallerTest : public ::testing::Test {
@@ -216,11 +218,13 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
   const struct {
     const char* name;
     bool reportsFolderMade;
-    bool reportsWritten;
-  } cases[] = {{"after a worker run", true, true},
-               {"after a worker run that wrote no report", true, false},
-               {"before any worker run", false, false}};
-  for (const auto& [name, reportsFolderMade, reportsWritten] : cases) {
+    const wchar_t* reportWritten;  // null: none
+  } cases[] = {{"after a worker run", true, kReportFile},
+               {"with a report still to send", true, kPendingReportFile},
+               {"after a worker run that wrote no report", true, nullptr},
+               {"before any worker run", false, nullptr}};
+  for (const auto& [name, reportsFolderMade, reportWritten] : cases) {
+    const bool reportsWritten = reportWritten != nullptr;
     SCOPED_TRACE(name);
     ASSERT_EQ(install(built_.current, L"install-to-remove").exitCode, 0u);
     const std::wstring product = onlyProduct();
@@ -228,7 +232,7 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
     const std::filesystem::path productIcon = productInfo(product, INSTALLPROPERTY_PRODUCTICON);
     // What the agent's worker leaves beside the program.
     if (reportsFolderMade) std::filesystem::create_directories(installFolder() / L"reports");
-    if (reportsWritten) writeReport(installFolder());
+    if (reportsWritten) writeReport(installFolder(), reportWritten);
 
     const MsiexecResult result = uninstallSilently(product, built_.logs / L"uninstall.log");
     ASSERT_EQ(result.exitCode, 0u) << result.log;
@@ -245,8 +249,8 @@ TEST_F(InstallerTest, SilentUninstallRemovesWhatItInstalledAndKeepsTheReports) {
     const std::wstring keptNote =
         L"le dossier des rapports " + (installFolder() / L"reports").wstring() + L" est conservé";
     if (reportsWritten) {
-      EXPECT_EQ(filesUnder(installFolder()), std::set<std::filesystem::path>{kReportFile});
-      std::ifstream report(installFolder() / kReportFile);
+      EXPECT_EQ(filesUnder(installFolder()), std::set<std::filesystem::path>{reportWritten});
+      std::ifstream report(installFolder() / reportWritten);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()), kReportText);
       EXPECT_TRUE(contains(result.log, keptNote)) << result.log;
     } else {
@@ -308,7 +312,7 @@ TEST_F(InstallerTest, SilentUpgradeFromALowerVersionLeavesOneInstallationAtTheNe
   ASSERT_EQ(install(built_.older, L"install-older").exitCode, 0u);
   const std::wstring older = onlyProduct();
   EXPECT_EQ(productInfo(older, INSTALLPROPERTY_VERSIONSTRING), packageProperty(built_.older, L"ProductVersion"));
-  writeReport(installFolder());
+  writeReport(installFolder(), kReportFile);
 
   const MsiexecResult result = install(built_.current, L"upgrade");
   ASSERT_EQ(result.exitCode, 0u) << result.log;
