@@ -77,14 +77,30 @@ class EngineRun:
         return self.combined.strip().split("\n")[-1]
 
 
-def run_engine(arguments, secret=SECRET, extra_environment=None):
+def engine_environment(secret=SECRET, extra_environment=None):
     environment = {name: value for name, value in os.environ.items() if name != "TARVIK_SCOPE_SECRET"}
     environment.update(extra_environment or {})
     if secret is not None:
         environment["TARVIK_SCOPE_SECRET"] = secret
     environment["PYTHONDONTWRITEBYTECODE"] = "1"
+    return environment
+
+
+def run_engine(arguments, secret=SECRET, extra_environment=None):
+    environment = engine_environment(secret, extra_environment)
     started = time.monotonic()
     completed = subprocess.run(
         [sys.executable] + arguments, env=environment, stdin=subprocess.DEVNULL, capture_output=True, timeout=60
     )
     return EngineRun(completed, time.monotonic() - started)
+
+
+def start_engine(arguments, secret=SECRET):
+    """The script running on its own, for a test that ends it midway as closing the agent would."""
+    return subprocess.Popen(
+        [sys.executable] + arguments,
+        env=engine_environment(secret),
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )

@@ -18,7 +18,7 @@ import urllib.error
 import urllib.request
 
 from engine_fixtures import DEVICE, NOW, REGION, SECRET, TOKEN, TOOLS, agent_command_line, run_engine, signed_job
-from engine_fixtures import tarvik_engine
+from engine_fixtures import start_engine, tarvik_engine
 from hostile_workspace import CLAIM, REPORTS, SCOPE_SECRET, HostileWorkspace, answer_with, drip_body, drip_head
 from hostile_workspace import endless_interim_answers, endless_trailers
 from local_workspace import LocalWorkspace
@@ -331,6 +331,39 @@ class AgainstHostileWorkspace(unittest.TestCase):
                 [report] = self.reports_on_disk()
                 self.assertEqual((report["status"], report["reason"], report["jobId"]), ("rejected", "malformed", None))
                 self.assertEqual(workspace.state.snapshot()["reports"], [report])
+
+    def test_a_run_killed_during_its_upload_leaves_the_report_to_the_next_run(self):
+        # The agent's window closed while the upload was on its way: the next run delivers the
+        # report, and a workspace that had kept it knows the second upload for a resend.
+        for name, kept_by_the_workspace in (("the workspace never got it", False),
+                                            ("the workspace kept it, its answer never came", True)):
+            with self.subTest(name):
+                output = self.new_folder()
+                arrived = threading.Event()
+
+                def hold(exchange, kept=kept_by_the_workspace):
+                    if kept:
+                        exchange.proper_answer()
+                    arrived.set()
+                    exchange.stopping.wait(60)
+
+                workspace = self.hostile({REPORTS: hold})
+                engine = start_engine(agent_command_line(workspace.url, output))
+                self.addCleanup(engine.wait)
+                self.addCleanup(engine.kill)
+                self.assertTrue(arrived.wait(30), "the upload never came")
+                engine.kill()
+                engine.wait()
+                self.assertEqual(len(report_paths(output, pending=True)), 1)
+
+                workspace.misbehaviours.clear()
+                run = run_engine(agent_command_line(workspace.url, output))
+                self.assertEqual(run.code, 0, run.combined)
+                snapshot = workspace.state.snapshot()
+                self.assertEqual([report["jobId"] for report in snapshot["reports"]], ["job-1"])
+                self.assertEqual(snapshot["resends"], 1 if kept_by_the_workspace else 0)
+                self.assertEqual(len(report_paths(output, pending=False)), 1)
+                self.assertEqual(report_paths(output, pending=True), [])
 
     def test_a_replayed_job_is_refused_and_reported_unless_it_has_a_report(self):
         # A first run processes job-1 and keeps its report.
