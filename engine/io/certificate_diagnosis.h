@@ -7,6 +7,9 @@
 // no byte of the caller's goes to a server whose certificate was refused. It then checks the
 // certificate as WinHTTP does, with the system's chain engine and store (company roots
 // included) and the SSL policy for the host name. Windows only; internal to engine/io.
+//
+// Its CONNECT also tells a proxy's 407 apart, which Wine's WinHTTP never reports: it takes the
+// refused tunnel for the server's and fails the handshake.
 #pragma once
 
 #include "http_failure.h"
@@ -22,6 +25,7 @@ enum class CertificateFinding {
   Refused,            // with the cause below
   RevocationUnknown,  // sound but for its revocation, which its server could not tell
   Accepted,           // nothing wrong found: the refusal was the handshake's, not the certificate's
+  ProxySignIn,        // the proxy refused the tunnel with 407: it wants a sign-in first
   Unknown,            // the diagnosis itself could not be made
 };
 

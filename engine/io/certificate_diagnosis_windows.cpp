@@ -84,17 +84,21 @@ class Socket {
   SOCKET socket_ = INVALID_SOCKET;
 };
 
+enum class Tunnel { Open, SignInRequired, Refused };
+
 // The proxy's tunnel to the server: its answer must be 2xx, and nothing may follow it before
-// the server's first TLS bytes.
-bool openTunnel(Socket& socket, const Url& url) {
+// the server's first TLS bytes. No credentials go with it.
+Tunnel openTunnel(Socket& socket, const Url& url) {
   const std::string authority = url.hostForUrl() + ":" + std::to_string(url.port);
   const std::string connect = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n";
-  if (!socket.sendAll(connect.data(), connect.size())) return false;
+  if (!socket.sendAll(connect.data(), connect.size())) return Tunnel::Refused;
   std::string answer;
   while (answer.find("\r\n\r\n") == std::string::npos) {
-    if (answer.size() > 16384 || !socket.receiveMore(answer)) return false;
+    if (answer.size() > 16384 || !socket.receiveMore(answer)) return Tunnel::Refused;
   }
-  return answer.size() >= 12 && answer.starts_with("HTTP/1.") && answer[9] == '2';
+  if (answer.size() < 12 || !answer.starts_with("HTTP/1.")) return Tunnel::Refused;
+  if (answer.compare(9, 3, "407") == 0) return Tunnel::SignInRequired;
+  return answer[9] == '2' ? Tunnel::Open : Tunnel::Refused;
 }
 
 struct CredentialsHandle {
@@ -257,7 +261,15 @@ CertificateDiagnosis diagnoseCertificate(const Url& url, const std::string& prox
     std::string host = colon == std::string::npos ? proxy : proxy.substr(0, colon);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     const int port = colon == std::string::npos ? 80 : std::atoi(proxy.c_str() + colon + 1);
-    if (!socket.connectTo(host, port, limit) || !openTunnel(socket, url)) return {};
+    if (!socket.connectTo(host, port, limit)) return {};
+    switch (openTunnel(socket, url)) {
+      case Tunnel::Open:
+        break;
+      case Tunnel::SignInRequired:
+        return {CertificateFinding::ProxySignIn, CertificateCause::UnknownAuthority};
+      case Tunnel::Refused:
+        return {};
+    }
   }
   CertificateHolder certificate;
   certificate.certificate = serverCertificate(socket, url);

@@ -370,6 +370,9 @@ HopResponse HttpTransport::Impl::performChecked(const PreparedRequest& request, 
     if (diagnosis.finding == CertificateFinding::Refused) {
       throw HttpCertificateFailure(diagnosis.cause, refusal.what());
     }
+    if (diagnosis.finding == CertificateFinding::ProxySignIn) {
+      throw HttpProxyAuthenticationFailure("the proxy " + proxy + " refused the tunnel until a sign-in");
+    }
     if (diagnosis.finding == CertificateFinding::Unknown && !revocationUnknown) throw;
     // Fails open, as browsers do: a certificate that is sound but for a revocation server out of
     // reach is taken. Only "revoked" refuses it, and that was named above.

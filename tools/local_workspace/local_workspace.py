@@ -4,7 +4,8 @@
 Serves on 127.0.0.1 only: the agent's registration and the engine script's three endpoints
 (docs/engine_protocol.md), keeps devices, jobs and reports in memory, signs jobs with the scope
 secret it was started with, and prints every request it receives. Not a server to expose: it has
-one token, no storage and no TLS.
+one token and no storage. It speaks plain HTTP, or HTTPS with a certificate given for a test
+(--tls-certificate, --tls-key).
 
     python3 tools/local_workspace/local_workspace.py
 
@@ -21,9 +22,11 @@ import json
 import os
 import re
 import secrets
+import ssl
 import sys
 import threading
 import time
+import urllib.parse
 
 from workspace_state import FAULTS, MIN_SECRET_CHARACTERS, WorkspaceState, new_secret
 
@@ -68,8 +71,13 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         self.answer_with(self.snapshot if self.route_path() == "/_workspace/state" else None)
 
     def route_path(self):
+        path = self.path
+        # Wine's WinHTTP sends the absolute URI as the target inside a proxy's CONNECT tunnel,
+        # where Windows sends the path alone; both are taken, so that tests under Wine reach us.
+        if re.match(r"[Hh][Tt][Tt][Pp][Ss]?://", path):
+            path = urllib.parse.urlsplit(path).path or "/"
         # The agent appends its paths to the URL as typed: one that ends in "/" gives "//api/…".
-        return re.sub("/+", "/", self.path)
+        return re.sub("/+", "/", path)
 
     def answer_with(self, route):
         body = None
@@ -171,11 +179,18 @@ class LocalWorkspace:
     With a state file, everything held (and the URL) is written there at start and after each
     request, for a test in another language to read without speaking HTTP."""
 
-    def __init__(self, state, port=0, log=print, state_file=None):
+    def __init__(self, state, port=0, log=print, state_file=None, tls=None):
         self.state = state
         self.state_file = state_file
         self.state_file_lock = threading.Lock()
+        self.tls = tls
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), WorkspaceHandler)
+        if tls is not None:
+            # Each connection's handshake in its own thread, so that one stalled client holds
+            # no other.
+            self.server.socket = tls.wrap_socket(
+                self.server.socket, server_side=True, do_handshake_on_connect=False
+            )
         self.server.daemon_threads = True
         self.server.state = state
         self.server.log = log
@@ -186,7 +201,7 @@ class LocalWorkspace:
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d" % self.server.server_address[1]
+        return "%s://127.0.0.1:%d" % ("https" if self.tls else "http", self.server.server_address[1])
 
     def save_state(self):
         if self.state_file is None:
@@ -229,7 +244,15 @@ def parse_command_line(argv):
     parser.add_argument("--refuse-uploads", action="store_true", help="répond 503 aux envois de rapports")
     parser.add_argument("--state-file", help="fichier JSON tenu à jour de ce que l’espace reçoit (tests)")
     parser.add_argument("--parent", type=int, help="s’arrête quand ce processus n’est plus son parent (tests)")
+    parser.add_argument("--tls-certificate", help="certificat (PEM) : l’espace répond en https")
+    parser.add_argument("--tls-key", help="clé du certificat (PEM)")
     return parser.parse_args(argv)
+
+
+def tls_context(certificate, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    return context
 
 
 def stop_with_parent(parent):
@@ -262,7 +285,8 @@ def main(argv=None):
         state.queue_job(options.kind, options.region, fault)
     try:
         log = lambda line: print(line, flush=True)  # noqa: E731
-        workspace = LocalWorkspace(state, options.port, log, options.state_file)
+        tls = tls_context(options.tls_certificate, options.tls_key) if options.tls_certificate else None
+        workspace = LocalWorkspace(state, options.port, log, options.state_file, tls)
     except OSError as error:
         print("Port %d indisponible : %s" % (options.port, error.strerror), file=sys.stderr)
         return 1

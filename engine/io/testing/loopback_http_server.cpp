@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
   // where OpenSSL wants an IP entry.
   TestAuthority authority;
   authority.writeRoot(directory / "test_root.der");
-  const char* here = "IP:127.0.0.1,DNS:127.0.0.1";
+  const char* here = "IP:127.0.0.1,DNS:127.0.0.1,DNS:workspace.tarvik.test";
   auto [trustedCert, trustedKey] = authority.issue("127.0.0.1", here, -3600, 24 * 3600, 2);
   auto [expiredCert, expiredKey] = authority.issue("127.0.0.1", here, -30 * 24 * 3600, -24 * 3600, 3);
   auto [elsewhereCert, elsewhereKey] =

@@ -179,3 +179,78 @@ bool LoopbackServer::waitForLog(const std::function<bool(const std::vector<nlohm
 }
 
 }  // namespace engine::io::testing
+
+namespace engine::io::testing {
+
+namespace {
+
+// Starts a program of the host (a Unix program under Wine) with its arguments; no waiting.
+void startHostProgram(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  std::wstring command;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    command += (i ? L" \"" : L"\"") + (i ? widen(arguments[i]) : dosPathOf(arguments[i])) + L"\"";
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    throw std::runtime_error("cannot start " + arguments[0]);
+  }
+  // Wine gives no handle to a Unix program; there is nothing to close then.
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) CloseHandle(info.hProcess);
+#else
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start " + arguments[0]);
+  }
+  // Reaped by a thread of its own, so that no zombie stays behind it.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+#endif
+}
+
+}  // namespace
+
+std::string hostPathOf(const std::string& path) {
+#ifdef _WIN32
+  return unixPathOf(path);
+#else
+  return path;
+#endif
+}
+
+LoopbackProxy::LoopbackProxy(const std::vector<std::string>& options) : directory_(makeTemporaryDirectory()) {
+  std::vector<std::string> arguments{TARVIK_PYTHON3, LOOPBACK_PROXY_SCRIPT, hostPathOf(directory_)};
+  for (const std::string& option : options) arguments.push_back(option);
+  startHostProgram(arguments);
+  const std::string portFile = directory_ + "/proxy.json";
+  for (int waited = 0; !std::filesystem::exists(std::filesystem::u8path(portFile)); waited += 20) {
+    if (waited > 20000) throw std::runtime_error("the loopback proxy did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  port_ = nlohmann::json::parse(readFile(portFile))["port"];
+}
+
+LoopbackProxy::~LoopbackProxy() {
+  std::ofstream(std::filesystem::u8path(directory_ + "/stop")).put('\n');
+  // The proxy sees its stop file within a tenth of a second; its files go after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::u8path(directory_), ignored);
+}
+
+std::vector<nlohmann::json> LoopbackProxy::log() const {
+  std::vector<nlohmann::json> entries;
+  std::istringstream lines(readFile(directory_ + "/proxy.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) entries.push_back(nlohmann::json::parse(line, nullptr, false));
+  }
+  return entries;
+}
+
+}  // namespace engine::io::testing

@@ -65,8 +65,33 @@ class LoopbackServer {
   int wrongName_ = 0;
 };
 
+// The loopback proxy (tools/local_workspace/testing/loopback_proxy.py), started like the server:
+// a company proxy that alone reaches the host names it maps to loopback addresses. `options`
+// are its own (--map NAME=127.0.0.1:PORT, --pac FILE, --sign-in, --drip-connect).
+class LoopbackProxy {
+ public:
+  explicit LoopbackProxy(const std::vector<std::string>& options);
+  LoopbackProxy(const LoopbackProxy&) = delete;
+  LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+  ~LoopbackProxy();
+
+  int port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // As this process names it, for a PAC script to be served (given with --pac).
+  std::string directory() const { return directory_; }
+  // {"event", "method", "target", "proxyAuthorization": [schemes]} per request, so far.
+  std::vector<nlohmann::json> log() const;
+
+ private:
+  std::string directory_;
+  int port_ = 0;
+};
+
 // The fake interpreter built beside the tests (see fake_interpreter.cpp), by full path.
 std::string fakeInterpreterPath();
+
+// A path as a program of the host names it: the Unix path under Wine, the path itself natively.
+std::string hostPathOf(const std::string& path);
 
 // A fresh, empty directory for one test's files.
 std::string makeTemporaryDirectory();

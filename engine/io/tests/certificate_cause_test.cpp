@@ -6,20 +6,9 @@
 #include "http_client.h"
 #include "loopback_server.h"
 #include "run_to_end.h"
+#include "windows_user_settings.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <cwchar>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <wincrypt.h>
-#endif
 
 using engine::headless::HeadlessLoop;
 using engine::io::sendHttpRequest;
@@ -27,54 +16,7 @@ using engine::io::testing::LoopbackServer;
 using engine::io::testing::runToEnd;
 
 #ifdef _WIN32
-namespace {
-
-// The loopback server's test root in the current user's root store for the test's life, as a
-// company adds its own root: what the system's store holds is what WinHTTP trusts. Written as
-// the store keeps it in the registry (the certificate property under its SHA-1 thumbprint), and
-// before any TLS in the process: Wine's crypt32 reads the root store once per process, and an
-// addition through crypt32 would reach only the copy that it has read.
-class TrustedTestRoot {
- public:
-  explicit TrustedTestRoot(const std::string& path) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    BYTE thumbprint[20];
-    DWORD size = sizeof thumbprint;
-    if (der.empty() || !CryptHashCertificate(0, CALG_SHA1, 0, reinterpret_cast<const BYTE*>(der.data()),
-                                             static_cast<DWORD>(der.size()), thumbprint, &size)) {
-      return;
-    }
-    wchar_t name[41];
-    for (int i = 0; i < 20; ++i) swprintf(name + 2 * i, 3, L"%02X", thumbprint[i]);
-    key_ = std::wstring(L"Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\") + name;
-    // One property: the certificate itself (CERT_CERT_PROP_ID, flags 1, its length, its bytes).
-    std::string blob(12, '\0');
-    const DWORD header[3] = {0x20, 1, static_cast<DWORD>(der.size())};
-    std::memcpy(blob.data(), header, sizeof header);
-    blob += der;
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-      return;
-    }
-    added_ = RegSetValueExW(key, L"Blob", 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
-                            static_cast<DWORD>(blob.size())) == ERROR_SUCCESS;
-    RegCloseKey(key);
-  }
-  TrustedTestRoot(const TrustedTestRoot&) = delete;
-  TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
-  ~TrustedTestRoot() {
-    if (!key_.empty()) RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
-  }
-  bool added() const { return added_; }
-
- private:
-  std::wstring key_;
-  bool added_ = false;
-};
-
-}  // namespace
+using engine::io::testing::TrustedTestRoot;
 #endif
 
 TEST(CertificateCause, ARefusedCertificateNamesItsCauseAndAStoreRootIsTrusted) {
