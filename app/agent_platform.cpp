@@ -1,5 +1,7 @@
 #include "agent_platform.h"
 
+#include <system_proxy.h>
+
 namespace tarvik {
 
 std::string parentDirectory(const std::string& path) {
@@ -15,6 +17,7 @@ AgentPlatform systemPlatform() {
       .environment = engine::io::processEnvironment,
       .localNow = engine::io::localNow,
       .appExecutionAlias = engine::io::appExecutionAliasOf,
+      .proxyRoute = engine::io::systemProxyRoute,
   };
 }
 

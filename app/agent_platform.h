@@ -6,6 +6,8 @@
 
 #include <app_execution_alias.h>
 #include <platform_facts.h>
+#include <proxy_route.h>
+#include <url.h>
 
 #include <functional>
 #include <optional>
@@ -31,6 +33,9 @@ struct AgentPlatform {
   // The App Execution Alias that starting a program by this name would go through, if any
   // (app_execution_alias.h). Tests stand in for it: no file system here can hold one.
   std::function<std::optional<engine::io::AppExecutionAlias>(const std::string& program)> appExecutionAlias;
+  // The proxy that the user's settings give for a URL (system_proxy.h); blocking, called off
+  // the loop.
+  std::function<engine::io::ProxyRoute(const engine::io::Url&)> proxyRoute;
 };
 
 AgentPlatform systemPlatform();

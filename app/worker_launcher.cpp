@@ -8,7 +8,9 @@
 
 #include <file_system.h>
 #include <process_start_failure.h>
+#include <proxy_route.h>
 #include <run_on_thread.h>
+#include <url.h>
 #include <utf8.h>
 
 #include <algorithm>
@@ -70,6 +72,43 @@ std::string masked(std::string text, const std::string& secret) {
     text.replace(at, secret.size(), kSecretMask);
   }
   return text;
+}
+
+bool hasVariable(const engine::io::Environment& environment, const std::string& name) {
+  // Either case counts: Windows names variables without regard to case, and the script's
+  // urllib reads both "HTTPS_PROXY" and "https_proxy".
+  return std::any_of(environment.begin(), environment.end(), [&](const auto& entry) {
+    return entry.first.size() == name.size() &&
+           std::equal(name.begin(), name.end(), entry.first.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  });
+}
+
+// The script reaches the workspace the way the registration does: the proxy that the user's
+// settings give for the workspace's endpoints (PAC and auto-detection included, which the
+// script's urllib cannot read) goes into the variables the script reads. Where the user has set
+// one of them, the user's stays.
+engine::Task<void> handProxy(const AgentPlatform& platform, const std::string& baseUrl,
+                             engine::io::Environment& environment) {
+  std::optional<engine::io::Url> endpoint;
+  try {
+    endpoint = engine::io::parseUrl(baseUrl + "/api/agent/jobs/claim");
+  } catch (const engine::Failure&) {
+    co_return;  // the script refuses such a URL itself, with its own words
+  }
+  engine::io::ProxyRoute route;
+  try {
+    // A PAC script is fetched and run: off the loop.
+    engine::Task<engine::io::ProxyRoute> resolving =
+        engine::runOnThread([resolve = platform.proxyRoute, url = *endpoint] { return resolve(url); });
+    route = co_await std::move(resolving);
+  } catch (const engine::Failure&) {
+    co_return;  // no proxy found: the script goes as its own settings say
+  }
+  for (const auto& [name, value] : engine::io::proxyEnvironment(route, *endpoint)) {
+    if (!hasVariable(environment, name)) environment[name] = value;
+  }
 }
 
 // Lowers the flag however the run ends, the state's teardown included.
@@ -164,6 +203,7 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   run.environment = platform_.environment();
   run.environment[kSecretVariable] = run.secret;
   askForUtf8Output(run.environment);
+  co_await handProxy(platform_, run.baseUrl, run.environment);
 
   const InterpreterStart start = co_await runFirstInterpreter(run);
   if (start == InterpreterStart::NoneFound) {
@@ -173,9 +213,8 @@ engine::Task<void> AgentHomeState::launchWorker(WorkerRun& run) {
   }
   if (start == InterpreterStart::Refused) {
     // Python may well be there: what stops the start is what the worker would be given.
-    setState([&] {
-      status_ = "Worker non lancé : son environnement ou ses arguments ne peuvent pas lui être transmis.";
-    });
+    setState(
+        [&] { status_ = "Worker non lancé : son environnement ou ses arguments ne peuvent pas lui être transmis."; });
     toast("Lancement du worker refusé : environnement ou arguments invalides.");
     co_return;
   }

@@ -102,6 +102,7 @@ class ExitCode(enum.IntEnum):
     UPLOAD = 6
     LOCAL = 7
     INTERPRETER = TOO_OLD_INTERPRETER
+    PROXY = 9
 
 
 class EngineFailure(Exception):
@@ -135,6 +136,13 @@ class TookTooLong(WorkspaceError):
     def __init__(self, limit):
         super().__init__("délai dépassé")
         self.limit = limit
+
+
+class ProxySignInRequired(WorkspaceError):
+    """The proxy answered 407: it wants a sign-in, which the script never gives by itself."""
+
+    def __init__(self):
+        super().__init__("authentification du proxy requise")
 
 
 class AnswerTooLong(WorkspaceError):
@@ -668,7 +676,28 @@ def bounded_connection(connection_class, limit):
                 raise limit.expired()
             self.sock = BoundedSocket(self.sock, limit)
 
+        def _tunnel(self):
+            # The proxy's answer to CONNECT is read before the TLS handshake, on the bare
+            # socket: through the bounded reader as well, so that a proxy that drips it is cut
+            # at the answer's limit like a workspace.
+            bare = self.sock
+            self.sock = BoundedSocket(bare, limit)
+            try:
+                super()._tunnel()
+            except socket.timeout:
+                raise limit.expired()
+            except OSError as error:
+                if TUNNEL_SIGN_IN.match(str(error)):
+                    raise ProxySignInRequired()
+                raise
+            finally:
+                self.sock = bare
+
     return BoundedConnection
+
+
+# How http.client reports a CONNECT that the proxy refused with 407.
+TUNNEL_SIGN_IN = re.compile(r"Tunnel connection failed: 407\b")
 
 
 class BoundedHTTPHandler(urllib.request.HTTPHandler):
@@ -709,8 +738,39 @@ def network_detail(error):
     if isinstance(reason, socket.gaierror):
         return "nom d’hôte introuvable"
     if type(reason).__name__ == "SSLCertVerificationError":
-        return "certificat refusé"
+        return CERTIFICATE_CAUSES.get(getattr(reason, "verify_code", None), "certificat refusé")
     return type(reason).__name__
+
+
+# OpenSSL's verification results that name what the user can act on, in the agent's words.
+UNKNOWN_AUTHORITY = "certificat non reconnu : autorité inconnue"
+OUTSIDE_VALIDITY = "certificat expiré ou pas encore valable"
+OTHER_NAME = "certificat établi pour un autre nom"
+CERTIFICATE_CAUSES = {
+    2: UNKNOWN_AUTHORITY,  # issuer certificate not found
+    18: UNKNOWN_AUTHORITY,  # self-signed
+    19: UNKNOWN_AUTHORITY,  # self-signed in the chain
+    20: UNKNOWN_AUTHORITY,  # local issuer not found
+    21: UNKNOWN_AUTHORITY,  # first certificate not verifiable
+    9: OUTSIDE_VALIDITY,  # not yet valid
+    10: OUTSIDE_VALIDITY,  # expired
+    23: "certificat révoqué",
+    62: OTHER_NAME,  # host name mismatch
+    64: OTHER_NAME,  # IP address mismatch
+}
+
+
+def proxies_without_credentials():
+    """The proxies of the environment (or of the Windows settings, which urllib reads when the
+    environment names none) without a user name or password: the script never signs in to a
+    proxy by itself, and urllib would send them as Basic credentials."""
+    proxies = {}
+    for scheme, proxy in urllib.request.getproxies().items():
+        if scheme != "no" and "@" in proxy:
+            parts = urllib.parse.urlsplit(proxy if "://" in proxy else "http://" + proxy)
+            proxy = urllib.parse.urlunsplit(parts._replace(netloc=parts.netloc.rpartition("@")[2]))
+        proxies[scheme] = proxy
+    return proxies
 
 
 def read_to_the_end(answer):
@@ -733,6 +793,8 @@ class Workspace:
             handlers.append(BoundedHTTPSHandler(limit))
         if is_loopback(urllib.parse.urlsplit(url).hostname or ""):
             handlers.append(urllib.request.ProxyHandler({}))
+        else:
+            handlers.append(urllib.request.ProxyHandler(proxies_without_credentials()))
         return urllib.request.build_opener(*handlers)
 
     def post(self, url, content):
@@ -751,6 +813,9 @@ class Workspace:
                 text = read_to_the_end(answer)
         except WorkspaceError:
             raise
+        except urllib.error.HTTPError as error:
+            # 407 comes from a proxy only (a plain http request through it).
+            raise (ProxySignInRequired() if error.code == 407 else WorkspaceError(network_detail(error)))
         except (urllib.error.URLError, OSError) as error:
             raise WorkspaceError(network_detail(error))
         except Exception as error:  # http.client's protocol errors, among others
@@ -781,9 +846,16 @@ def exchange_failure(detail):
 
 
 def failed_step(error, step):
-    """The run's end for an exchange that failed during `step`, named when it took too long."""
+    """The run's end for an exchange that failed during `step`, named when it took too long or
+    when the proxy wants a sign-in."""
     if isinstance(error, TookTooLong):
         return EngineFailure(ExitCode.NETWORK, "Délai dépassé pendant " + step + " : " + error.limit + ".")
+    if isinstance(error, ProxySignInRequired):
+        return EngineFailure(
+            ExitCode.PROXY,
+            "Authentification du proxy requise pendant " + step + " : le proxy demande une connexion (HTTP 407)"
+            " que le moteur ne fournit pas.",
+        )
     return exchange_failure(error.detail)
 
 

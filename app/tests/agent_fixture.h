@@ -76,6 +76,12 @@ class AgentFixture : public ::testing::Test {
               const auto given = aliases.find(program);
               return given != aliases.end() ? std::optional(given->second) : engine::io::appExecutionAliasOf(program);
             },
+        // Direct unless the test names a proxy: the machine's own settings must not steer it.
+        .proxyRoute =
+            [this](const engine::io::Url& url) {
+              failIfNamed("proxyRoute");
+              return proxyRoute ? proxyRoute(url) : engine::io::ProxyRoute::directly();
+            },
     };
     agent_.reset();  // one loop per thread at a time
     agent_ = std::make_unique<AgentHarness>(AgentHarnessOptions{.width = width,
@@ -130,6 +136,8 @@ class AgentFixture : public ::testing::Test {
   std::string failingFact;
   // Programs that the agent is to take for App Execution Aliases, by the name it starts them by.
   std::map<std::string, engine::io::AppExecutionAlias> aliases;
+  // The proxy that the user's settings would give; direct when none is set.
+  std::function<engine::io::ProxyRoute(const engine::io::Url&)> proxyRoute;
 
  private:
   void failIfNamed(const char* fact) const {

@@ -152,6 +152,48 @@ TEST_F(WorkerTest, TheSecretReplacesAnInheritedVariableOfThatName) {
   EXPECT_EQ(recorded()["environment"]["TARVIK_SCOPE_SECRET"], "s3cret value");
 }
 
+TEST_F(WorkerTest, TheScriptIsHandedTheProxyOfTheUsersSettingsWhereTheUserSetNoneOfItsOwn) {
+  struct Case {
+    const char* what;
+    engine::io::ProxyRoute route;
+    engine::io::Environment own;                  // set by the user before the agent started
+    std::map<std::string, std::string> expected;  // "" for absent
+  };
+  const std::vector<Case> cases{
+      {"a proxy, nothing of the user's",
+       {{"proxy.corp:8080", "backup.corp:8080"}},
+       {},
+       {{"HTTPS_PROXY", "http://proxy.corp:8080"}, {"NO_PROXY", "localhost,127.0.0.1,::1"}, {"HTTP_PROXY", ""}}},
+      {"the user's own variable wins, in either case",
+       {{"proxy.corp:8080"}},
+       {{"https_proxy", "http://mine.corp:3128"}},
+       {{"HTTPS_PROXY", ""}, {"https_proxy", "http://mine.corp:3128"}, {"NO_PROXY", "localhost,127.0.0.1,::1"}}},
+      {"direct", engine::io::ProxyRoute::directly(), {}, {{"HTTPS_PROXY", ""}, {"NO_PROXY", ""}}},
+  };
+  provideInterpreters({"py"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
+      environment.erase(name);
+    }
+    for (const auto& [name, value] : c.own) environment[name] = value;
+    std::vector<std::string> asked;
+    proxyRoute = [&](const engine::io::Url& url) {
+      asked.push_back(url.toString());
+      return c.route;
+    };
+    std::filesystem::remove(std::filesystem::u8path(record_));
+    prepare();
+    runToTheEnd();
+    const json recordedEnvironment = recorded()["environment"];
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(recordedEnvironment.value(name, ""), value) << name;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"https://workspace.tarvik.example/api/agent/jobs/claim"})
+        << "the proxy is the one for the workspace's endpoints";
+  }
+}
+
 // Started from cmd.exe, the agent inherits each drive's current directory as "=C:"; the worker
 // gets them as Windows hands them on, and they stop nothing.
 TEST_F(WorkerTest, DriveDirectoriesOfACommandPromptGoAlongUnchanged) {
@@ -528,7 +570,8 @@ TEST_F(WorkerTest, OutputThatIsNotUtf8IsShownWithReplacementsAndTheExitCodeDecid
   provideInterpreters({"py"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    environment["FAKE_INTERPRETER_STDOUT_HEX"] = "6c69676e650a636166e920e0203520800a";  // "ligne\ncaf\xE9 \xE0 5 \x80\n"
+    environment["FAKE_INTERPRETER_STDOUT_HEX"] =
+        "6c69676e650a636166e920e0203520800a";  // "ligne\ncaf\xE9 \xE0 5 \x80\n"
     environment["FAKE_INTERPRETER_EXIT"] = c.exitCode;
     prepare();
     runToTheEnd();

@@ -26,6 +26,7 @@ import ssl
 import sys
 import threading
 import time
+import traceback
 import urllib.parse
 
 from workspace_state import FAULTS, MIN_SECRET_CHARACTERS, WorkspaceState, new_secret
@@ -173,6 +174,13 @@ class WorkspaceHandler(http.server.BaseHTTPRequestHandler):
         return 200, self.state.snapshot()
 
 
+def quiet_about_refused_handshakes(request, client_address):
+    """A client that refuses our certificate is what a test of refused certificates makes; any
+    other error in a request is still printed."""
+    if not isinstance(sys.exc_info()[1], ssl.SSLError):
+        traceback.print_exc()
+
+
 class LocalWorkspace:
     """The server on a loopback port of its own, served from a background thread.
 
@@ -191,6 +199,7 @@ class LocalWorkspace:
             self.server.socket = tls.wrap_socket(
                 self.server.socket, server_side=True, do_handshake_on_connect=False
             )
+            self.server.handle_error = quiet_about_refused_handshakes
         self.server.daemon_threads = True
         self.server.state = state
         self.server.log = log
