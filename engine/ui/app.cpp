@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "accessibility_export.h"
+#include "forced_colors.h"
 
 #include <memory>
 
@@ -33,8 +34,9 @@ void App::paintFrame(int width, int height, double scale) {
   if (width <= 0 || height <= 0 || scale <= 0) return;
   tree_.layout({static_cast<float>(width / scale), static_cast<float>(height / scale)});
   scale_ = scale;
-  const FramePainter::Painted painted =
-      painter_.paint(tree_, width, height, static_cast<float>(scale), services_.options().background);
+  const SystemColors* forcedColors = forced::colorsOf(services_);
+  const Color background = forcedColors ? forcedColors->window : services_.options().background;
+  const FramePainter::Painted painted = painter_.paint(tree_, width, height, static_cast<float>(scale), background);
   if (painted.unbalancedSaves) {
     // A component that saved without restoring would leave its clip on the rest of the frame.
     loop_.log(ENGINE_LOG_ERROR, "a component left the canvas with unbalanced saves");

@@ -18,12 +18,20 @@ struct BoxShadow {
   friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
 };
 
+// What a box stands for when a contrast theme forces the colours (forced_colors.h).
+enum class ForcedBoxRole {
+  Box,       // the window colour, edged in the text colour
+  Selected,  // the same, edged in the highlight, twice as wide: a highlighted menu item
+  Bare,      // nothing at all: a state layer or a tint that only meant a shade
+};
+
 struct BoxDecoration {
   Color color{0};
   float radius = 0;
   Color borderColor{0};
   float borderWidth = 0;
   std::vector<BoxShadow> shadows = {};
+  ForcedBoxRole forcedRole = ForcedBoxRole::Box;
   friend bool operator==(const BoxDecoration&, const BoxDecoration&) = default;
 };
 

@@ -1,6 +1,6 @@
 #include "editable_line.h"
 
-#include "editable_text.h"
+#include "forced_colors.h"
 #include "node.h"
 #include "ui_services.h"
 
@@ -90,15 +90,28 @@ class EditableLineNode final : public NodeFor<EditableLine> {
     // The caret at the right edge stays whole; anything further is cut.
     const float caretWidth = line.caretWidth;
     canvas.clipRect({box.x - caretWidth, box.y, box.width + 2 * caretWidth, box.height});
+    const SystemColors* forcedColors = forced::colorsOf(context.services);
+    const Color ink = forcedColors ? forced::ink(*forcedColors, color_) : color_;
+    std::optional<Rect> selected;
     if (line.focused && !line.selection.collapsed()) {
       const float x0 = g.paragraph.xForOffset(line.selection.start());
       const float x1 = g.paragraph.xForOffset(line.selection.end());
-      canvas.fillRect({left + x0, box.y, x1 - x0, box.height}, line.selectionColor);
+      selected = Rect{left + x0, box.y, x1 - x0, box.height};
+      canvas.fillRect(*selected, forcedColors ? forcedColors->highlight : line.selectionColor);
     }
-    context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, color_);
+    context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, ink);
+    if (forcedColors && selected) {
+      // Selected text in the highlight's own text colour, which is what reads on it.
+      canvas.save();
+      canvas.clipRect(*selected);
+      context.services.textPainter().drawParagraph(canvas, g.paragraph, {left, box.y}, forcedColors->highlightText);
+      canvas.restore();
+    }
     const float caretX = g.paragraph.xForOffset(line.selection.extent);
     const Rect caret{left + caretX - caretWidth / 2, box.y, caretWidth, box.height};
-    if (line.focused && g.caretShown) canvas.fillRect(caret, line.cursorColor);
+    if (line.focused && g.caretShown) {
+      canvas.fillRect(caret, forcedColors ? forcedColors->windowText : line.cursorColor);
+    }
     canvas.restore();
     // Painted again whenever the caret moves or the line does; reported whether or not it is
     // in its shown half of the blink.

@@ -1,5 +1,6 @@
 #include "icon.h"
 
+#include "forced_colors.h"
 #include "node.h"
 #include "semantics.h"
 #include "ui_services.h"
@@ -45,7 +46,9 @@ class IconNode final : public NodeFor<Icon> {
     const Rect box = globalRect();
     // Centred in whatever box layout gave, which may be larger than the icon.
     Point topLeft{box.x + (box.width - size_) / 2, box.y + (box.height - size_) / 2};
-    context.services.textPainter().drawCodePoint(context.canvas, *face_, codePoint_, size_, topLeft, color_);
+    const SystemColors* forcedColors = forced::colorsOf(context.services);
+    context.services.textPainter().drawCodePoint(context.canvas, *face_, codePoint_, size_, topLeft,
+                                                 forcedColors ? forced::ink(*forcedColors, color_) : color_);
   }
 
   void collectSemantics(SemanticsCollector& collector) override {

@@ -1,6 +1,7 @@
 #include "scroll_view.h"
 
 #include "focus_manager.h"
+#include "forced_colors.h"
 #include "node.h"
 #include "semantics.h"
 #include "tree.h"
@@ -47,7 +48,10 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
     canvas.restore();
     if (auto thumb = thumbRect()) {
       const Rect r = thumb->translated(globalOrigin().x, globalOrigin().y);
-      canvas.fillRoundedRect(r, ScrollbarMetrics::kThumbWidth / 2, Color(dragging_ ? 0x99000000 : 0x55000000));
+      const SystemColors* forcedColors = forced::colorsOf(context.services);
+      const Color thumbColor = forcedColors ? (dragging_ ? forcedColors->highlight : forcedColors->windowText)
+                                            : Color(dragging_ ? 0x99000000 : 0x55000000);
+      canvas.fillRoundedRect(r, ScrollbarMetrics::kThumbWidth / 2, thumbColor);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include "forced_colors.h"
 #include "node.h"
 #include "semantics.h"
 #include "ui_services.h"
@@ -41,7 +42,9 @@ class TextNode final : public NodeFor<Text> {
 
  public:
   void paint(PaintContext& context) override {
-    context.services.textPainter().drawParagraph(context.canvas, paragraph_, globalOrigin(), color_);
+    const SystemColors* forcedColors = forced::colorsOf(context.services);
+    context.services.textPainter().drawParagraph(context.canvas, paragraph_, globalOrigin(),
+                                                 forcedColors ? forced::ink(*forcedColors, color_) : color_);
   }
 
   void collectSemantics(SemanticsCollector& collector) override {

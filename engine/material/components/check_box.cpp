@@ -7,6 +7,7 @@
 #include <canvas.h>
 #include <constrained_box.h>
 #include <decorated_box.h>
+#include <forced_colors.h>
 #include <interactive.h>
 #include <node.h>
 
@@ -29,7 +30,13 @@ class CheckBoxGlyphNode final : public ui::NodeFor<CheckBoxGlyph> {
     // Centred in whatever box layout gave.
     const ui::Rect box{full.x + (full.width - CheckBoxGlyph::kSize) / 2,
                        full.y + (full.height - CheckBoxGlyph::kSize) / 2, CheckBoxGlyph::kSize, CheckBoxGlyph::kSize};
-    const CheckBoxGlyph::Colors& colors = config().colors;
+    CheckBoxGlyph::Colors colors = config().colors;
+    if (const ui::SystemColors* forcedColors = ui::forced::colorsOf(context.services)) {
+      // The tick on the highlight, as Windows draws a checked box in a contrast theme.
+      colors.outline = ui::forced::ink(*forcedColors, colors.outline);
+      colors.fill = colors.fill.alpha() < ui::forced::kFaintBelow ? forcedColors->grayText : forcedColors->highlight;
+      colors.mark = forcedColors->highlightText;
+    }
     if (!config().checked) {
       const float half = CheckBoxGlyph::kBorderWidth / 2;
       canvas.strokeRoundedRect(box.inflated(-half), std::max(0.f, CheckBoxGlyph::kRadius - half),
@@ -70,7 +77,8 @@ ui::ComponentRef CheckBox::build(ui::BuildPlace& context) const {
         const gfx::Color layer =
             over(gfx::Color(0), value ? colors.primary : colors.onSurface, states.layerOpacity(state));
         ui::ComponentRef body = ui::center(ui::make<CheckBoxGlyph>(value, glyph));
-        body = ui::decoratedBox({.color = layer, .radius = kTouchTarget / 2}, std::move(body));
+        body = ui::decoratedBox({.color = layer, .radius = kTouchTarget / 2, .forcedRole = ui::ForcedBoxRole::Bare},
+                                std::move(body));
         body = ui::sizedBox(kTouchTarget, kTouchTarget, std::move(body));
         return focusRing(state.focusVisible, kTouchTarget / 2, colors.secondary, std::move(body));
       });

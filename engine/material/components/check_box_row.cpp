@@ -41,7 +41,8 @@ ui::ComponentRef CheckBoxRow::build(ui::BuildPlace& context) const {
         }
         shown.leading = ui::sizedBox(kLeadingSize, kLeadingSize, ui::center(ui::make<CheckBoxGlyph>(value, glyph)));
         const gfx::Color layer = over(gfx::Color(0), colors.onSurface, states.layerOpacity(state));
-        ui::ComponentRef body = ui::coloredBox(layer, ui::make<ListRow>(std::move(shown)));
+        ui::ComponentRef body = ui::decoratedBox({.color = layer, .forcedRole = ui::ForcedBoxRole::Bare},
+                                                 ui::make<ListRow>(std::move(shown)));
         return focusRing(state.focusVisible, 0, colors.secondary, std::move(body));
       });
 }

@@ -1,6 +1,7 @@
 #include "components/focus_ring.h"
 
 #include <canvas.h>
+#include <forced_colors.h>
 #include <node.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@ class FocusRingNode final : public ui::SingleChildNode<FocusRing> {
     const float out = FocusRing::kOffset + FocusRing::kWidth / 2;
     const ui::Rect box = globalRect().inflated(out);
     const float radius = std::min(ring.radius + out, std::min(box.width, box.height) / 2);
-    context.canvas.strokeRoundedRect(box, radius, FocusRing::kWidth, ring.color);
+    const ui::SystemColors* forcedColors = ui::forced::colorsOf(context.services);
+    context.canvas.strokeRoundedRect(box, radius, FocusRing::kWidth,
+                                     forcedColors ? forcedColors->highlight : ring.color);
   }
 };
 

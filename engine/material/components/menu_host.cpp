@@ -153,11 +153,14 @@ class MenuHostState final : public ui::State<MenuHost>, public MenuPresenter {
       const gfx::Color layer =
           highlighted_ == i ? c.onSurface.withOpacity(request_->byKeyboard ? theme.states.focus : theme.states.hover)
                             : gfx::Color(0);
+      // In a contrast theme the highlighted item is edged in the highlight; the others are bare.
+      const auto forcedRole = highlighted_ == i ? ui::ForcedBoxRole::Selected : ui::ForcedBoxRole::Bare;
       ui::ComponentRef row = ui::decoratedBox(
-          {.color = layer}, ui::sizedBox({}, MenuHost::kItemHeight,
-                                         ui::padding({MenuHost::kItemPadding, 0, MenuHost::kItemPadding, 0},
-                                                     ui::align(ui::Alignment::centerLeft(),
-                                                               ui::text(item.label, label, {.wrap = false})))));
+          {.color = highlighted_ == i ? layer : gfx::Color(0), .forcedRole = forcedRole},
+          ui::sizedBox(
+              {}, MenuHost::kItemHeight,
+              ui::padding({MenuHost::kItemPadding, 0, MenuHost::kItemPadding, 0},
+                          ui::align(ui::Alignment::centerLeft(), ui::text(item.label, label, {.wrap = false})))));
       ui::PointerHandlers pointer{.onHover = [this, i](bool inside) { hover(i, inside); }};
       if (item.enabled) pointer.onTap = [this, i] { choose(i); };
       row = ui::pointerArea(std::move(pointer), std::move(row));

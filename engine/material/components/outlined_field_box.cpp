@@ -1,6 +1,7 @@
 #include "components/outlined_field_box.h"
 
 #include <canvas.h>
+#include <forced_colors.h>
 #include <node.h>
 
 #include <algorithm>
@@ -8,6 +9,17 @@
 namespace engine::material {
 
 namespace {
+
+// In a contrast theme: the window colour inside, the text colour around, and the highlight
+// around the focused field (the one drawn with the wider outline).
+OutlinedFieldLook forcedLook(const ui::UiServices& services, OutlinedFieldLook look) {
+  const ui::SystemColors* colors = ui::forced::colorsOf(services);
+  if (!colors) return look;
+  if (look.fill.alpha() != 0) look.fill = colors->window;
+  look.border = look.borderWidth > 1.5f ? colors->highlight : ui::forced::ink(*colors, look.border);
+  look.borderWidth = std::max(look.borderWidth, ui::forced::kBorderWidth);
+  return look;
+}
 
 class OutlinedFieldBoxNode final : public ui::NodeFor<OutlinedFieldBox> {
  protected:
@@ -38,7 +50,7 @@ class OutlinedFieldBoxNode final : public ui::NodeFor<OutlinedFieldBox> {
 
  public:
   void paint(ui::PaintContext& context) override {
-    const OutlinedFieldLook& look = config().look;
+    const OutlinedFieldLook look = forcedLook(context.services, config().look);
     gfx::Canvas& canvas = context.canvas;
     const ui::Rect box = globalRect();
     const float radius = std::min(look.radius, std::min(box.width, box.height) / 2);

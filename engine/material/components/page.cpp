@@ -3,6 +3,7 @@
 #include "theme/theme.h"
 
 #include <canvas.h>
+#include <forced_colors.h>
 #include <node.h>
 
 namespace engine::material {
@@ -46,7 +47,8 @@ class PageLayoutNode final : public ui::NodeFor<PageLayout> {
 
  public:
   void paint(ui::PaintContext& context) override {
-    context.canvas.fillRect(globalRect(), config().background);
+    const ui::SystemColors* forcedColors = ui::forced::colorsOf(context.services);
+    context.canvas.fillRect(globalRect(), forcedColors ? forcedColors->window : config().background);
     if (body_) paintChild(context, *body_);
     if (bar_) paintChild(context, *bar_);
   }
