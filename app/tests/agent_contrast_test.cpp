@@ -2,9 +2,8 @@
 // that show and the focus ring in the highlight, and back to its own look when the theme goes,
 // each time the system says the settings changed.
 #include "agent_fixture.h"
+#include "system_colour_pixels.h"
 
-#include <array>
-#include <cstdlib>
 #include <set>
 
 namespace tarvik::testing {
@@ -27,30 +26,9 @@ EngineSystemSettings contrastTheme(bool on) {
   return s;
 }
 
-// Whether a pixel is one system colour, or an edge's blend of two of them (anti-aliasing).
-bool drawnFromTheSystemColours(std::uint32_t pixel) {
-  static const std::array<std::uint32_t, 4> used{kWindow, kWindowText, kHighlight, kGrayText};
-  const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-  for (std::uint32_t a : used) {
-    for (std::uint32_t b : used) {
-      // p = a + t (b - a) for one t in each channel, within rounding.
-      double t = -1;
-      bool onSegment = true;
-      for (int shift : {16, 8, 0}) {
-        const int pa = channel(a, shift), pb = channel(b, shift), pp = channel(pixel, shift);
-        if (pa == pb) {
-          onSegment = onSegment && std::abs(pp - pa) <= 2;
-          continue;
-        }
-        const double here = static_cast<double>(pp - pa) / (pb - pa);
-        if (here < -0.02 || here > 1.02 || (t >= 0 && std::abs(here - t) > 0.03)) onSegment = false;
-        t = here;
-      }
-      if (onSegment) return true;
-    }
-  }
-  return false;
-}
+// What the screen paints with in the theme: the page and boxes, text and edges, focus and
+// ticks, faint text.
+constexpr std::uint32_t kUsed[] = {kWindow, kWindowText, kHighlight, kGrayText};
 
 class AgentContrastTest : public AgentFixture {
  protected:
@@ -79,13 +57,8 @@ TEST_F(AgentContrastTest, AContrastThemeDrawsTheScreenFromTheSystemColoursAndSwi
 
   setTheme(true);
   const std::vector<std::uint32_t> contrast = framePixels();
-  std::size_t foreign = 0;
-  std::set<std::uint32_t> exact;
-  for (std::uint32_t p : contrast) {
-    if (!drawnFromTheSystemColours(p)) ++foreign;
-    exact.insert(p);
-  }
-  EXPECT_EQ(foreign, 0u) << "pixels drawn in colours of the screen's own";
+  const std::set<std::uint32_t> exact(contrast.begin(), contrast.end());
+  EXPECT_EQ(pixelsOutside(contrast, kUsed), 0u) << "pixels drawn in colours of the screen's own";
   EXPECT_EQ(agent().embedder().lastFramePixel(5, 200), kWindow) << "the page is the window colour";
   EXPECT_TRUE(exact.count(kWindowText)) << "text, icons and edges in the text colour";
   EXPECT_TRUE(exact.count(kHighlight)) << "the focus ring and the ticked box in the highlight";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace engine::embedder {
 
@@ -9,6 +10,27 @@ uint32_t argbOf(COLORREF color) {
   return 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
          (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
 }
+
+namespace {
+
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Wine's SystemParametersInfo answers SPI_GETHIGHCONTRAST with the flag always off; the theme a
+// Wine user sets lives where Windows keeps it too, in the registry, as the flags in decimal.
+bool contrastFlagInRegistry() {
+  wchar_t text[16] = {};
+  DWORD bytes = sizeof(text) - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Accessibility\\HighContrast", L"Flags", RRF_RT_REG_SZ, nullptr,
+                   text, &bytes) != ERROR_SUCCESS) {
+    return false;
+  }
+  return (wcstoul(text, nullptr, 10) & HCF_HIGHCONTRASTON) != 0;
+}
+
+}  // namespace
 
 int32_t readSystemSettings(EngineSystemSettings* out) {
   if (!out) return 1;
@@ -19,6 +41,7 @@ int32_t readSystemSettings(EngineSystemSettings* out) {
   if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)) {
     settings.highContrast = (contrast.dwFlags & HCF_HIGHCONTRASTON) ? 1 : 0;
   }
+  if (!settings.highContrast && underWine()) settings.highContrast = contrastFlagInRegistry() ? 1 : 0;
   const int indices[ENGINE_SYSTEM_COLOR_COUNT] = {COLOR_WINDOW,  COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
                                                   COLOR_BTNFACE, COLOR_BTNTEXT,    COLOR_GRAYTEXT,  COLOR_HOTLIGHT};
   for (int i = 0; i < ENGINE_SYSTEM_COLOR_COUNT; ++i) settings.colors[i] = argbOf(GetSysColor(indices[i]));

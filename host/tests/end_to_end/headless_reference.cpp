@@ -1,5 +1,7 @@
 #include "headless_reference.h"
 
+#include "system_settings_reader.h"
+
 #include "gdi_font_loader.h"
 
 #include <cmath>
@@ -63,6 +65,10 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
   options.assetsPath = toUtf8(assetsPath);
   embedder_ = std::make_unique<engine::headless::HeadlessEmbedder>(options);
   addSystemFaces(*embedder_, folder_.path());
+  // The settings the packaged program reads, read the same way: the test runs on its system.
+  EngineSystemSettings settings{};
+  settings.size = sizeof(settings);
+  if (engine::embedder::readSystemSettings(&settings) == 0) embedder_->systemSettings = settings;
   if (!embedder_->bind(bind)) return;
   std::vector<const char*> argv;
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
@@ -70,6 +76,15 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
   embedder_->focus(true);
   embedder_->pumpFrame(true);
   started_ = embedder_->lastFrameWidth() == deviceWidth && embedder_->lastFrameHeight() == deviceHeight;
+}
+
+void HeadlessReference::refreshSystemSettings() {
+  EngineSystemSettings settings{};
+  settings.size = sizeof(settings);
+  if (engine::embedder::readSystemSettings(&settings) != 0) return;
+  embedder_->systemSettings = settings;
+  embedder_->systemSettingsChanged();
+  embedder_->pumpFrame();
 }
 
 HeadlessReference::~HeadlessReference() {

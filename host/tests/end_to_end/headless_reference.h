@@ -22,8 +22,10 @@ using window_testing::TemporaryFolder;
 
 class HeadlessReference {
  public:
-  // Starts the library's entry at a size in device pixels and a scale, and draws the first frame
-  // with the keyboard focus in the view, as the host gives it.
+  // Starts the library's entry at a size in device pixels and a scale, with the system's settings
+  // (contrast theme, caret) as the packaged program reads them, and draws the first frame with the
+  // keyboard focus in the view, as the host gives it. After a change of the settings,
+  // refreshSystemSettings reads them again and tells the application.
   HeadlessReference(const std::wstring& libraryPath, const std::wstring& assetsPath, int deviceWidth, int deviceHeight,
                     double scale, const std::vector<std::string>& arguments);
   HeadlessReference(const HeadlessReference&) = delete;
@@ -34,6 +36,7 @@ class HeadlessReference {
   engine::headless::HeadlessEmbedder& embedder() { return *embedder_; }
   // The last frame as 0x00RRGGBB words, top-down.
   std::vector<std::uint32_t> lastFrame() const;
+  void refreshSystemSettings();
 
  private:
   TemporaryFolder folder_;

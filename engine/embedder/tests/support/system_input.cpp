@@ -17,6 +17,9 @@ void sendKey(WORD virtualKey, bool up) {
 
 }  // namespace
 
+void keyDown(WORD virtualKey) { sendKey(virtualKey, false); }
+void keyUp(WORD virtualKey) { sendKey(virtualKey, true); }
+
 void sendMouse(DWORD flags, DWORD data) {
   INPUT input{};
   input.type = INPUT_MOUSE;

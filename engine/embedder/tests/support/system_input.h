@@ -17,6 +17,9 @@ void moveCursorTo(HWND window, double logicalX, double logicalY, double scale);
 void clickAt(HWND window, double logicalX, double logicalY, double scale);
 // One notch of the mouse wheel towards the user (scrolling the content down) over that point.
 void wheelTowardsUserAt(HWND window, double logicalX, double logicalY, double scale);
+// One key going down (again while it is held: the keyboard's repeat) or up.
+void keyDown(WORD virtualKey);
+void keyUp(WORD virtualKey);
 // The keys pressed in order and released in reverse order.
 void pressChord(std::initializer_list<WORD> keys);
 // One Unicode packet per UTF-16 unit, as input methods and on-screen keyboards deliver text, so
