@@ -17,7 +17,13 @@ bool EngineWindow::AfterOpen() {
   if (!controller->engine() || !controller->view()) return false;
   AttachContent(controller->viewWindow());
   // Hidden until the engine has something to show.
-  controller->SetNextFrameCallback([this] { ShowNormal(); });
+  controller->SetNextFrameCallback([this] {
+    if (firstShow == SW_SHOWNORMAL) {
+      ShowNormal();
+    } else {
+      Show(firstShow);
+    }
+  });
   controller->ForceRedraw();
   return true;
 }

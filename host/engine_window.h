@@ -17,6 +17,12 @@ class EngineWindow : public Win32Window {
   explicit EngineWindow(const EngineProject& project);
   ~EngineWindow() override;
 
+  // How the first show, with the engine's first frame, shows the window: the entry's show
+  // command, which a shortcut set to "maximised" or "minimised" makes SW_SHOWMAXIMIZED or
+  // SW_SHOWMINNOACTIVE. SW_HIDE would leave a program with no window to close, and shows it
+  // normally instead. Later shows are the system's and the user's.
+  void SetFirstShowCommand(int showCommand) { firstShow = showCommand == SW_HIDE ? SW_SHOWNORMAL : showCommand; }
+
  protected:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
   bool AfterOpen() override;
@@ -25,6 +31,7 @@ class EngineWindow : public Win32Window {
  private:
   EngineProject project;
   std::unique_ptr<EngineViewController> controller;
+  int firstShow = SW_SHOWNORMAL;
 };
 
 }  // namespace host

@@ -15,12 +15,13 @@
 
 namespace {
 
-int RunHost() {
+int RunHost(int showCommand) {
   host::EngineProject project(L"data");
   project.entryPointArguments = host::CollectArguments();
 
   // Left on both paths: a window still there is destroyed, then the class is unregistered.
   host::EngineWindow window(project);
+  window.SetFirstShowCommand(showCommand);
   if (!window.Open(L"tarvik_agent", host::WindowOrigin{10, 10}, host::WindowExtent{1280, 720})) return 1;
   window.SetQuitOnDestroy(true);
   MSG message;
@@ -35,7 +36,9 @@ int RunHost() {
 
 }  // namespace
 
-int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
+// The show command is the shortcut's "Run: maximised / minimised" (or SW_SHOWDEFAULT, with
+// which the system applies what the starting program asked for): honoured on the first show.
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int showCommand) {
   // First of all: every library loaded by name from here on, by us or by the system's own code,
   // comes from System32 or, for our own modules, from the program's folder; never from the
   // current directory or PATH, where anyone may leave a DLL named like a system one. What the
@@ -50,5 +53,5 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   // through this thread's apartment, and a screen reader may ask for it as soon as the window is
   // created. The result does not matter: nothing in the host uses COM itself.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  return RunHost();
+  return RunHost(showCommand);
 }

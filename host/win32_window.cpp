@@ -49,6 +49,7 @@ bool Win32Window::Open(const std::wstring& title, WindowOrigin origin, WindowExt
 }
 
 void Win32Window::ShowNormal() { ShowWindow(handle, SW_SHOWNORMAL); }
+void Win32Window::Show(int showCommand) { ShowWindow(handle, showCommand); }
 
 void Win32Window::AttachContent(HWND child) {
   content = child;

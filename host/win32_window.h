@@ -40,6 +40,8 @@ class Win32Window {
   // window exists and AfterOpen succeeded.
   bool Open(const std::wstring& title, WindowOrigin origin, WindowExtent size);
   void ShowNormal();
+  // Shows the window as the command says (SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE...).
+  void Show(int showCommand);
   // Makes child the content: reparented here, fitted to the client area, and given the keyboard
   // focus whenever the window is activated. The object does not own it.
   void AttachContent(HWND child);

@@ -38,7 +38,8 @@ std::vector<std::string> EventRecordFile::linesStartingWith(const std::string& p
 }
 
 HostProcess::HostProcess(const std::wstring& program, const std::wstring& commandLineTail,
-                         const EventRecordFile& record, const std::wstring& workingDirectory, DWORD creationFlags) {
+                         const EventRecordFile& record, const std::wstring& workingDirectory, DWORD creationFlags,
+                         int showCommand) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
   HANDLE errorWrite = nullptr;
   if (!CreatePipe(&errorRead_, &errorWrite, &inheritable, 0)) return;
@@ -52,6 +53,10 @@ HostProcess::HostProcess(const std::wstring& program, const std::wstring& comman
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = errorWrite;
+  if (showCommand >= 0) {
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+  }
   PROCESS_INFORMATION info{};
   if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
                      workingDirectory.c_str(), &startup, &info)) {

@@ -34,9 +34,10 @@ class HostProcess {
  public:
   // Starts program with commandLineTail after its quoted path, in workingDirectory, with
   // HOST_TEST_RECORD naming record. creationFlags go to CreateProcessW as they are; with
-  // DEBUG_ONLY_THIS_PROCESS this thread is the debugger (see debugUntil).
+  // DEBUG_ONLY_THIS_PROCESS this thread is the debugger (see debugUntil). A showCommand of 0 or
+  // more is what a shortcut's "Run" setting asks of the first window (STARTF_USESHOWWINDOW).
   HostProcess(const std::wstring& program, const std::wstring& commandLineTail, const EventRecordFile& record,
-              const std::wstring& workingDirectory, DWORD creationFlags = 0);
+              const std::wstring& workingDirectory, DWORD creationFlags = 0, int showCommand = -1);
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
   // Ends a process that is still running, so that no test leaves one behind.

@@ -96,6 +96,30 @@ TEST(HostProgramTest, TheWindowClassCarriesTheIconGroupAtTheLargeAndTheSmallSize
                                      std::to_string(GetSystemMetrics(SM_CXSMICON))});
 }
 
+// A shortcut set to open maximised or minimised is followed on the first show; one that asks
+// for no window at all still gets a normal one, since the program would have none to close.
+TEST(HostProgramTest, TheFirstShowFollowsTheShortcutsRunSetting) {
+  struct Case {
+    const char* name;
+    int showCommand;
+    bool maximised;
+    bool minimised;
+  };
+  for (const Case& c :
+       {Case{"maximised", SW_SHOWMAXIMIZED, true, false}, Case{"minimised", SW_SHOWMINNOACTIVE, false, true},
+        Case{"hidden", SW_HIDE, false, false}, Case{"normal", SW_SHOWNORMAL, false, false}}) {
+    EventRecordFile record;
+    TemporaryFolder elsewhere;
+    HostProcess program(stagedProgram(), L"", record, elsewhere.path(), 0, c.showCommand);
+    const HWND window = program.waitForVisibleWindow();
+    ASSERT_NE(window, nullptr) << c.name;
+    EXPECT_EQ(IsZoomed(window) != 0, c.maximised) << c.name;
+    EXPECT_EQ(IsIconic(window) != 0, c.minimised) << c.name;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.waitForExit()) << c.name;
+  }
+}
+
 TEST(HostProgramTest, MissingApplicationLibraryEndsWithOneAndNoWindow) {
   // A copy of the program folder without data\app.so.
   TemporaryFolder copy;
