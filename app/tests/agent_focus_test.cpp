@@ -50,3 +50,37 @@ TEST_F(AgentFocusTest, APressOnEmptyPageKeepsTheFocusWhereItWas) {
 
 }  // namespace
 }  // namespace tarvik::testing
+
+namespace tarvik::testing {
+namespace {
+
+// A finger (or a pen) dragged on the page pans it, from wherever it starts, a field included,
+// which it neither focuses nor selects in; a finger lifted where it came down is a tap.
+TEST_F(AgentFocusTest, AFingerDraggedOnThePagePansItAndATapStillTicks) {
+  for (EnginePointerKind kind : {ENGINE_POINTER_KIND_TOUCH, ENGINE_POINTER_KIND_PEN}) {
+    start(1280, 500);
+    auto& e = agent().embedder();
+    const auto offset = [&] {
+      return std::stoi(agent().semantics().withRole(SemanticsRole::ScrollView).front().value);
+    };
+    const auto url = agent().node("URL Tarvik", SemanticsRole::TextField).rect;
+    const float x = url.x + 40, y = url.y + url.height / 2;
+    e.touchDown(x, y, kind);
+    for (int step = 1; step <= 10; ++step) e.touchMove(x, y - 15 * step, kind);
+    e.touchUp(x, y - 150, kind);
+    agent().frame();
+    EXPECT_NEAR(offset(), 150, 1) << kind << ": the page followed the finger";
+    EXPECT_EQ(agent().focusedLabel(), "") << kind << ": nothing was pressed";
+
+    const auto row = agent().node(kAuthorisationRow, SemanticsRole::CheckBox).center();
+    e.touchDown(row.x, row.y, kind);
+    e.touchMove(row.x + 3, row.y + 2, kind);  // a finger is never quite still
+    e.touchUp(row.x + 3, row.y + 2, kind);
+    agent().frame();
+    EXPECT_EQ(agent().node(kAuthorisationRow, SemanticsRole::CheckBox).checked, true) << kind << ": a tap";
+    EXPECT_EQ(offset(), 150) << kind;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik::testing

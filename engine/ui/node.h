@@ -144,6 +144,9 @@ class Node : public BuildPlace {
   // Scrollers answer keys when nothing focused claims them, and bring focus into view.
   virtual bool isScroller() const { return false; }
   virtual void revealRect(const Rect& /*window rectangle*/) {}
+  // A finger or a pen dragged the content by this much (logical pixels, positive towards the
+  // content's end); true when it moved.
+  virtual bool panBy(float /*distance*/) { return false; }
 
   UiServices& services() const override;
 

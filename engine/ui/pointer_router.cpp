@@ -5,6 +5,7 @@
 #include "ui_services.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine::ui {
 
@@ -18,7 +19,45 @@ void PointerRouter::deliver(Node* node, PointerEvent event) {
   node->handlePointer(event);
 }
 
+void PointerRouter::pan(Point from, Point to) {
+  hitTest(from);
+  const float distance = from.y - to.y;  // the finger goes up: the content moves towards its end
+  for (Node* node : path_) {
+    if (node->isScroller() && node->panBy(distance)) return;
+  }
+}
+
 void PointerRouter::dispatch(PointerEvent event) {
+  if (event.kind != PointerKind::Mouse) {
+    if (event.phase == PointerPhase::Down && event.button == 1 && !touch_) {
+      touch_ = TouchPress{event, false, event.position};
+      lastPosition_ = event.position;
+      return;
+    }
+    if (touch_ && event.phase == PointerPhase::Move) {
+      const Point start = touch_->down.position;
+      const float dx = event.position.x - start.x, dy = event.position.y - start.y;
+      if (!touch_->panning && dx * dx + dy * dy >= kPanSlop * kPanSlop) touch_->panning = true;
+      if (touch_->panning) {
+        pan(touch_->last, event.position);
+        touch_->last = event.position;
+      }
+      return;
+    }
+    if (touch_ && event.phase == PointerPhase::Up) {
+      const TouchPress press = *std::exchange(touch_, std::nullopt);
+      if (press.panning) return;
+      // A tap: the press and the release, both where the finger came down.
+      PointerEvent down = press.down;
+      down.kind = PointerKind::Mouse;
+      dispatch(down);
+      PointerEvent up = event;
+      up.kind = PointerKind::Mouse;
+      up.position = press.down.position;
+      dispatch(up);
+      return;
+    }
+  }
   switch (event.phase) {
     case PointerPhase::Move:
       lastPosition_ = event.position;

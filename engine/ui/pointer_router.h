@@ -6,8 +6,12 @@
 // node that claims it gets the tap, so a check box inside a clickable row toggles once. A
 // press also moves focus to the deepest focus target under it; a press on nothing that takes
 // focus (the page, a panel, a label) leaves the focus where it was, as in a Windows dialog, so
-// that the next Tab goes on from there. Hover and the cursor follow the pointer, and are checked again after each
-// layout, since content can move under a pointer that stands still.
+// that the next Tab goes on from there. Hover and the cursor follow the pointer, and are
+// checked again after each layout, since content can move under a pointer that stands still.
+//
+// A finger or a pen is held back at its press: moved further than a small slop, it pans the
+// innermost scroller under it that can still move (the page follows the finger); lifted before
+// that, it was a tap, and the press and release are delivered then, where it touched.
 #pragma once
 
 #include "input_events.h"
@@ -28,12 +32,22 @@ class PointerRouter {
   void refreshHover();
   void forget(Node* node);
   std::optional<Point> lastPosition() const { return lastPosition_; }
+  // How far a finger goes before its press is a pan rather than a tap, in logical pixels.
+  static constexpr float kPanSlop = 8;
   bool pressed() const { return pressed_; }
 
  private:
   void hitTest(Point position);
   void updateHover(const std::optional<Point>& position);
   static void deliver(Node* node, PointerEvent event);
+  void pan(Point from, Point to);
+
+  struct TouchPress {
+    PointerEvent down;
+    bool panning = false;
+    Point last;
+  };
+  std::optional<TouchPress> touch_;
 
   Tree& tree_;
   std::vector<Node*> path_;

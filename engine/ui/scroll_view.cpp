@@ -104,6 +104,13 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
     }
   }
 
+  bool panBy(float distance) override {
+    ScrollController& ctl = controller();
+    const float before = ctl.offset();
+    ctl.jumpTo(before + distance);
+    return ctl.offset() != before;
+  }
+
   bool handleWheel(const PointerEvent& event) override {
     ScrollController& ctl = controller();
     const float before = ctl.offset();
