@@ -74,11 +74,15 @@ class WindowHabitsTest : public PackagedProgramTest {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client;
     GetClientRect(window_, &client);
-    ASSERT_EQ(client.right, std::lround(logicalWidth * scale_)) << "the window took another size";
+    ASSERT_EQ(client.right, std::lround(logicalWidth * scale_)) << "the window took another width";
+    ASSERT_EQ(client.bottom, std::lround(logicalHeight * scale_)) << "the window took another height";
     reference_->embedder().resize(logicalWidth, logicalHeight, scale_);
     reference_->embedder().pumpFrame();
     agent_->embedder().resize(logicalWidth, logicalHeight, scale_);
     agent_->frame();
+    // Laid out at the new size before the next input: keys that came before the window's next
+    // frame would act on the layout of the old size.
+    expectScreenShowsTheReference("resized");
   }
 
   // A key pressed and released on all three.
@@ -136,8 +140,14 @@ class WindowHabitsTest : public PackagedProgramTest {
     agent_->type(toUtf8(wide));
   }
 
+  // One Tab at a time, each seen on the screen before the next: the focus brings its control into
+  // view, and the next Tab's reveal reads the layout that follows.
   void tabTo(const std::string& label) {
-    for (int i = 0; i < 20 && agent_->focusedLabel() != label; ++i) press(VK_TAB);
+    for (int i = 0; i < 20 && agent_->focusedLabel() != label; ++i) {
+      press(VK_TAB);
+      std::string mismatch;
+      screenShowsTheReference(5s, mismatch);
+    }
     ASSERT_EQ(agent_->focusedLabel(), label);
   }
 
@@ -211,6 +221,52 @@ TEST_F(WindowHabitsTest, UpAndDownInAFieldMoveItsCaretAndLeaveThePageWhereItIs) 
   EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, std::string("x") + kDefaultUrl + "/");
   EXPECT_EQ(pageOffset(), "0");
   expectScreenShowsTheReference("after Down and Up in the field");
+  closeWithAltF4();
+}
+
+// Mouse input as the system makes it from a finger: marked with the pen-or-touch signature and the
+// touch bit in its extra information. At a point in logical pixels of the window's client area.
+void touchInput(HWND window, engine::ui::Point at, double scale, DWORD flags) {
+  POINT point{static_cast<LONG>(std::lround(at.x * scale)), static_cast<LONG>(std::lround(at.y * scale))};
+  ClientToScreen(window, &point);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>(point.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1) + 0.5);
+  input.mi.dy = static_cast<LONG>(point.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1) + 0.5);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dwExtraInfo = 0xFF515780;
+  SendInput(1, &input, sizeof(input));
+}
+
+TEST_F(WindowHabitsTest, AFingerDraggedOnAFieldPansThePage) {
+  ASSERT_NO_FATAL_FAILURE(startAgent());
+  ASSERT_NO_FATAL_FAILURE(resizeClientTo(1000, 480));
+  const auto field = agent_->node(kUrlField, SemanticsRole::TextField).rect;
+  const engine::ui::Point from{field.x + 40, field.y + field.height / 2};
+  touchInput(window_, from, scale_, MOUSEEVENTF_LEFTDOWN);
+  for (engine::headless::HeadlessEmbedder* e : {&reference_->embedder(), &agent_->embedder()}) {
+    e->touchDown(from.x, from.y);
+  }
+  for (int step = 1; step <= 10; ++step) {
+    const engine::ui::Point at{from.x, from.y - 15 * step};
+    touchInput(window_, at, scale_, 0);
+    Sleep(20);
+    for (engine::headless::HeadlessEmbedder* e : {&reference_->embedder(), &agent_->embedder()}) {
+      e->touchMove(at.x, at.y);
+    }
+  }
+  touchInput(window_, {from.x, from.y - 150}, scale_, MOUSEEVENTF_LEFTUP);
+  for (engine::headless::HeadlessEmbedder* e : {&reference_->embedder(), &agent_->embedder()}) {
+    e->touchUp(from.x, from.y - 150);
+    e->pumpFrame();
+  }
+  EXPECT_EQ(pageOffset(), "150");
+  EXPECT_EQ(agent_->focusedLabel(), "") << "the field was neither focused nor selected in";
+  // The system moves its pointer to where the finger left, as the window hears.
+  agent_->embedder().pointerMove(from.x, from.y - 150);
+  reference_->embedder().pointerMove(from.x, from.y - 150);
+  reference_->embedder().pumpFrame();
+  expectScreenShowsTheReference("after the finger's drag");
   closeWithAltF4();
 }
 
