@@ -221,6 +221,18 @@ TEST_F(WindowHabitsTest, UpAndDownInAFieldMoveItsCaretAndLeaveThePageWhereItIs) 
   EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, std::string("x") + kDefaultUrl + "/");
   EXPECT_EQ(pageOffset(), "0");
   expectScreenShowsTheReference("after Down and Up in the field");
+
+  // The system caret, which magnifiers and the input method's composition window follow, stands
+  // where the field draws its caret: after the "x" at the start.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread));
+  ASSERT_TRUE(agent_->embedder().textInputCaret);
+  const EngineRect& caret = *agent_->embedder().textInputCaret;
+  EXPECT_EQ(thread.hwndCaret, thread.hwndFocus) << "the caret belongs to the focused view";
+  EXPECT_NEAR(thread.rcCaret.left, caret.x, 1);
+  EXPECT_NEAR(thread.rcCaret.top, caret.y, 1);
+  EXPECT_NEAR(thread.rcCaret.bottom - thread.rcCaret.top, caret.height, 1);
   closeWithAltF4();
 }
 
