@@ -215,20 +215,34 @@ TEST_F(RegistrationTest, FailuresNameTheirTypeInFrenchAndNothingIsSentWithoutATo
 
 #if !defined(_WIN32)
 // The HTTP client takes its proxy from the environment here; through one on loopback that
-// records all it receives, a request to a plain http name would be seen, token and all.
-TEST_F(RegistrationTest, PlainHttpOffThisMachineSendsNothingEvenThroughAProxy) {
+// records all it receives, a request to a plain http name would be seen, token and all. What
+// plain http may reach, this machine, never goes through the proxy, however it is written.
+TEST_F(RegistrationTest, PlainHttpGoesNowhereThroughAProxy) {
+  struct Case {
+    const char* name;
+    std::string url;
+    const char* kind;
+  };
+  const std::vector<Case> cases{
+      {"a name off this machine", "http://workspace.tarvik.example", "connexion non chiffrée refusée"},
+      {"another loopback address, where nothing listens", "http://127.0.0.2:1", "connexion impossible"},
+  };
   const char* saved = std::getenv("http_proxy");
   const std::string previous = saved ? saved : "";
   setenv("http_proxy", server_->otherOriginUrl("").c_str(), 1);
-  prepare("http://workspace.tarvik.example");
-  syncToTheEnd();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen_ = server_->requests().size();
+    prepare(c.url);
+    syncToTheEnd();
+    EXPECT_TRUE(agent().shown(offlineMessage(c.kind))) << agent().semantics().describe();
+    EXPECT_TRUE(newRequests().empty()) << newRequests().front().dump();
+  }
   if (saved) {
     setenv("http_proxy", previous.c_str(), 1);
   } else {
     unsetenv("http_proxy");
   }
-  EXPECT_TRUE(agent().shown(offlineMessage("connexion non chiffrée refusée"))) << agent().semantics().describe();
-  EXPECT_TRUE(newRequests().empty()) << newRequests().front().dump();
 }
 #endif
 

@@ -192,8 +192,9 @@ HopResponse HttpTransport::perform(const PreparedRequest& request) {
   set(handle, CURLOPT_NOSIGNAL, 1L);
   setLimits(handle, impl_->limits, impl_->deadline.remaining());
   // Proxies from the environment apply (as the system's do for WinHTTP), but never to this
-  // machine's own addresses.
-  set(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  // machine's own addresses, by the rule that lets them be reached over plain http (url.h): a
+  // list of names would miss 127.0.0.2 or [0::1], and send them to the proxy in the clear.
+  set(handle, CURLOPT_NOPROXY, request.url.loopback() ? "*" : "localhost,127.0.0.1,::1");
 
   const bool sendsBody = !((request.method == "GET" || request.method == "HEAD") && request.body.empty());
   if (!sendsBody && request.method == "GET") {

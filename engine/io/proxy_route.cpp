@@ -82,27 +82,6 @@ std::optional<std::string> ProxyRoute::firstProxy() const {
   return hops.front();
 }
 
-bool isLoopbackHost(std::string_view host) {
-  const std::string name = lower(host);
-  if (name == "localhost" || name == "::1" || name == "0:0:0:0:0:0:0:1") return true;
-  // 127.0.0.0/8 written as a dotted address of four numbers.
-  if (!name.starts_with("127.")) return false;
-  int parts = 0;
-  for (std::string_view rest = name; !rest.empty();) {
-    std::size_t dot = rest.find('.');
-    std::string_view part = rest.substr(0, dot);
-    if (part.empty() || part.size() > 3 ||
-        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        std::stoi(std::string(part)) > 255) {
-      return false;
-    }
-    ++parts;
-    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-    if (dot != std::string_view::npos && rest.empty()) return false;
-  }
-  return parts == 4;
-}
-
 std::optional<std::string> manualProxyFor(std::string_view setting, std::string_view scheme) {
   std::optional<std::string> anyScheme;
   for (std::string_view entry : entries(setting)) {

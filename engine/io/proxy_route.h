@@ -31,9 +31,6 @@ struct ProxyRoute {
   friend bool operator==(const ProxyRoute&, const ProxyRoute&) = default;
 };
 
-// localhost, 127.0.0.0/8 and ::1.
-bool isLoopbackHost(std::string_view host);
-
 // The proxy that a manual setting names for a scheme. The setting is either one proxy for
 // every scheme ("proxy:8080") or a list per scheme ("http=a:80;https=b:443;ftp=c:21"), the way
 // the Internet settings write it. A proxy written with "http://" in front loses it. Nothing when

@@ -174,10 +174,13 @@ bool isLoopbackIpv6(std::string_view host) {
 
 }  // namespace
 
-bool Url::loopback() const {
-  if (host == "localhost") return true;
-  return host.find(':') != std::string::npos ? isLoopbackIpv6(host) : isLoopbackIpv4(host);
+bool isLoopbackHost(std::string_view host) {
+  const std::string name = lower(host);
+  if (name == "localhost") return true;
+  return name.find(':') != std::string::npos ? isLoopbackIpv6(name) : isLoopbackIpv4(name);
 }
+
+bool Url::loopback() const { return isLoopbackHost(host); }
 
 std::string Url::hostForUrl() const { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
 

@@ -37,6 +37,11 @@ struct Url {
   friend bool operator==(const Url&, const Url&) = default;
 };
 
+// The same rule for a host alone (any case). It is the one rule for "this machine": what the
+// registration may send over plain http and what never goes through a proxy, so that nothing
+// allowed in the clear for being local leaves the machine by way of a proxy.
+bool isLoopbackHost(std::string_view host);
+
 // Throws HttpArgumentFailure when the text is not a usable absolute http(s) URL.
 Url parseUrl(std::string_view text);
 

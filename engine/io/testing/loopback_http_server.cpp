@@ -10,7 +10,8 @@
 //   "trusted", "expired", "wrongName"
 //             TLS with certificates that a test root made at start-up issued: a sound one for
 //             127.0.0.1, an expired one, and one for another name. The root's certificate is
-//             <directory>/test_root.der, for a test to add to the system's store;
+//             <directory>/test_root.der, for a test to add to the system's store. These and
+//             "https" answer "ok", and /redirect-to as "http" does;
 //   "garbage" answers any connection with bytes that are not HTTP, then closes;
 //   "silent"  reads the request and never answers;
 //   "trickle" reads the request and answers one byte every 200 ms: a target starting with
@@ -275,8 +276,17 @@ struct TestAuthority {
 };
 
 // Any request gets 200: a server to reach over TLS.
+// "ok", or for /redirect-to?code=<c>&url=<u> the redirect it names: over a trusted certificate,
+// a redirect from https to http is a real exchange.
 void answerOk(httplib::SSLServer& server) {
-  auto ok = [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", "text/plain"); };
+  auto ok = [](const httplib::Request& request, httplib::Response& response) {
+    if (request.path == "/redirect-to") {
+      response.status = request.has_param("code") ? std::stoi(request.get_param_value("code")) : 302;
+      response.set_header("Location", request.get_param_value("url"));
+      return;
+    }
+    response.set_content("ok\n", "text/plain");
+  };
   server.Get(".*", ok);
   server.Post(".*", ok);
 }
