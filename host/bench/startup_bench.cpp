@@ -1,11 +1,13 @@
-// startup_bench.exe: how long a program takes from its process start to its window shown, and
-// its working set then, for tarvik_agent.exe against bare_window.exe.
+// startup_bench.exe: how long a program takes from its process start to its window shown and
+// painted, and its working set then and settled, for tarvik_agent.exe against bare_window.exe.
 //
 //   startup_bench.exe RUNS PROGRAM [PROGRAM...]
 //
 // Each run starts the program, waits for its visible top-level window titled "tarvik_agent"
-// (the host shows its window only after the engine's first frame), reads the process's working
-// set, closes the window and waits for the exit. The programs take turns, run by run, so that a
+// (the host shows its window only after the engine's first frame), then for the window and its
+// children to have no part left to paint (the first paint done: the same moment for a program
+// that draws before it shows and one that draws after), reads the process's working set, reads
+// it again 2 s later (settled), closes the window and waits for the exit. The programs take turns, run by run, so that a
 // warmer system favours neither. Prints the median per program. Figures only: nothing is
 // asserted.
 #include "visible_window.h"
@@ -24,8 +26,34 @@ namespace {
 
 struct Measurement {
   double shownMilliseconds = 0;
+  double paintedMilliseconds = 0;
   double workingSetKilobytes = 0;
+  double settledKilobytes = 0;
 };
+
+constexpr auto kSettle = std::chrono::seconds(2);
+
+// Whether the window or one of its children still has a part to paint.
+bool waitsForPaint(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return true;
+  bool any = false;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (!GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&any));
+  return any;
+}
+
+double workingSetKilobytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  GetProcessMemoryInfo(process, &memory, sizeof(memory));
+  return static_cast<double>(memory.WorkingSetSize) / 1024.0;
+}
 
 bool measureOnce(const std::wstring& program, Measurement& out) {
   const auto directory = program.substr(0, program.find_last_of(L"\\/"));
@@ -47,14 +75,23 @@ bool measureOnce(const std::wstring& program, Measurement& out) {
     if (!window && WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0) break;
   }
   const auto shown = std::chrono::steady_clock::now();
-  PROCESS_MEMORY_COUNTERS memory{};
-  memory.cb = sizeof(memory);
-  GetProcessMemoryInfo(info.hProcess, &memory, sizeof(memory));
+  // A round trip through its queue first: what showing the window queued is handled by then.
+  DWORD_PTR ignored = 0;
+  if (window) SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+  while (window && waitsForPaint(window) && std::chrono::steady_clock::now() - shown < std::chrono::seconds(10)) {
+    Sleep(1);
+  }
+  const auto painted = std::chrono::steady_clock::now();
+  out.workingSetKilobytes = workingSetKilobytes(info.hProcess);
+  if (window) {
+    Sleep(static_cast<DWORD>(std::chrono::milliseconds(kSettle).count()));
+    out.settledKilobytes = workingSetKilobytes(info.hProcess);
+  }
   if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
   CloseHandle(info.hProcess);
   out.shownMilliseconds = std::chrono::duration<double, std::milli>(shown - start).count();
-  out.workingSetKilobytes = static_cast<double>(memory.WorkingSetSize) / 1024.0;
+  out.paintedMilliseconds = std::chrono::duration<double, std::milli>(painted - start).count();
   return window != nullptr;
 }
 
@@ -90,11 +127,20 @@ int wmain(int argc, wchar_t** argv) {
       results[i].push_back(measurement);
     }
   }
-  std::printf("median of %d runs: process start to window shown, working set then\n", runs);
+  std::printf(
+      "median of %d runs: process start to window shown, to its first paint done; working set then, and 2 s "
+      "later\n",
+      runs);
   for (std::size_t i = 0; i < programs.size(); ++i) {
-    std::vector<double> times, sets;
-    for (const auto& m : results[i]) times.push_back(m.shownMilliseconds), sets.push_back(m.workingSetKilobytes);
-    std::printf("%-60ls %8.1f ms %9.0f KB\n", programs[i].c_str(), median(times), median(sets));
+    std::vector<double> shown, painted, sets, settled;
+    for (const auto& m : results[i]) {
+      shown.push_back(m.shownMilliseconds);
+      painted.push_back(m.paintedMilliseconds);
+      sets.push_back(m.workingSetKilobytes);
+      settled.push_back(m.settledKilobytes);
+    }
+    std::printf("%-60ls %8.1f ms %8.1f ms %9.0f KB %9.0f KB\n", programs[i].c_str(), median(shown), median(painted),
+                median(sets), median(settled));
   }
   return 0;
 }
