@@ -275,11 +275,16 @@ struct TestAuthority {
   }
 };
 
-// Any request gets 200: a server to reach over TLS.
-// "ok", or for /redirect-to?code=<c>&url=<u> the redirect it names: over a trusted certificate,
-// a redirect from https to http is a real exchange.
-void answerOk(httplib::SSLServer& server) {
-  auto ok = [](const httplib::Request& request, httplib::Response& response) {
+// Any request gets 200 "ok", or for /redirect-to?code=<c>&url=<u> the redirect it names: over a
+// trusted certificate, a redirect from https to http is a real exchange. Each request is logged
+// as it was parsed (method, target, body), so that a test sees what came through a proxy's tunnel.
+void answerOk(httplib::SSLServer& server, RequestLog& log, const int& port) {
+  auto ok = [&log, &port](const httplib::Request& request, httplib::Response& response) {
+    log.write({{"event", "request"},
+               {"port", port},
+               {"method", request.method},
+               {"target", request.target},
+               {"body", request.body}});
     if (request.path == "/redirect-to") {
       response.status = request.has_param("code") ? std::stoi(request.get_param_value("code")) : 302;
       response.set_header("Location", request.get_param_value("url"));
@@ -392,7 +397,8 @@ int main(int argc, char** argv) {
   RecordingServer other(log);
   auto [cert, key] = selfSignedCertificate();
   httplib::SSLServer https(cert, key);
-  answerOk(https);
+  int httpsPort = 0;
+  answerOk(https, log, httpsPort);
   // Issued by the test root: trusted once a test adds it to the store, and then refused only
   // for their own fault. Both name forms of the address, since WinHTTP matches a DNS entry
   // where OpenSSL wants an IP entry.
@@ -406,14 +412,17 @@ int main(int argc, char** argv) {
   httplib::SSLServer trusted(trustedCert, trustedKey);
   httplib::SSLServer expired(expiredCert, expiredKey);
   httplib::SSLServer wrongName(elsewhereCert, elsewhereKey);
-  for (httplib::SSLServer* server : {&trusted, &expired, &wrongName}) answerOk(*server);
+  int trustedPort = 0, expiredPort = 0, wrongNamePort = 0;
+  answerOk(trusted, log, trustedPort);
+  answerOk(expired, log, expiredPort);
+  answerOk(wrongName, log, wrongNamePort);
 
   const int httpPort = http.port = http.bind_to_any_port("127.0.0.1");
   const int otherPort = other.port = other.bind_to_any_port("127.0.0.1");
-  const int httpsPort = https.bind_to_any_port("127.0.0.1");
-  const int trustedPort = trusted.bind_to_any_port("127.0.0.1");
-  const int expiredPort = expired.bind_to_any_port("127.0.0.1");
-  const int wrongNamePort = wrongName.bind_to_any_port("127.0.0.1");
+  httpsPort = https.bind_to_any_port("127.0.0.1");
+  trustedPort = trusted.bind_to_any_port("127.0.0.1");
+  expiredPort = expired.bind_to_any_port("127.0.0.1");
+  wrongNamePort = wrongName.bind_to_any_port("127.0.0.1");
   int garbagePort = 0;
   const int garbage = listenRaw(garbagePort);
   int silentPort = 0;
