@@ -53,12 +53,18 @@ TEST(CertificateCause, ARefusedCertificateNamesItsCauseAndAStoreRootIsTrusted) {
 #ifdef _WIN32
   // Once the certificate is trusted, a redirect from https to http is a real exchange: the
   // client leaves it unfollowed, says why, and the http target never hears of the request.
-  const std::size_t before = server.requests().size();
+  // Counted on the http port: the TLS ports log what reaches them too.
+  auto httpRequests = [&] {
+    std::size_t count = 0;
+    for (const auto& request : server.requests()) count += request.value("port", 0) == server.httpPort();
+    return count;
+  };
+  const std::size_t before = httpRequests();
   const std::string downgrade = server.trustedUrl("/redirect-to?code=302&url=" + server.url("/landed"));
   auto refused = runToEnd(loop, sendHttpRequest({"POST", downgrade, {{"authorization", "Bearer t"}}, "{}"}));
   ASSERT_EQ(refused.kind(), "") << refused.message();
   EXPECT_EQ(refused.value->status, 302);
   EXPECT_EQ(refused.value->unfollowed, engine::io::UnfollowedRedirect::Downgrade);
-  EXPECT_EQ(server.requests().size(), before);
+  EXPECT_EQ(httpRequests(), before);
 #endif
 }
