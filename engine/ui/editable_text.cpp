@@ -36,6 +36,12 @@ class EditableTextState final : public State<EditableText> {
   }
 
   ComponentRef build(BuildPlace&) override {
+    // The user changed their blink time while the field blinks (every place builds again then):
+    // the blink starts over at the new one.
+    if (focused_ && component().options.enabled &&
+        context().services().systemSettings().caretBlinkHalfPeriod != blinkHalfPeriod_) {
+      restartBlink();
+    }
     const EditableTextOptions& o = component().options;
     const TextEditingController& controller = component().controller;
     const std::string& text = controller.text();
@@ -46,9 +52,8 @@ class EditableTextState final : public State<EditableText> {
         o.obscured ? TextSelection{toShown(text, selection.base), toShown(text, selection.extent)} : selection;
     // While its menu is open the field still looks focused: the menu acts on what it shows.
     const bool looksFocused = focused_ || menuOpen_;
-    ComponentRef line =
-        make<EditableLine>(geometry_, shown, shownSelection, looksFocused, o.style, o.cursorColor,
-                           o.selectionColor, context().services().systemSettings().caretWidth);
+    ComponentRef line = make<EditableLine>(geometry_, shown, shownSelection, looksFocused, o.style, o.cursorColor,
+                                           o.selectionColor, context().services().systemSettings().caretWidth);
     if (o.decoration) line = o.decoration(line, FieldStatus{looksFocused, hovered_, text.empty(), o.enabled});
 
     PointerHandlers pointer;
@@ -268,6 +273,7 @@ class EditableTextState final : public State<EditableText> {
   void scheduleBlink() {
     // The user's blink time; a caret set not to blink stays shown.
     const auto halfPeriod = context().services().systemSettings().caretBlinkHalfPeriod;
+    blinkHalfPeriod_ = halfPeriod;
     if (halfPeriod.count() <= 0) return;
     EventLoop& loop = context().services().loop();
     blinkTimer_ = loop.addTimer(loop.now() + halfPeriod, [this] {
@@ -299,6 +305,7 @@ class EditableTextState final : public State<EditableText> {
   LineGeometry geometry_;
   ChangeNotifier::ListenerId listener_ = 0;
   std::optional<TimerQueue::Id> blinkTimer_;
+  std::chrono::milliseconds blinkHalfPeriod_{0};  // what the running blink was scheduled with
   bool focused_ = false;
   bool hovered_ = false;
 };

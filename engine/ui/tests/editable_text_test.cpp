@@ -315,9 +315,7 @@ TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
   settings.caretBlinkMillis = 300;
   settings.caretWidth = 6;
   embedder().systemSettings = settings;
-  embedder().systemSettingsChanged();
-  press(keys::Left);
-  press(keys::End);  // the blink starts again from here
+  embedder().systemSettingsChanged();  // the blink starts again from here
   frame();
   EXPECT_TRUE(caretAt(-2) && caretAt(2)) << "six pixels wide";
   embedder().advance(std::chrono::milliseconds(299));
@@ -329,8 +327,6 @@ TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
   settings.caretBlinkMillis = 0;
   embedder().systemSettings = settings;
   embedder().systemSettingsChanged();
-  press(keys::Left);
-  press(keys::End);
   frame();
   embedder().advance(std::chrono::seconds(5));
   EXPECT_FALSE(frame()) << "a caret that does not blink asks for no frames";
