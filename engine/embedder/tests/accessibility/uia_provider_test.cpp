@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -490,6 +492,34 @@ TEST_F(UiaProviderTest, TheTextPatternReadsCharactersWordsAndTheCaretWhereTheFie
   int offset = -1;
   hit->CompareEndpoints(uia::kEndpointStart, document.get(), uia::kEndpointStart, &offset);
   EXPECT_EQ(offset, 3);
+
+  // The rectangles are where the characters are drawn, at this DPI: the space between "ws" and
+  // "un" holds no ink, the letters beside it do.
+  POINT origin{0, 0};
+  ClientToScreen(view_, &origin);
+  auto inkIn = [&](int index) {
+    Com<ITextRangeProvider> one;
+    caret->Clone(one.out());
+    int steps = 0;
+    one->Move(uia::kUnitCharacter, index, &steps);
+    one->ExpandToEnclosingUnit(uia::kUnitCharacter);
+    const std::vector<double> r = rectanglesOf(one.get());
+    if (r.size() != 4) return -1;
+    HDC dc = GetDC(view_);
+    const int x = static_cast<int>(std::ceil(r[0])) - origin.x, width = static_cast<int>(r[2]) - 1;
+    const int y = static_cast<int>(r[1] + r[3] * 0.3) - origin.y, height = static_cast<int>(r[3] * 0.4);
+    const auto capture = window_testing::captureFrom(dc, x, y, std::max(width, 1), std::max(height, 1));
+    ReleaseDC(view_, dc);
+    int dark = 0;
+    for (std::uint32_t p : capture.pixels) {
+      const int luminance = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+      dark += luminance < 128;
+    }
+    return dark;
+  };
+  EXPECT_GT(inkIn(24), 0) << "the s of ws";
+  EXPECT_EQ(inkIn(25), 0) << "the space";
+  EXPECT_GT(inkIn(26), 0) << "the u of un";
 
   // Selecting through a range selects in the field: what Shift+arrows would have done.
   fourth->Select();
