@@ -18,8 +18,8 @@ constexpr GUID kOwnRange = {0x7d1c4b2e, 0x93a4, 0x4f0b, {0x8e, 0x61, 0x2f, 0x5a,
 bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Words are runs of letters and digits, or of other marks, with the spaces after them: the
-// same stops as Ctrl+arrows in the field. A password's bullets are one word.
+// Words are runs of letters and digits, or of other marks, with the spaces after them, so that
+// a URL is read in its parts. A password's bullets are one word.
 enum class CharClass { Space, Word, Mark };
 CharClass classOf(wchar_t c) {
   if (std::iswspace(c)) return CharClass::Space;
