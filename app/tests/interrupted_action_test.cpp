@@ -1,29 +1,17 @@
 // Each action with a failure injected at each of its steps that can throw (a platform fact that
 // fails when read): the action ends, says so, and leaves the three buttons enabled.
 #include "agent_fixture.h"
+#include "fake_interpreter_folder.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace tarvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using engine::io::testing::LoopbackServer;
-
-#if defined(_WIN32)
-constexpr const char* kProgramSuffix = ".exe";
-#else
-constexpr const char* kProgramSuffix = "";
-#endif
-
-void setSearchPath(const std::string& value) {
-#if defined(_WIN32)
-  _putenv_s("PATH", value.c_str());
-#else
-  setenv("PATH", value.c_str(), 1);
-#endif
-}
 
 class InterruptedActionTest : public AgentFixture {
  protected:
@@ -34,31 +22,16 @@ class InterruptedActionTest : public AgentFixture {
   }
   // The fake interpreter as "py", alone on the search path: a worker run that gets that far
   // exits 0 at once.
-  void SetUp() override {
-    const char* path = std::getenv("PATH");
-    savedPath_ = path ? path : "";
-    interpreters_ = engine::io::testing::makeTemporaryDirectory();
-    const auto fake = std::filesystem::u8path(engine::io::testing::fakeInterpreterPath());
-    const auto py = std::filesystem::u8path(interpreters_) / (std::string("py") + kProgramSuffix);
-#if defined(_WIN32)
-    std::filesystem::copy_file(fake, py);
-#else
-    std::filesystem::create_symlink(fake, py);
-#endif
-    setSearchPath(interpreters_);
-  }
+  void SetUp() override { interpreters_.emplace().provide({"py"}); }
   void TearDown() override {
-    setSearchPath(savedPath_);
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::u8path(interpreters_), ignored);
+    interpreters_.reset();
     AgentFixture::TearDown();
   }
 
   static LoopbackServer* server_;
 
  private:
-  std::string savedPath_;
-  std::string interpreters_;
+  std::optional<FakeInterpreterFolder> interpreters_;
 };
 LoopbackServer* InterruptedActionTest::server_ = nullptr;
 

@@ -2,12 +2,14 @@
 // under the interpreter names, in a folder of the test's own; what it recorded of its
 // arguments and environment; the outcome from its exit code and output.
 #include "agent_fixture.h"
+#include "fake_interpreter_folder.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #if defined(__linux__)
@@ -20,58 +22,19 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-#if defined(_WIN32)
-constexpr const char* kProgramSuffix = ".exe";
-constexpr char kPathListSeparator = ';';
-#else
-constexpr const char* kProgramSuffix = "";
-constexpr char kPathListSeparator = ':';
-#endif
-
-void setSearchPath(const std::string& value) {
-#if defined(_WIN32)
-  _putenv_s("PATH", value.c_str());
-#else
-  setenv("PATH", value.c_str(), 1);
-#endif
-}
-
 class WorkerTest : public AgentFixture {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    savedPath_ = path ? path : "";
-    interpreters_ = engine::io::testing::makeTemporaryDirectory();
-    setSearchPath(interpreters_ + kPathListSeparator + savedPath_);
+    interpreters_.emplace();
     environment["FAKE_INTERPRETER_RECORD"] = record_ = inDirectory("record.json");
   }
   void TearDown() override {
-    setSearchPath(savedPath_);
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::u8path(interpreters_), ignored);
+    interpreters_.reset();
     AgentFixture::TearDown();
   }
 
-  // An empty folder of interpreters again.
-  void resetInterpreters() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::u8path(interpreters_), ignored);
-    std::filesystem::create_directories(std::filesystem::u8path(interpreters_));
-  }
-  // The fake interpreter under these names, and no other interpreter before it on the path.
-  void provideInterpreters(std::initializer_list<const char*> names) {
-    const auto fake = std::filesystem::u8path(engine::io::testing::fakeInterpreterPath());
-    for (const char* name : names) {
-      const auto as = std::filesystem::u8path(interpreters_) / (std::string(name) + kProgramSuffix);
-#if defined(_WIN32)
-      std::filesystem::copy_file(fake, as);
-#else
-      std::filesystem::create_symlink(fake, as);
-#endif
-    }
-    // The machine's own interpreters must not answer instead: only this folder is searched.
-    setSearchPath(interpreters_);
-  }
+  void resetInterpreters() { interpreters_->clear(); }
+  void provideInterpreters(std::initializer_list<const char*> names) { interpreters_->provide(names); }
 
   // Authorised, the form filled in, the engine script installed; ready to press.
   void prepare(const std::string& url = "https://workspace.tarvik.example") {
@@ -104,8 +67,7 @@ class WorkerTest : public AgentFixture {
   std::string record_;
 
  private:
-  std::string savedPath_;
-  std::string interpreters_;
+  std::optional<FakeInterpreterFolder> interpreters_;
 };
 
 TEST_F(WorkerTest, TheScriptGetsItsSixteenEntriesAndTheSecretInItsEnvironment) {
