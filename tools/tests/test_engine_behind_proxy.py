@@ -26,8 +26,8 @@ def openssl(*arguments, directory):
 
 
 def make_certificates(directory):
-    """A test root and what it issues (PEM files in `directory`): sound, expired and for another
-    name, all for the names they are served under; and a self-signed one."""
+    """A test root and what it issues (PEM files in `directory`): sound, expired, not yet valid
+    and for another name, all for the names they are served under; and a self-signed one."""
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "root.key", "-out", "root.pem", "-days", "2",
             "-subj", "/CN=Tarvik Test Root", "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign", directory=directory)  # fmt: skip
@@ -53,6 +53,7 @@ def make_certificates(directory):
     issue("sound", WORKSPACE, "20240101000000Z", "20991231000000Z")
     issue("expired", "expired.tarvik.test", "20240101000000Z", "20240201000000Z")
     issue("elsewhere", "other.tarvik.test", "20240101000000Z", "20991231000000Z")
+    issue("future", "future.tarvik.test", "20990101000000Z", "20991231000000Z")
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "self.key", "-out", "self.pem", "-days", "2",
             "-subj", "/CN=self.tarvik.test", "-addext", "subjectAltName=DNS:self.tarvik.test",
             directory=directory)  # fmt: skip
@@ -143,6 +144,7 @@ class EngineBehindProxy(unittest.TestCase):
         cases = [
             ("self-signed", "self", "self.tarvik.test", "certificat non reconnu : autorité inconnue"),
             ("expired", "expired", "expired.tarvik.test", "certificat expiré ou pas encore valable"),
+            ("not yet valid", "future", "future.tarvik.test", "certificat expiré ou pas encore valable"),
             ("for another name", "elsewhere", "elsewhere.tarvik.test", "certificat établi pour un autre nom"),
         ]
         for name, certificate, host, words in cases:

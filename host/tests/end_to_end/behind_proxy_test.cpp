@@ -96,6 +96,7 @@ struct ProxyCase {
   const char* name;
   Settings settings;
 };
+void PrintTo(const ProxyCase& c, std::ostream* out) { *out << c.name; }
 
 class BehindProxyTest : public ::testing::TestWithParam<ProxyCase> {
  protected:
