@@ -4,9 +4,10 @@
 // clipboard, and Ctrl+Z bringing it back. The controls are found through the agent's semantics (the agent
 // on the headless embedder at the window's logical size: AgentHarness); the real window gets
 // the same clicks and keys as the reference, whose frames it must end up showing.
-#include "agent_harness.h"
 #include "packaged_program_fixture.h"
 #include "system_input.h"
+#include "utf_conversion.h"
+#include "window_sized_agent.h"
 
 #include <cmath>
 #include <vector>
@@ -30,13 +31,6 @@ constexpr char kRunChecks[] = "Lancer les contrôles";
 // Accents from the precomposed and the supplementary ranges of French.
 constexpr char kFrenchUrl[] = "https://équipe-sécurité.exemple/données";
 constexpr wchar_t kFrenchUrlWide[] = L"https://\u00e9quipe-s\u00e9curit\u00e9.exemple/donn\u00e9es";
-
-std::string toUtf8(const std::wstring& wide) {
-  std::string out(static_cast<std::size_t>(wide.size() * 4), '\0');
-  out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                                          out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
-  return out;
-}
 
 std::wstring systemClipboardText() {
   std::wstring text;
@@ -63,15 +57,7 @@ class AgentEndToEndTest : public PackagedProgramTest {
  protected:
   void startAgent() {
     ASSERT_NO_FATAL_FAILURE(start());
-    RECT client;
-    GetClientRect(window_, &client);
-    tarvik::testing::AgentHarnessOptions options;
-    options.width = static_cast<int>(std::lround(client.right / scale_));
-    options.height = static_cast<int>(std::lround(client.bottom / scale_));
-    options.scale = scale_;
-    options.assetsPath = toUtf8(packageFolder() + L"\\data\\assets");
-    options.fontDirectory = "Z:/usr/share/fonts/truetype";
-    agent_ = std::make_unique<tarvik::testing::AgentHarness>(options);
+    agent_ = agentAtWindowSize(window_, scale_);
   }
 
   // The same click on the real window, the reference and the agent's semantics.
@@ -189,7 +175,7 @@ TEST_F(AgentEndToEndTest, TheUrlFieldsMenuCutsEverythingToTheClipboardAndCtrlZBr
   reference_->embedder().pumpFrame();
   EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, "");
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the field emptied: " << mismatch;
-  EXPECT_EQ(toUtf8(systemClipboardText()), url) << "the program put the URL on the system's clipboard";
+  EXPECT_EQ(engine::win32::toUtf8(systemClipboardText()), url) << "the program put the URL on the system's clipboard";
 
   pressChord({VK_CONTROL, 'Z'});
   reference_->embedder().pressKey('Z', ENGINE_MOD_CONTROL);

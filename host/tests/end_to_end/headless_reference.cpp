@@ -3,6 +3,7 @@
 #include "system_settings_reader.h"
 
 #include "gdi_font_loader.h"
+#include "utf_conversion.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,15 +15,6 @@
 namespace host_test {
 
 namespace {
-
-std::string toUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), bytes, nullptr, nullptr);
-  return out;
-}
 
 // The families that the agent and the demonstration ask for, and the faces that ui_engine.dll
 // falls back on; each at every weight, as GDI answers for them on this system.
@@ -37,9 +29,9 @@ void addSystemFaces(engine::headless::HeadlessEmbedder& embedder, const std::wst
         const std::wstring file = folder + L"\\face-" + std::to_wstring(written.size()) + L".ttf";
         std::ofstream{std::filesystem::path(file), std::ios::binary}.write(
             reinterpret_cast<const char*>(data->bytes->data()), static_cast<std::streamsize>(data->bytes->size()));
-        path = toUtf8(file);
+        path = engine::win32::toUtf8(file);
       }
-      embedder.addFontFile(toUtf8(family), weight, path);
+      embedder.addFontFile(engine::win32::toUtf8(family), weight, path);
     }
   }
 }
@@ -62,7 +54,7 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
   options.width = static_cast<int>(std::lround(deviceWidth / scale));
   options.height = static_cast<int>(std::lround(deviceHeight / scale));
   options.scale = scale;
-  options.assetsPath = toUtf8(assetsPath);
+  options.assetsPath = engine::win32::toUtf8(assetsPath);
   embedder_ = std::make_unique<engine::headless::HeadlessEmbedder>(options);
   addSystemFaces(*embedder_, folder_.path());
   // The settings the packaged program reads, read the same way: the test runs on its system.

@@ -8,12 +8,13 @@
 // The same input goes to the real window through the system, to the reference (what the window
 // must show) and to the agent's harness (where the test reads the focus, the values and the
 // page's offset); the window must end up showing the reference's frames.
-#include "agent_harness.h"
 #include "packaged_program_fixture.h"
 #include "screen_capture.h"
 #include "system_colour_pixels.h"
 #include "system_input.h"
 #include "system_settings_reader.h"
+#include "utf_conversion.h"
+#include "window_sized_agent.h"
 
 #include <cmath>
 #include <cwchar>
@@ -39,27 +40,12 @@ constexpr char kSyncButton[] = "Synchroniser avec Tarvik";
 constexpr char kWorkerButton[] = "Traiter le prochain job signé";
 constexpr char kDefaultUrl[] = "https://workspace.tarvik.example";
 
-std::string toUtf8(const std::wstring& wide) {
-  std::string out(static_cast<std::size_t>(wide.size() * 4), '\0');
-  out.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                                          out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
-  return out;
-}
-
 class WindowHabitsTest : public PackagedProgramTest {
  protected:
   void startAgent() {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(SetForegroundWindow(window_));
-    RECT client;
-    GetClientRect(window_, &client);
-    tarvik::testing::AgentHarnessOptions options;
-    options.width = static_cast<int>(std::lround(client.right / scale_));
-    options.height = static_cast<int>(std::lround(client.bottom / scale_));
-    options.scale = scale_;
-    options.assetsPath = toUtf8(packageFolder() + L"\\data\\assets");
-    options.fontDirectory = "Z:/usr/share/fonts/truetype";
-    agent_ = std::make_unique<tarvik::testing::AgentHarness>(options);
+    agent_ = agentAtWindowSize(window_, scale_);
   }
 
   // Resizes the window so that its client area is this many logical pixels, and the reference
@@ -135,9 +121,9 @@ class WindowHabitsTest : public PackagedProgramTest {
 
   void type(const wchar_t* wide) {
     typeUnicode(wide);
-    reference_->embedder().typeText(toUtf8(wide));
+    reference_->embedder().typeText(engine::win32::toUtf8(wide));
     reference_->embedder().pumpFrame();
-    agent_->type(toUtf8(wide));
+    agent_->type(engine::win32::toUtf8(wide));
   }
 
   // One Tab at a time, each seen on the screen before the next: the focus brings its control into
