@@ -11,24 +11,18 @@ actions="${2:-5000}"
 warmup="${3:-1000}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export TARVIK_WINEPREFIX="$work/prefix"
-"$root/tools/wine-run" wineboot -i >/dev/null 2>&1 || true
-WINEPREFIX="$TARVIK_WINEPREFIX" wineserver -w || true
+. "$root/host/bench/packaged_window.sh"
+fresh_wine_prefix "$work/prefix"
 
 cat >"$work/drive.sh" <<DRIVE
 #!/usr/bin/env bash
 set -euo pipefail
 exe="$package/tarvik_agent.exe"
 "$root/tools/wine-run" "\$exe" 2>/dev/null &
-window=""
-for _ in \$(seq 1 600); do
-  window="\$(xdotool search --onlyvisible --name '^tarvik_agent\$' 2>/dev/null | head -n 1 || true)"
-  [[ -n "\$window" ]] && break
-  sleep 0.1
-done
-[[ -n "\$window" ]] || { echo "no window" >&2; exit 1; }
+root="$root"
+. "$root/host/bench/packaged_window.sh"
+wait_for_window
 pid="\$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe && NF == 2 { print \$1 }' | tail -n 1)"
-xdotool windowactivate --sync "\$window" 2>/dev/null || true
 # Window positions: the client area starts below Wine's own caption; the URL and token fields
 # at 96 DPI, and a point on the page's heading with nothing under it.
 act() {

@@ -10,9 +10,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 package="${1:-$root/build/package/tarvik_agent}"
 work="$(mktemp -d)"
 trap '[[ -n "${KEEP:-}" ]] || rm -rf "$work"' EXIT; echo "work: $work"
-export TARVIK_WINEPREFIX="$work/prefix"
-"$root/tools/wine-run" wineboot -i >/dev/null 2>&1 || true
-WINEPREFIX="$TARVIK_WINEPREFIX" wineserver -w || true
+. "$root/host/bench/packaged_window.sh"
+fresh_wine_prefix "$work/prefix"
 "$root/tools/wine-run" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'gdi32.SetDIBitsToDevice' /f \
   >/dev/null 2>&1
 WINEPREFIX="$TARVIK_WINEPREFIX" wineserver -w || true
@@ -22,14 +21,9 @@ cat >"$work/drive.sh" <<DRIVE
 set -euo pipefail
 WINEDEBUG=+timestamp,+relay "$root/tools/wine-run" "$package/tarvik_agent.exe" 2>"$work/trace.txt" &
 pid=\$!
-window=""
-for _ in \$(seq 1 600); do
-  window="\$(xdotool search --onlyvisible --name '^tarvik_agent\$' 2>/dev/null | head -n 1 || true)"
-  [[ -n "\$window" ]] && break
-  sleep 0.1
-done
-[[ -n "\$window" ]] || { echo "no window" >&2; exit 1; }
-xdotool windowactivate --sync "\$window" 2>/dev/null || true
+root="$root"
+. "$root/host/bench/packaged_window.sh"
+wait_for_window
 for _ in 1 2 3 4 5 6; do xdotool key --window "\$window" Tab; sleep 0.2; done
 sleep 5
 xdotool key --window "\$window" space
