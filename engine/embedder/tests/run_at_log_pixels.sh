@@ -9,17 +9,8 @@ dpi="$1"
 prefix="$2"
 shift 2
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-export TARVIK_WINEPREFIX="$prefix"
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-if [ ! -f "$prefix/system.reg" ]; then
-  mkdir -p "$prefix"
-  "$root/tools/wine-run" wineboot -i >/dev/null 2>&1 || true
-fi
-"$root/tools/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-status=0
-EMBEDDER_EXPECTED_DPI="$dpi" "$root/tools/wine-run" "$@" || status=$?
-wineserver -k 2>/dev/null || true
-exit "$status"
+. "$root/tools/wine_test_prefix.sh"
+use_wine_prefix "$prefix"
+wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
+export EMBEDDER_EXPECTED_DPI="$dpi"
+run_in_wine_prefix "$@"

@@ -7,30 +7,17 @@ set -eu
 prefix="$1"
 shift
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-export TARVIK_WINEPREFIX="$prefix"
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-if [ ! -f "$prefix/system.reg" ]; then
-  mkdir -p "$prefix"
-  "$root/tools/wine-run" wineboot -i >/dev/null 2>&1 || true
-fi
-reg() {
-  "$root/tools/wine-run" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f >/dev/null 2>&1
-}
+. "$root/tools/wine_test_prefix.sh"
+use_wine_prefix "$prefix"
 # HCF_AVAILABLE | HCF_HIGHCONTRASTON and the rest of what Windows sets with a theme.
-reg 'HKCU\Control Panel\Accessibility\HighContrast' Flags 127
+wine_reg_add 'HKCU\Control Panel\Accessibility\HighContrast' Flags REG_SZ 127
 colors='HKCU\Control Panel\Colors'
-reg "$colors" Window "0 0 0"
-reg "$colors" WindowText "255 255 255"
-reg "$colors" Highlight "26 235 255"
-reg "$colors" HighlightText "0 0 0"
-reg "$colors" ButtonFace "0 0 0"
-reg "$colors" ButtonText "255 255 255"
-reg "$colors" GrayText "63 242 63"
-reg "$colors" HotTrackingColor "255 255 0"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-status=0
-"$root/tools/wine-run" "$@" || status=$?
-wineserver -k 2>/dev/null || true
-exit "$status"
+wine_reg_add "$colors" Window REG_SZ "0 0 0"
+wine_reg_add "$colors" WindowText REG_SZ "255 255 255"
+wine_reg_add "$colors" Highlight REG_SZ "26 235 255"
+wine_reg_add "$colors" HighlightText REG_SZ "0 0 0"
+wine_reg_add "$colors" ButtonFace REG_SZ "0 0 0"
+wine_reg_add "$colors" ButtonText REG_SZ "255 255 255"
+wine_reg_add "$colors" GrayText REG_SZ "63 242 63"
+wine_reg_add "$colors" HotTrackingColor REG_SZ "255 255 0"
+run_in_wine_prefix "$@"
