@@ -11,7 +11,9 @@
 #include "loopback_server.h"
 #include "packaged_program_fixture.h"
 #include "posted_input.h"
+#include "started_agent.h"
 #include "temporary_folder.h"
+#include "utf_conversion.h"
 #include "windows_user_settings.h"
 
 #include <nlohmann/json.hpp>
@@ -39,57 +41,6 @@ using window_testing::TemporaryFolder;
 
 constexpr char kWorkspaceHost[] = "workspace.tarvik.test";
 
-std::string utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length, nullptr, nullptr);
-  return out;
-}
-std::wstring wide(const std::string& text) { return std::filesystem::u8path(text).wstring(); }
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    Sleep(100);
-  }
-  return done();
-}
-
-HWND waitForAgentWindow(std::chrono::milliseconds limit) {
-  HWND found = nullptr;
-  waitFor(
-      [&] {
-        found = FindWindowW(nullptr, L"tarvik_agent");
-        return found && IsWindowVisible(found);
-      },
-      limit);
-  return found;
-}
-
-// Sets a variable of this process for the programs it starts, and puts it back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    std::vector<wchar_t> buffer(32767);
-    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-    had_ = length > 0;
-    if (had_) saved_ = std::wstring(buffer.data(), length);
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  const std::wstring& saved() const { return saved_; }
-
- private:
-  const wchar_t* name_;
-  std::wstring saved_;
-  bool had_ = false;
-};
-
 enum class Settings { ManualProxy, PacScriptOnly };
 
 struct ProxyCase {
@@ -110,7 +61,7 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
   const std::string port = trusted.substr(trusted.rfind(':') + 1);
   const std::string workspace = std::string("https://") + kWorkspaceHost + ":" + port;
 
-  const std::string pac = utf8(elsewhere_.path()) + "\\proxy.pac";
+  const std::string pac = engine::win32::toUtf8(elsewhere_.path()) + "\\proxy.pac";
   std::ofstream(std::filesystem::u8path(pac))
       << "function FindProxyForURL(url, host) {\n"
          "  if (dnsDomainIs(host, \".tarvik.test\")) return \"PROXY {proxy}\";\n"
@@ -125,7 +76,7 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
                                     : UserProxySettings::Choice{"", "", "http://" + proxy.address() + "/proxy.pac"});
 
   // "py" is the fake interpreter, first on the search path; it records what the worker gets.
-  ASSERT_TRUE(CopyFileW(wide(engine::io::testing::fakeInterpreterPath()).c_str(),
+  ASSERT_TRUE(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
                         (interpreters_.path() + L"\\py.exe").c_str(), FALSE));
   const std::wstring recordPath = elsewhere_.path() + L"\\record.json";
   ScopedVariable path(L"PATH", interpreters_.path());
@@ -151,7 +102,7 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
   postKey(window, VK_TAB);  // URL: its default text goes, the workspace's comes
   postKey(window, VK_END);
   for (int i = 0; i < 80; ++i) postKey(window, VK_BACK);
-  postText(window, wide(workspace));
+  postText(window, engine::win32::toWide(workspace));
   postKey(window, VK_TAB);  // token
   postText(window, L"tv_agent_proxy");
   postKey(window, VK_TAB);  // secret

@@ -10,7 +10,9 @@
 #include "loopback_server.h"
 #include "packaged_program_fixture.h"
 #include "posted_input.h"
+#include "started_agent.h"
 #include "temporary_folder.h"
+#include "utf_conversion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,17 +35,6 @@ using window_testing::TemporaryFolder;
 constexpr wchar_t kToken[] = L"tv_agent_\u00e9quipe";
 constexpr wchar_t kSecret[] = L"s3cret \u00e0 \"part\"";
 
-std::string utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length, nullptr, nullptr);
-  return out;
-}
-
-std::wstring wide(const std::string& text) { return std::filesystem::u8path(text).wstring(); }
-
 // The form Windows needs for a path over 260 characters.
 std::wstring extended(const std::wstring& path) { return L"\\\\?\\" + path; }
 
@@ -52,7 +43,7 @@ void copyFolder(const std::wstring& from, const std::wstring& to) {
   CreateDirectoryW(extended(to).c_str(), nullptr);
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(extended(from + L"\\*").c_str(), &entry);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE) << utf8(from);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << engine::win32::toUtf8(from);
   do {
     const std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -60,7 +51,7 @@ void copyFolder(const std::wstring& from, const std::wstring& to) {
       copyFolder(from + L"\\" + name, to + L"\\" + name);
     } else {
       ASSERT_TRUE(CopyFileW(extended(from + L"\\" + name).c_str(), extended(to + L"\\" + name).c_str(), FALSE))
-          << utf8(name);
+          << engine::win32::toUtf8(name);
     }
   } while (FindNextFileW(search, &entry));
   FindClose(search);
@@ -110,48 +101,6 @@ std::wstring longAccentedInstallFolder(const std::wstring& base) {
 using window_testing::postKey;
 using window_testing::postText;
 
-// The agent's visible window, whichever process owns it (through cmd.exe it is not the one this
-// test started).
-HWND waitForAgentWindow(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const HWND window = FindWindowW(nullptr, L"tarvik_agent");
-    if (window && IsWindowVisible(window)) return window;
-    Sleep(50);
-  }
-  return nullptr;
-}
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
-}
-
-// Sets a variable of this process for the programs it starts, and puts it back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    std::vector<wchar_t> buffer(32767);
-    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length > 0) saved_ = std::wstring(buffer.data(), length);
-    had_ = length > 0;
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  const std::wstring& saved() const { return saved_; }
-
- private:
-  const wchar_t* name_;
-  std::wstring saved_;
-  bool had_ = false;
-};
-
 enum class StartedBy { CommandPromptAfterCd, ItsOwnFolder };
 
 struct StartCase {
@@ -189,7 +138,7 @@ class StartedFromAnywhereTest : public ::testing::TestWithParam<StartCase> {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workingDirectory.c_str(), &startup, &info)) {
-      ADD_FAILURE() << "cannot start " << utf8(commandLine) << ": " << GetLastError();
+      ADD_FAILURE() << "cannot start " << engine::win32::toUtf8(commandLine) << ": " << GetLastError();
       return nullptr;
     }
     CloseHandle(info.hThread);
@@ -213,7 +162,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   ASSERT_NO_FATAL_FAILURE(copyFolder(packageFolder(), folder));
 
   // "py" is the fake interpreter, first on the search path.
-  ASSERT_TRUE(CopyFileW(wide(engine::io::testing::fakeInterpreterPath()).c_str(),
+  ASSERT_TRUE(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
                         (interpreters_.path() + L"\\py.exe").c_str(), FALSE));
   const std::wstring recordPath = elsewhere_.path() + L"\\record.json";
   ScopedVariable path(L"PATH", interpreters_.path());
@@ -227,7 +176,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   ASSERT_NE(started, nullptr);
   const HWND window = waitForAgentWindow(60s);
   CloseHandle(started);
-  ASSERT_NE(window, nullptr) << "no window from " << utf8(program);
+  ASSERT_NE(window, nullptr) << "no window from " << engine::win32::toUtf8(program);
   DWORD agentId = 0;
   GetWindowThreadProcessId(window, &agentId);
   const HANDLE agent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, agentId);
@@ -261,7 +210,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
       },
       10s));
 
-  const std::string installed = utf8(folder);
+  const std::string installed = engine::win32::toUtf8(folder);
   const auto arguments = run["arguments"].get<std::vector<std::string>>();
   ASSERT_EQ(arguments.size(), 16u) << run.dump();
   const std::vector<std::string> expected{
@@ -273,7 +222,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
       "--scope-secret-url",
       "https://workspace.tarvik.example/api/agent/scope-secret",
       "--agent-token",
-      utf8(kToken),
+      engine::win32::toUtf8(kToken),
       "--region",
       "default",
       "--device-id",
@@ -284,12 +233,12 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     // Windows names files without regard to case.
-    EXPECT_EQ(_wcsicmp(wide(arguments[i]).c_str(), wide(expected[i]).c_str()), 0)
+    EXPECT_EQ(_wcsicmp(engine::win32::toWide(arguments[i]).c_str(), engine::win32::toWide(expected[i]).c_str()), 0)
         << "entry " << i << ": " << arguments[i] << " instead of " << expected[i];
   }
   EXPECT_TRUE(arguments[12].starts_with("windows-")) << arguments[12];
-  EXPECT_EQ(run["environment"]["TARVIK_SCOPE_SECRET"], utf8(kSecret));
-  EXPECT_EQ(run["environment"]["FAKE_INTERPRETER_RECORD"], utf8(recordPath));
+  EXPECT_EQ(run["environment"]["TARVIK_SCOPE_SECRET"], engine::win32::toUtf8(kSecret));
+  EXPECT_EQ(run["environment"]["FAKE_INTERPRETER_RECORD"], engine::win32::toUtf8(recordPath));
   const DWORD reports = GetFileAttributesW(extended(folder + L"\\reports").c_str());
   EXPECT_TRUE(reports != INVALID_FILE_ATTRIBUTES && (reports & FILE_ATTRIBUTE_DIRECTORY));
 

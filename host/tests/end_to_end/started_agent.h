@@ -1,0 +1,59 @@
+// For the tests that start the packaged agent themselves, as a user or a shell does, rather than
+// through PackagedProgramTest: waiting for what it does, and the variables it is started with.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+// Looks again until done() holds or the limit has passed; done() is asked once more at the end.
+inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return done();
+}
+
+// The agent's visible window, whichever process owns it (through cmd.exe it is not the one the
+// test started); null when none showed within the limit.
+inline HWND waitForAgentWindow(std::chrono::milliseconds limit) {
+  HWND found = nullptr;
+  waitFor(
+      [&] {
+        found = FindWindowW(nullptr, L"tarvik_agent");
+        return found && IsWindowVisible(found);
+      },
+      limit);
+  return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+// Sets a variable of this process for the programs it starts, and puts it back afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    std::vector<wchar_t> buffer(32767);
+    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    had_ = length > 0;
+    if (had_) saved_ = std::wstring(buffer.data(), length);
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? saved_.c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  // What the variable held before, empty when it was not set.
+  const std::wstring& saved() const { return saved_; }
+
+ private:
+  const wchar_t* name_;
+  std::wstring saved_;
+  bool had_ = false;
+};
+
+}  // namespace host_test
