@@ -144,16 +144,8 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
   WaitForSingleObject(info.hProcess, 30000);
   CloseHandle(info.hProcess);
   ASSERT_TRUE(ran) << "the worker never ran";
-  nlohmann::json run;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        std::ifstream in(std::filesystem::path(recordPath), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        run = nlohmann::json::parse(text.str(), nullptr, false);
-        return !run.is_discarded();
-      },
-      10s));
+  const nlohmann::json run = waitForWholeJson(recordPath, 10s);
+  ASSERT_FALSE(run.is_discarded()) << "the worker's record never read whole";
   EXPECT_EQ(run["environment"].value("HTTPS_PROXY", "(absent)"), "http://" + proxy.address());
   EXPECT_EQ(run["environment"].value("NO_PROXY", "(absent)"), "localhost,127.0.0.1,::1");
   EXPECT_EQ(run["arguments"][2], workspace + "/api/agent/jobs/claim");

@@ -2,10 +2,15 @@
 // through PackagedProgramTest: waiting for what it does, and the variables it is started with.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,22 @@ inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds
     Sleep(50);
   }
   return done();
+}
+
+// The JSON document in a file that another program writes, once it reads whole: a file that
+// exists may still be being written. A discarded value when it never did within the limit.
+inline nlohmann::json waitForWholeJson(const std::wstring& path, std::chrono::milliseconds limit) {
+  nlohmann::json document;
+  waitFor(
+      [&] {
+        std::ifstream in(std::filesystem::path(path), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        document = nlohmann::json::parse(text.str(), nullptr, false);
+        return !document.is_discarded();
+      },
+      limit);
+  return document;
 }
 
 // The agent's visible window, whichever process owns it (through cmd.exe it is not the one the

@@ -199,16 +199,8 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(recorded) << "the worker never ran";
   // The record is written whole once the file is there, but give the writer its moment.
-  nlohmann::json run;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        std::ifstream in(std::filesystem::path(recordPath), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        run = nlohmann::json::parse(text.str(), nullptr, false);
-        return !run.is_discarded();
-      },
-      10s));
+  const nlohmann::json run = waitForWholeJson(recordPath, 10s);
+  ASSERT_FALSE(run.is_discarded()) << "the worker's record never read whole";
 
   const std::string installed = engine::win32::toUtf8(folder);
   const auto arguments = run["arguments"].get<std::vector<std::string>>();
