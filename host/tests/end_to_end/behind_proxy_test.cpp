@@ -76,12 +76,9 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
                                     : UserProxySettings::Choice{"", "", "http://" + proxy.address() + "/proxy.pac"});
 
   // "py" is the fake interpreter, first on the search path; it records what the worker gets.
-  ASSERT_TRUE(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
-                        (interpreters_.path() + L"\\py.exe").c_str(), FALSE));
   const std::wstring recordPath = elsewhere_.path() + L"\\record.json";
-  ScopedVariable path(L"PATH", interpreters_.path());
-  SetEnvironmentVariableW(L"PATH", (interpreters_.path() + L";" + path.saved()).c_str());
-  ScopedVariable record(L"FAKE_INTERPRETER_RECORD", recordPath);
+  RecordingInterpreterOnPath py(interpreters_.path(), recordPath);
+  ASSERT_TRUE(py.copied());
   ScopedVariable noUserProxy(L"HTTPS_PROXY", L"");
   SetEnvironmentVariableW(L"HTTPS_PROXY", nullptr);
 

@@ -2,6 +2,9 @@
 // through PackagedProgramTest: waiting for what it does, and the variables it is started with.
 #pragma once
 
+#include "loopback_server.h"
+#include "utf_conversion.h"
+
 #include <nlohmann/json.hpp>
 
 #include <windows.h>
@@ -75,6 +78,25 @@ class ScopedVariable {
   const wchar_t* name_;
   std::wstring saved_;
   bool had_ = false;
+};
+
+// The fake interpreter as "py", first on the search path, recording what it receives in a file;
+// the path and the record's variable are put back when this goes.
+class RecordingInterpreterOnPath {
+ public:
+  RecordingInterpreterOnPath(const std::wstring& folder, const std::wstring& recordPath)
+      : copied_(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
+                          (folder + L"\\py.exe").c_str(), FALSE) != 0),
+        path_(L"PATH", folder),
+        record_(L"FAKE_INTERPRETER_RECORD", recordPath) {
+    SetEnvironmentVariableW(L"PATH", (folder + L";" + path_.saved()).c_str());
+  }
+  bool copied() const { return copied_; }
+
+ private:
+  bool copied_;
+  ScopedVariable path_;
+  ScopedVariable record_;
 };
 
 }  // namespace host_test

@@ -162,12 +162,9 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   ASSERT_NO_FATAL_FAILURE(copyFolder(packageFolder(), folder));
 
   // "py" is the fake interpreter, first on the search path.
-  ASSERT_TRUE(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
-                        (interpreters_.path() + L"\\py.exe").c_str(), FALSE));
   const std::wstring recordPath = elsewhere_.path() + L"\\record.json";
-  ScopedVariable path(L"PATH", interpreters_.path());
-  SetEnvironmentVariableW(L"PATH", (interpreters_.path() + L";" + path.saved()).c_str());
-  ScopedVariable record(L"FAKE_INTERPRETER_RECORD", recordPath);
+  RecordingInterpreterOnPath py(interpreters_.path(), recordPath);
+  ASSERT_TRUE(py.copied());
   // Inherited by the agent and replaced for the worker.
   ScopedVariable inheritedSecret(L"TARVIK_SCOPE_SECRET", L"inherited");
 
