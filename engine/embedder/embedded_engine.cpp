@@ -19,10 +19,10 @@ EmbeddedEngine& engineOf(void* context) { return *static_cast<EmbeddedEngine*>(c
 
 // A blob's bytes, which a font file shares with every other blob lent for it.
 struct ByteBlob {
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  FontFileBytes bytes;
 };
 
-void fillBlob(EngineBlob* out, std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+void fillBlob(EngineBlob* out, FontFileBytes bytes) {
   auto* blob = new ByteBlob{std::move(bytes)};
   out->data = blob->bytes->data();
   out->size = blob->bytes->size();
@@ -292,7 +292,7 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
     if (!out) return 1;
     auto text = readClipboardText(engineOf(context).loopWindow());
     if (!text) return 1;
-    fillBlob(out, std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end()));
+    fillBlob(out, holdBytes(std::vector<std::uint8_t>(text->begin(), text->end())));
     return 0;
   };
   s.setClipboardText = [](void* context, const char* utf8) {

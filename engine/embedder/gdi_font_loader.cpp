@@ -1,6 +1,7 @@
 #include "gdi_font_loader.h"
 
 #include "font_collection_face.h"
+#include "mapped_font_file.h"
 #include "win32_handles.h"
 
 #include <windows.h>
@@ -55,9 +56,12 @@ FontFileBytes readSelectedFace(HDC dc, const std::wstring& face, SystemFontCache
   if (cache && (key = selectedFaceKey(dc, face))) {
     if (FontFileBytes held = cache->find(*key)) return held;
   }
-  auto bytes = selectedFaceFile(dc);
-  if (!bytes) return nullptr;
-  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  FontFileBytes shared = mapSelectedFontFile(dc);
+  if (!shared) {
+    auto bytes = selectedFaceFile(dc);
+    if (!bytes) return nullptr;
+    shared = holdBytes(std::move(*bytes));
+  }
   if (key) cache->remember(std::move(*key), shared);
   return shared;
 }

@@ -1,6 +1,7 @@
 // SystemFontCache: the system font files handed to the application and still held by it, by
 // the face GDI selected. A family without a file for every weight answers several weights with
-// one file (Arial 500 is Arial's regular); that file is read once and lent to each request.
+// one file (Arial 500 is Arial's regular); that file is read (or mapped) once and lent to each
+// request.
 //
 // Only weak references are kept: a file nobody holds any more is read afresh when asked for, and
 // the cache adds no memory of its own. After the system's fonts change it is emptied, so that a
@@ -12,14 +13,15 @@
 // for each weight after the first.
 #pragma once
 
+#include "font_file_bytes.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace engine::embedder {
-
-using FontFileBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 class SystemFontCache {
  public:
@@ -43,7 +45,7 @@ class SystemFontCache {
  private:
   struct Entry {
     FaceKey key;
-    std::weak_ptr<const std::vector<std::uint8_t>> bytes;
+    std::weak_ptr<const std::span<const std::uint8_t>> bytes;
   };
   std::vector<Entry> entries_;
   std::vector<std::wstring> lacking_;
