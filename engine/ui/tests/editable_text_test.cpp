@@ -56,6 +56,13 @@ class EditableTextTest : public UiFixture {
     return kFieldLeft + layout.xForOffset(offset);
   }
   float midY() { return node("field", SemanticsRole::TextField).center().y; }
+  // Whether the last frame has the caret's colour dx device pixels beside where the caret stands
+  // after the first offset characters of the shown text.
+  bool caretDrawnAt(const std::string& shown, std::size_t offset, int dx = 0) {
+    const double scale = embedder().scale();
+    return embedder().lastFramePixel(static_cast<int>(xOf(shown, offset) * scale) + dx,
+                                     static_cast<int>(midY() * scale)) == kCaretColor.argb;
+  }
 };
 
 TEST_F(EditableTextTest, KeysTypingAndClipboard) {
@@ -305,10 +312,7 @@ TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
   startField();
   press(keys::Tab);
   press(keys::End);
-  const double scale = embedder().scale();
-  const int caretX = static_cast<int>(xOf("ab", 2) * scale);
-  const int caretY = static_cast<int>(midY() * scale);
-  const auto caretAt = [&](int dx) { return embedder().lastFramePixel(caretX + dx, caretY) == kCaretColor.argb; };
+  const auto caretAt = [&](int dx) { return caretDrawnAt("ab", 2, dx); };
 
   EngineSystemSettings settings{};
   settings.size = sizeof(settings);
@@ -357,10 +361,7 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
   startField();
   press(keys::Tab);
   press(keys::End);
-  const double scale = embedder().scale();
-  const int caretX = static_cast<int>(xOf("ab", 2) * scale);
-  const int caretY = static_cast<int>(midY() * scale);
-  const auto caretShown = [&] { return embedder().lastFramePixel(caretX, caretY) == kCaretColor.argb; };
+  const auto caretShown = [&] { return caretDrawnAt("ab", 2); };
   EXPECT_TRUE(caretShown());
 
   embedder().advance(std::chrono::milliseconds(499));
@@ -377,7 +378,7 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
   frame();
   embedder().typeText("c");
   frame();
-  EXPECT_TRUE(embedder().lastFramePixel(static_cast<int>(xOf("abc", 3) * scale), caretY) == kCaretColor.argb);
+  EXPECT_TRUE(caretDrawnAt("abc", 3));
 
   app().tree().focus().clear();  // the focus goes elsewhere
   frame();
