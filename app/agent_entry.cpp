@@ -2,8 +2,8 @@
 // component tree on the loop and returns at once. The host's arguments are not used.
 #include "tarvik_agent_app.h"
 
-#include <app.h>
-#include <engine_app_abi.h>
+#include <abi/engine_app_abi.h>
+#include <ui/core/app.h>
 
 extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t, const char* const*) {
   engine::ui::runApp(engine::ui::make<tarvik::TarvikAgentApp>());

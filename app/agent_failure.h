@@ -4,7 +4,7 @@
 // each name a cause of their own, which the user can act on.
 #pragma once
 
-#include <failure.h>
+#include <runtime/failure.h>
 
 #include <exception>
 #include <string>

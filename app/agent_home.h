@@ -4,7 +4,7 @@
 
 #include "agent_platform.h"
 
-#include <stateful_component.h>
+#include <ui/core/stateful_component.h>
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "agent_failure.h"
 #include "device_identity.h"
 
-#include <components/message_host.h>
-#include <delay.h>
-#include <ui_services.h>
+#include <material/components/message_host.h>
+#include <runtime/delay.h>
+#include <ui/core/ui_services.h>
 
 #include <chrono>
 

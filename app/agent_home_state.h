@@ -18,12 +18,12 @@
 #include "agent_platform.h"
 #include "local_check.h"
 
-#include <child_process.h>
-#include <platform_facts.h>
-#include <stateful_component.h>
-#include <task.h>
-#include <task_scope.h>
-#include <text_editing_controller.h>
+#include <io/child_process.h>
+#include <io/platform_facts.h>
+#include <runtime/task.h>
+#include <runtime/task_scope.h>
+#include <ui/core/stateful_component.h>
+#include <ui/text_entry/text_editing_controller.h>
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 // contrast small text needs against the white panels and the app bar (tests/text_contrast_test).
 #pragma once
 
-#include <color.h>
+#include <graphics/color.h>
 
 namespace tarvik::palette {
 

@@ -1,6 +1,6 @@
 #include "agent_platform.h"
 
-#include <system_proxy.h>
+#include <io/system_proxy.h>
 
 namespace tarvik {
 

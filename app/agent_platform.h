@@ -4,10 +4,10 @@
 // the real ones, which is what the application uses.
 #pragma once
 
-#include <app_execution_alias.h>
-#include <platform_facts.h>
-#include <proxy_route.h>
-#include <url.h>
+#include <io/app_execution_alias.h>
+#include <io/platform_facts.h>
+#include <io/proxy_route.h>
+#include <io/url.h>
 
 #include <functional>
 #include <optional>

@@ -5,27 +5,27 @@
 #include "agent_home_state.h"
 #include "agent_palette.h"
 
-#include <components/app_bar.h>
-#include <components/button.h>
-#include <components/card.h>
-#include <components/check_box_row.h>
-#include <components/chip.h>
-#include <components/divider.h>
-#include <components/list_row.h>
-#include <components/message_host.h>
-#include <components/page.h>
-#include <components/text_field.h>
+#include <material/components/app_bar.h>
+#include <material/components/button.h>
+#include <material/components/card.h>
+#include <material/components/check_box_row.h>
+#include <material/components/chip.h>
+#include <material/components/divider.h>
+#include <material/components/list_row.h>
+#include <material/components/message_host.h>
+#include <material/components/page.h>
+#include <material/components/text_field.h>
 
-#include <align.h>
-#include <constrained_box.h>
-#include <constraints_builder.h>
-#include <decorated_box.h>
-#include <flex.h>
-#include <icon.h>
-#include <padding.h>
-#include <scroll_view.h>
-#include <semantics.h>
-#include <text.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/constraints_builder.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
+#include <ui/semantics/semantics.h>
 
 #include <cstdio>
 

@@ -11,7 +11,7 @@
 // %LOCALAPPDATA%, which is not redirected.
 #pragma once
 
-#include <platform_facts.h>
+#include <io/platform_facts.h>
 
 #include <string>
 

@@ -12,8 +12,8 @@
 // only.
 #pragma once
 
-#include <app_execution_alias.h>
-#include <child_process.h>
+#include <io/app_execution_alias.h>
+#include <io/child_process.h>
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "agent_home.h"
 #include "agent_palette.h"
 
-#include <components/app_frame.h>
-#include <theme/theme.h>
+#include <material/components/app_frame.h>
+#include <material/theme/theme.h>
 
 namespace tarvik {
 

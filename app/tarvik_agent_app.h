@@ -4,8 +4,8 @@
 
 #include "agent_platform.h"
 
-#include <stateless_component.h>
-#include <theme/theme.h>
+#include <material/theme/theme.h>
+#include <ui/core/stateless_component.h>
 
 namespace tarvik {
 

@@ -6,12 +6,12 @@
 #include "redirected_reports.h"
 #include "store_python_stub.h"
 
-#include <file_system.h>
-#include <process_start_failure.h>
-#include <proxy_route.h>
-#include <run_on_thread.h>
-#include <url.h>
-#include <utf8.h>
+#include <io/file_system.h>
+#include <io/process_start_failure.h>
+#include <io/proxy_route.h>
+#include <io/url.h>
+#include <io/utf8.h>
+#include <runtime/run_on_thread.h>
 
 #include <algorithm>
 #include <array>

@@ -6,9 +6,9 @@
 #include "agent_token.h"
 #include "form_text.h"
 
-#include <http_client.h>
-#include <url.h>
-#include <with_timeout.h>
+#include <io/http_client.h>
+#include <io/url.h>
+#include <runtime/with_timeout.h>
 
 #include <chrono>
 #include <exception>

@@ -11,13 +11,13 @@
 //   memory (see the README).
 //
 // Each reports heap allocations per iteration beside its time.
+#include <io/testing/loopback_server.h>
 #include "agent_harness.h"
 #include "allocation_counter.h"
-#include "loopback_server.h"
 
-#include <canvas.h>
-#include <input_events.h>
-#include <surface.h>
+#include <graphics/canvas.h>
+#include <graphics/surface.h>
+#include <ui/input/input_events.h>
 
 #include <benchmark/benchmark.h>
 

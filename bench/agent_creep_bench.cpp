@@ -6,11 +6,11 @@
 // over those 5,000: after the warm-up, a session should hold what it held at the start.
 //
 //   build/bench/bench/agent_creep_bench
+#include <io/testing/loopback_server.h>
 #include "agent_harness.h"
 #include "allocation_counter.h"
-#include "loopback_server.h"
 
-#include <input_events.h>
+#include <ui/input/input_events.h>
 
 #include <benchmark/benchmark.h>
 

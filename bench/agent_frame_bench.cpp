@@ -5,11 +5,11 @@
 // fades, and a whole repaint; and the first build of the screen's accessibility tree.
 #include "frame_benchmarks.h"
 
-#include <components/message_host.h>
-#include <input_events.h>
+#include <material/components/message_host.h>
+#include <ui/input/input_events.h>
 
-#include <accessibility_tree.h>
 #include <agent_harness.h>
+#include <ui/semantics/accessibility_tree.h>
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 
 #include "allocation_counter.h"
 
-#include <app.h>
-#include <canvas.h>
-#include <editable_text.h>
-#include <headless_embedder.h>
-#include <surface.h>
+#include <ui/core/app.h>
+#include <graphics/canvas.h>
+#include <ui/text_entry/editable_text.h>
+#include <headless/headless_embedder.h>
+#include <graphics/surface.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The canvas alone: clearing a frame (the memory-bandwidth floor, beside a plain memset of the
 // same bytes for comparison) and a frame of ten shadowed rounded panels, at 1280×720 scale 1
 // and 1920×1080 scale 1.5. The panels' figure is read against the clear of the same frame size.
+#include <graphics/canvas.h>
 #include "allocation_counter.h"
-#include "canvas.h"
 
 #include <benchmark/benchmark.h>
 

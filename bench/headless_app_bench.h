@@ -3,8 +3,8 @@
 // whatever the machine's font matcher would pick.
 #pragma once
 
-#include "app.h"
-#include "headless_loop.h"
+#include <headless/headless_loop.h>
+#include <ui/core/app.h>
 
 #include <benchmark/benchmark.h>
 

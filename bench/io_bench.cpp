@@ -9,12 +9,12 @@
 //   (it should not grow by anything like the output's size, since only the tail is kept).
 //
 // All are timed in real time: the work happens in other threads and processes.
+#include <headless/headless_loop.h>
+#include <io/child_process.h>
+#include <io/http_client.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/run_to_end.h>
 #include "allocation_counter.h"
-#include "child_process.h"
-#include "headless_loop.h"
-#include "http_client.h"
-#include "loopback_server.h"
-#include "run_to_end.h"
 
 #include <benchmark/benchmark.h>
 

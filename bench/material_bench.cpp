@@ -10,12 +10,12 @@
 #include "frame_benchmarks.h"
 #include "headless_app_bench.h"
 
-#include <agent_like_form.h>
-#include <app.h>
-#include <semantics.h>
-#include <theme/theme.h>
+#include <material/testing/agent_like_form.h>
+#include <material/theme/theme.h>
+#include <ui/core/app.h>
+#include <ui/semantics/semantics.h>
 
-#include <headless_loop.h>
+#include <headless/headless_loop.h>
 
 #include <benchmark/benchmark.h>
 

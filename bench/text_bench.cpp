@@ -4,12 +4,12 @@
 //
 // Each reports heap allocations per iteration beside its time: the frame path is meant to make
 // none once the faces are loaded and the glyphs cached.
+#include <text/file_font_source.h>
+#include <text/font_collection.h>
+#include <text/glyph_cache.h>
+#include <text/paragraph_layout.h>
+#include <text/text_painter.h>
 #include "allocation_counter.h"
-#include "file_font_source.h"
-#include "font_collection.h"
-#include "glyph_cache.h"
-#include "paragraph_layout.h"
-#include "text_painter.h"
 
 #include <benchmark/benchmark.h>
 

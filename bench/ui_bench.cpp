@@ -4,21 +4,21 @@
 //
 // Each reports heap allocations per iteration beside its time: rebuilding makes components
 // and so allocates; laying out and painting an unchanged tree is meant not to.
+#include <ui/core/app.h>
+#include <ui/core/stateful_component.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
+#include <ui/text_entry/editable_text.h>
 #include "allocation_counter.h"
-#include "app.h"
-#include "constrained_box.h"
-#include "decorated_box.h"
-#include "editable_text.h"
-#include "flex.h"
 #include "frame_benchmarks.h"
 #include "headless_app_bench.h"
-#include "icon.h"
-#include "padding.h"
-#include "scroll_view.h"
-#include "stateful_component.h"
-#include "text.h"
 
-#include <headless_loop.h>
+#include <headless/headless_loop.h>
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "local_workspace_process.h"
 
 #include <benchmark/benchmark.h>
-#include <input_events.h>
-#include <loopback_server.h>
+#include <io/testing/loopback_server.h>
+#include <ui/input/input_events.h>
 
 #include <cstdlib>
 #include <filesystem>

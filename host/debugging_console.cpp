@@ -1,6 +1,6 @@
 #include "debugging_console.h"
 
-#include "engine_embedder.h"
+#include <embedder/engine_embedder.h>
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // made); the object then exists with no engine and no view, and has said so on standard error.
 #pragma once
 
-#include "engine_embedder.h"
+#include <embedder/engine_embedder.h>
 #include "engine_project.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "win32_window.h"
 
-#include "engine_embedder.h"
+#include <embedder/engine_embedder.h>
 #include "non_client_scaling.h"
 #include "title_bar_theme.h"
 #include "window_class_registry.h"

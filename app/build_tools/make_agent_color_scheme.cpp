@@ -5,8 +5,8 @@
 // MinGW's libm takes about a hundred nanoseconds for a pow (glibc: fourteen), so at start-up the
 // solver cost the window 1.7 ms before its first frame. The accent is a constant, and so is its scheme. The agent's
 // tests check, on every platform they run on, that the scheme in the header is still the one the solver gives.
+#include <material/color/color_scheme.h>
 #include "agent_palette.h"
-#include "color/color_scheme.h"
 
 #include <array>
 #include <bit>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
                "// Made by make_agent_color_scheme from palette::kAccent (0x%08X) at build time; not to be\n"
                "// edited.\n"
                "#pragma once\n\n"
-               "#include <color/color_scheme.h>\n\n"
+               "#include <material/color/color_scheme.h>\n\n"
                "namespace tarvik {\n\n"
                "// A role added to the scheme and not here would be left black.\n"
                "static_assert(sizeof(engine::material::ColorScheme) == %zu * sizeof(engine::gfx::Color));\n\n"

@@ -7,9 +7,9 @@
 
 #include "agent_platform.h"
 
-#include <app.h>
-#include <headless_loop.h>
-#include <semantics.h>
+#include <headless/headless_loop.h>
+#include <ui/core/app.h>
+#include <ui/semantics/semantics.h>
 
 #include <chrono>
 #include <functional>

@@ -4,12 +4,12 @@
 // the worker gets, so it steers the fake interpreter).
 #pragma once
 
+#include <io/testing/loopback_server.h>
 #include "agent_harness.h"
-#include "loopback_server.h"
 
-#include <input_events.h>
-#include <platform_facts.h>
-#include <semantics.h>
+#include <io/platform_facts.h>
+#include <ui/input/input_events.h>
+#include <ui/semantics/semantics.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "agent_color_scheme.h"
 #include "agent_palette.h"
 
-#include <theme/theme.h>
+#include <material/theme/theme.h>
 
 #include <gtest/gtest.h>
 

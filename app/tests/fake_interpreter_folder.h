@@ -5,7 +5,7 @@
 // back when it goes.
 #pragma once
 
-#include "loopback_server.h"
+#include <io/testing/loopback_server.h>
 
 #include <cstdlib>
 #include <filesystem>

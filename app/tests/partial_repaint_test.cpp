@@ -5,9 +5,9 @@
 // layout, run only where something changed, equals a fresh layout of the whole screen.
 #include "agent_fixture.h"
 
-#include <components/message_host.h>
-#include <loopback_server.h>
-#include <whole_repaint_check.h>
+#include <material/components/message_host.h>
+#include <io/testing/loopback_server.h>
+#include <ui/testing/whole_repaint_check.h>
 
 #include <chrono>
 #include <optional>

@@ -5,8 +5,8 @@
 #include "agent_palette.h"
 #include "tarvik_agent_app.h"
 
-#include <color/contrast.h>
-#include <theme/state_layer.h>
+#include <material/color/contrast.h>
+#include <material/theme/state_layer.h>
 
 #include <gtest/gtest.h>
 

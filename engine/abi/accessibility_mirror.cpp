@@ -1,4 +1,4 @@
-#include "accessibility_mirror.h"
+#include <abi/accessibility_mirror.h>
 
 #include <algorithm>
 #include <unordered_set>

@@ -6,7 +6,7 @@
 // points into the application.
 #pragma once
 
-#include "engine_app_abi.h"
+#include <abi/engine_app_abi.h>
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "app_library.h"
+#include <embedder/app_library.h>
 
-#include "embedder_error.h"
-#include "utf_conversion.h"
+#include <embedder/embedder_error.h>
+#include <embedder/utf_conversion.h>
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // entry the project names. Not the binding itself (see EmbeddedEngine), only finding it.
 #pragma once
 
-#include "engine_app_abi.h"
+#include <abi/engine_app_abi.h>
 
 #include <windows.h>
 

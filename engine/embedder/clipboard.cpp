@@ -1,6 +1,6 @@
-#include "clipboard.h"
+#include <embedder/clipboard.h>
 
-#include "utf_conversion.h"
+#include <embedder/utf_conversion.h>
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include <embedder/diagnostics.h>
 
 #include <fcntl.h>
 #include <io.h>

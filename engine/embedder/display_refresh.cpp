@@ -1,4 +1,4 @@
-#include "display_refresh.h"
+#include <embedder/display_refresh.h>
 
 namespace engine::embedder {
 

@@ -1,13 +1,13 @@
-#include "embedded_engine.h"
+#include <embedder/embedded_engine.h>
 
-#include "clipboard.h"
-#include "diagnostics.h"
-#include "display_refresh.h"
-#include "embedder_error.h"
-#include "gdi_font_loader.h"
-#include "project_paths.h"
-#include "system_settings_reader.h"
-#include "utf_conversion.h"
+#include <embedder/clipboard.h>
+#include <embedder/diagnostics.h>
+#include <embedder/display_refresh.h>
+#include <embedder/embedder_error.h>
+#include <embedder/gdi_font_loader.h>
+#include <embedder/project_paths.h>
+#include <embedder/system_settings_reader.h>
+#include <embedder/utf_conversion.h>
 
 #include <utility>
 

@@ -4,14 +4,14 @@
 // application. The view itself belongs to the view controller, which tells the engine about it.
 #pragma once
 
-#include "accessibility/accessibility_bridge.h"
-#include "app_library.h"
-#include "engine_app_abi.h"
-#include "engine_embedder.h"
-#include "frame_pacer.h"
-#include "loop_window.h"
-#include "system_font_cache.h"
-#include "view_window.h"
+#include <abi/engine_app_abi.h>
+#include <embedder/accessibility/accessibility_bridge.h>
+#include <embedder/app_library.h>
+#include <embedder/engine_embedder.h>
+#include <embedder/frame_pacer.h>
+#include <embedder/loop_window.h>
+#include <embedder/system_font_cache.h>
+#include <embedder/view_window.h>
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 // The C API: each function turns the opaque handles back into the C++ objects and keeps
 // exceptions from crossing into the host.
-#include "diagnostics.h"
-#include "embedded_engine.h"
-#include "embedder_error.h"
-#include "engine_embedder.h"
-#include "view_controller.h"
+#include <embedder/diagnostics.h>
+#include <embedder/embedded_engine.h>
+#include <embedder/embedder_error.h>
+#include <embedder/engine_embedder.h>
+#include <embedder/view_controller.h>
 
 #include <shellscalingapi.h>
 

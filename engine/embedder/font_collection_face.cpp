@@ -1,4 +1,4 @@
-#include "font_collection_face.h"
+#include <embedder/font_collection_face.h>
 
 #include <algorithm>
 #include <cstring>

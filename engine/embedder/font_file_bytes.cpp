@@ -1,4 +1,4 @@
-#include "font_file_bytes.h"
+#include <embedder/font_file_bytes.h>
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "gdi_font_loader.h"
+#include <embedder/gdi_font_loader.h>
 
-#include "font_collection_face.h"
-#include "mapped_font_file.h"
-#include "win32_handles.h"
+#include <embedder/font_collection_face.h>
+#include <embedder/mapped_font_file.h>
+#include <embedder/win32_handles.h>
 
 #include <windows.h>
 

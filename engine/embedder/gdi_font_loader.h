@@ -6,7 +6,7 @@
 // the end whatever face GDI picks by itself.
 #pragma once
 
-#include "system_font_cache.h"
+#include <embedder/system_font_cache.h>
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "loop_window.h"
+#include <embedder/loop_window.h>
 
-#include "embedder_error.h"
-#include "window_class.h"
+#include <embedder/embedder_error.h>
+#include <embedder/window_class.h>
 
 #include <algorithm>
 

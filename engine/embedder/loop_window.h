@@ -13,8 +13,8 @@
 // (runWakeIfDue) rather than let an animation hold timers back.
 #pragma once
 
-#include "engine_app_abi.h"
-#include "win32_handles.h"
+#include <abi/engine_app_abi.h>
+#include <embedder/win32_handles.h>
 
 #include <deque>
 #include <mutex>

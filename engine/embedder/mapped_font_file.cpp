@@ -1,4 +1,4 @@
-#include "mapped_font_file.h"
+#include <embedder/mapped_font_file.h>
 
 #include <cstring>
 #include <memory>

@@ -9,7 +9,7 @@
 // reads the face as before.
 #pragma once
 
-#include "font_file_bytes.h"
+#include <embedder/font_file_bytes.h>
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "project_paths.h"
+#include <embedder/project_paths.h>
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "system_font_cache.h"
+#include <embedder/system_font_cache.h>
 
 #include <windows.h>
 

@@ -13,7 +13,7 @@
 // for each weight after the first.
 #pragma once
 
-#include "font_file_bytes.h"
+#include <embedder/font_file_bytes.h>
 
 #include <cstdint>
 #include <memory>

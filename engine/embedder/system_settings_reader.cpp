@@ -1,4 +1,4 @@
-#include "system_settings_reader.h"
+#include <embedder/system_settings_reader.h>
 
 #include <algorithm>
 #include <cstring>

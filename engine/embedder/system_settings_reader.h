@@ -4,7 +4,7 @@
 // (WM_SETTINGCHANGE, WM_SYSCOLORCHANGE), which the host hands to the engine first.
 #pragma once
 
-#include "engine_app_abi.h"
+#include <abi/engine_app_abi.h>
 
 #include <windows.h>
 

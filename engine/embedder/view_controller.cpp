@@ -1,7 +1,7 @@
-#include "view_controller.h"
+#include <embedder/view_controller.h>
 
-#include "embedder_error.h"
-#include "system_settings_reader.h"
+#include <embedder/embedder_error.h>
+#include <embedder/system_settings_reader.h>
 
 namespace engine::embedder {
 

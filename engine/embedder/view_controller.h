@@ -2,8 +2,8 @@
 // together, the view first, so the application hears of the lost focus before it shuts down.
 #pragma once
 
-#include "embedded_engine.h"
-#include "view_window.h"
+#include <embedder/embedded_engine.h>
+#include <embedder/view_window.h>
 
 #include <memory>
 

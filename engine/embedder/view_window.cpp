@@ -1,9 +1,9 @@
-#include "view_window.h"
+#include <embedder/view_window.h>
 
-#include "accessibility/uia_declarations.h"
+#include <embedder/accessibility/uia_declarations.h>
 
-#include "embedder_error.h"
-#include "window_class.h"
+#include <embedder/embedder_error.h>
+#include <embedder/window_class.h>
 
 #include <imm.h>
 #include <windowsx.h>

@@ -6,9 +6,9 @@
 // has a size before the host reparents it into its own window with SetParent.
 #pragma once
 
-#include "click_counter.h"
-#include "engine_app_abi.h"
-#include "win32_handles.h"
+#include <abi/engine_app_abi.h>
+#include <embedder/click_counter.h>
+#include <embedder/win32_handles.h>
 
 #include <cstdint>
 #include <optional>

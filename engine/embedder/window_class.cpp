@@ -1,4 +1,4 @@
-#include "window_class.h"
+#include <embedder/window_class.h>
 
 // The linker's symbol for the start of the image this code is in: the DLL's own HINSTANCE,
 // without a lookup by address.

@@ -1,11 +1,11 @@
 // The canvas's state (translation, clip, opacity, the save stack) and the drawing calls that
 // need no shape geometry: clear, masks and images. Shapes are in canvas_shapes.cpp, shadows in
 // canvas_shadow.cpp.
-#include "canvas.h"
+#include <graphics/canvas.h>
 
-#include "canvas_internal.h"
-#include "pixel_ops.h"
-#include "row_painter.h"
+#include <graphics/canvas_internal.h>
+#include <graphics/pixel_ops.h>
+#include <graphics/row_painter.h>
 
 #include <algorithm>
 #include <cmath>

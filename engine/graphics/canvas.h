@@ -20,12 +20,12 @@
 //   drawn filling the canvas's shadow masks (shadow_mask_cache.h).
 #pragma once
 
-#include "color.h"
-#include "geometry.h"
-#include "paint_record.h"
-#include "pixel_rect.h"
-#include "shadow_mask_cache.h"
-#include "surface.h"
+#include <graphics/color.h>
+#include <graphics/geometry.h>
+#include <graphics/paint_record.h>
+#include <graphics/pixel_rect.h>
+#include <graphics/shadow_mask_cache.h>
+#include <graphics/surface.h>
 
 #include <vector>
 

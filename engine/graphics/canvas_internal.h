@@ -1,10 +1,10 @@
 // What the canvas's source files share. Internal to engine/graphics.
 #pragma once
 
-#include "geometry.h"
-#include "rounded_box.h"
-#include "row_painter.h"
-#include "surface.h"
+#include <graphics/geometry.h>
+#include <graphics/rounded_box.h>
+#include <graphics/row_painter.h>
+#include <graphics/surface.h>
 
 #include <algorithm>
 #include <cmath>

@@ -19,13 +19,13 @@
 //
 // A shadow small enough to keep is worked out whole, once, into a coverage mask of the canvas's
 // (shadow_mask_cache.h), and blended from it wherever it is drawn.
-#include "canvas.h"
+#include <graphics/canvas.h>
 
-#include "canvas_internal.h"
-#include "normal_cdf.h"
-#include "pixel_ops.h"
-#include "rounded_box.h"
-#include "row_painter.h"
+#include <graphics/canvas_internal.h>
+#include <graphics/normal_cdf.h>
+#include <graphics/pixel_ops.h>
+#include <graphics/rounded_box.h>
+#include <graphics/row_painter.h>
 
 #include <algorithm>
 #include <bit>

@@ -1,12 +1,12 @@
 // Filled and stroked rectangles, rounded rectangles and circles, and lines: each one a shape
 // with a per-pixel coverage and a per-row plan of the spans it covers fully or not at all
 // (row_painter.h), so that only the pixels along the edges have coverage computed.
-#include "canvas.h"
+#include <graphics/canvas.h>
 
-#include "canvas_internal.h"
-#include "pixel_ops.h"
-#include "rounded_box.h"
-#include "row_painter.h"
+#include <graphics/canvas_internal.h>
+#include <graphics/pixel_ops.h>
+#include <graphics/rounded_box.h>
+#include <graphics/row_painter.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "damage_region.h"
+#include <graphics/damage_region.h>
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // that nearly touch are merged, and past a handful the two whose union wastes least are.
 #pragma once
 
-#include "pixel_rect.h"
+#include <graphics/pixel_rect.h>
 
 #include <cstdint>
 #include <span>

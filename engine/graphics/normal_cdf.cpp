@@ -1,4 +1,4 @@
-#include "normal_cdf.h"
+#include <graphics/normal_cdf.h>
 
 #include <array>
 #include <cmath>

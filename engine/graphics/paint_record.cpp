@@ -1,4 +1,4 @@
-#include "paint_record.h"
+#include <graphics/paint_record.h>
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // bounds must never be smaller than what the call writes; they may be larger.
 #pragma once
 
-#include "pixel_rect.h"
+#include <graphics/pixel_rect.h>
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "paint_record_diff.h"
+#include <graphics/paint_record_diff.h>
 
 #include <algorithm>
 

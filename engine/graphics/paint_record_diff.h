@@ -9,8 +9,8 @@
 // pixels, still every one that changed.
 #pragma once
 
-#include "damage_region.h"
-#include "paint_record.h"
+#include <graphics/damage_region.h>
+#include <graphics/paint_record.h>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The span loops. With SSE2 (every x86-64 target, so both the Linux and the MinGW build) four
 // pixels go through at once, each 8-bit channel widened to 16 bits; the arithmetic is the
 // same as the scalar forms in pixel_ops.h, so both paths give identical pixels.
-#include "pixel_ops.h"
+#include <graphics/pixel_ops.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // exceeds its alpha.
 #pragma once
 
-#include "color.h"
+#include <graphics/color.h>
 
 #include <cstdint>
 

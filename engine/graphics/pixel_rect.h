@@ -3,7 +3,7 @@
 // is exactly the pixels copied to the screen.
 #pragma once
 
-#include "geometry.h"
+#include <graphics/geometry.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // path (it allocates and writes a file).
 #pragma once
 
-#include "surface.h"
+#include <graphics/surface.h>
 
 #include <cstdint>
 #include <string>

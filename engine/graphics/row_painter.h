@@ -4,7 +4,7 @@
 // their coverage computed, in small batches on the stack. Internal to engine/graphics.
 #pragma once
 
-#include "pixel_ops.h"
+#include <graphics/pixel_ops.h>
 
 #include <algorithm>
 #include <cmath>

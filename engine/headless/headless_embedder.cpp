@@ -1,4 +1,4 @@
-#include "headless_embedder.h"
+#include <headless/headless_embedder.h>
 
 #include <algorithm>
 #include <cmath>

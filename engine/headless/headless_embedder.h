@@ -8,9 +8,9 @@
 // Everything runs on the test's thread except postTask, which other threads may call.
 #pragma once
 
-#include "accessibility_mirror.h"
-#include "engine_app_abi.h"
-#include "system_font_lookup.h"
+#include <abi/accessibility_mirror.h>
+#include <abi/engine_app_abi.h>
+#include <headless/system_font_lookup.h>
 
 #include <chrono>
 #include <condition_variable>

@@ -2,8 +2,8 @@
 // starting point of a test that runs tasks, timers or frames.
 #pragma once
 
-#include "event_loop.h"
-#include "headless_embedder.h"
+#include <headless/headless_embedder.h>
+#include <runtime/event_loop.h>
 
 namespace engine::headless {
 

@@ -1,4 +1,4 @@
-#include "system_font_lookup.h"
+#include <headless/system_font_lookup.h>
 
 namespace engine::headless {
 

@@ -1,6 +1,6 @@
-#include "app_execution_alias.h"
+#include <io/app_execution_alias.h>
 
-#include "utf8.h"
+#include <io/utf8.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // No packaged applications, hence no aliases, off Windows.
-#include "app_execution_alias.h"
+#include <io/app_execution_alias.h>
 
 namespace engine::io {
 

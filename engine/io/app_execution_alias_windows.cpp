@@ -1,11 +1,11 @@
 // Reads the alias behind a program name on Windows: the same lookup as the launcher, then the
 // file's reparse data, opened with FILE_FLAG_OPEN_REPARSE_POINT so that the alias itself is read
 // and not what it points to.
-#include "app_execution_alias.h"
+#include <io/app_execution_alias.h>
 
-#include "process_start_failure.h"
-#include "windows_program_lookup.h"
-#include "windows_support.h"
+#include <io/process_start_failure.h>
+#include <io/windows_program_lookup.h>
+#include <io/windows_support.h>
 
 #include <winioctl.h>
 

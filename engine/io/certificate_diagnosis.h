@@ -12,8 +12,8 @@
 // refused tunnel for the server's and fails the handshake.
 #pragma once
 
-#include "http_failure.h"
-#include "url.h"
+#include <io/http_failure.h>
+#include <io/url.h>
 
 #include <chrono>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "certificate_diagnosis.h"
+#include <io/certificate_diagnosis.h>
 
-#include "windows_support.h"
+#include <io/windows_support.h>
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -1,11 +1,11 @@
-#include "child_process.h"
+#include <io/child_process.h>
 
-#include "event_loop.h"
-#include "one_shot.h"
-#include "process_arguments_check.h"
-#include "process_start_failure.h"
-#include "process_wait_failure.h"
-#include "spawned_process.h"
+#include <io/process_arguments_check.h>
+#include <io/process_start_failure.h>
+#include <io/process_wait_failure.h>
+#include <io/spawned_process.h>
+#include <runtime/event_loop.h>
+#include <runtime/one_shot.h>
 
 #include <thread>
 

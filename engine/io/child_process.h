@@ -45,10 +45,10 @@
 // gone calls kill() first.
 #pragma once
 
-#include "output_tail.h"
-#include "platform_facts.h"
-#include "task.h"
-#include "utf8.h"
+#include <io/output_tail.h>
+#include <io/platform_facts.h>
+#include <io/utf8.h>
+#include <runtime/task.h>
 
 #include <cstdint>
 #include <memory>

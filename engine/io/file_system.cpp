@@ -1,10 +1,10 @@
-#include "file_system.h"
+#include <io/file_system.h>
 
 #include <cerrno>
 #include <cstring>
 
 #if defined(_WIN32)
-#include "utf8.h"
+#include <io/utf8.h>
 
 #include <windows.h>
 #else

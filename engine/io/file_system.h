@@ -5,7 +5,7 @@
 // Not for: listing, reading or removing files.
 #pragma once
 
-#include "failure.h"
+#include <runtime/failure.h>
 
 #include <string>
 

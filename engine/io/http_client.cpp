@@ -1,9 +1,9 @@
-#include "http_client.h"
+#include <io/http_client.h>
 
-#include "http_request_check.h"
-#include "http_transport.h"
-#include "redirect_policy.h"
-#include "run_on_thread.h"
+#include <io/http_request_check.h>
+#include <io/http_transport.h>
+#include <io/redirect_policy.h>
+#include <runtime/run_on_thread.h>
 
 namespace engine::io {
 

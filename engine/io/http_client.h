@@ -26,9 +26,9 @@
 // everything and the result is dropped. The exchange's limits bound that.
 #pragma once
 
-#include "http_limits.h"
-#include "http_request.h"
-#include "task.h"
+#include <io/http_limits.h>
+#include <io/http_request.h>
+#include <runtime/task.h>
 
 namespace engine::io {
 

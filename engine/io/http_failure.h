@@ -22,7 +22,7 @@
 //                                               refused that sign-in
 #pragma once
 
-#include "failure.h"
+#include <runtime/failure.h>
 
 namespace engine::io {
 

@@ -1,7 +1,7 @@
-#include "http_request_check.h"
+#include <io/http_request_check.h>
 
-#include "http_failure.h"
-#include "utf8.h"
+#include <io/http_failure.h>
+#include <io/utf8.h>
 
 #include <algorithm>
 #include <cctype>

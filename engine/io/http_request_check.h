@@ -4,8 +4,8 @@
 // that the client sets itself are not given, and the URL parses (url.h).
 #pragma once
 
-#include "http_request.h"
-#include "redirect_policy.h"
+#include <io/http_request.h>
+#include <io/redirect_policy.h>
 
 namespace engine::io {
 

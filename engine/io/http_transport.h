@@ -8,9 +8,9 @@
 // Internal to engine/io: the redirect loop and the checks live in http_client.cpp.
 #pragma once
 
-#include "http_failure.h"
-#include "http_limits.h"
-#include "redirect_policy.h"
+#include <io/http_failure.h>
+#include <io/http_limits.h>
+#include <io/redirect_policy.h>
 
 #include <chrono>
 #include <memory>

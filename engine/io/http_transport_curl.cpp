@@ -1,8 +1,8 @@
 // The POSIX transport: one curl easy handle per exchange, reused across the hops of a redirect
 // chain (curl_easy_reset keeps the handle's connections) and cleaned up, connections and all,
 // when the exchange ends.
-#include "http_failure.h"
-#include "http_transport.h"
+#include <io/http_failure.h>
+#include <io/http_transport.h>
 
 #include <curl/curl.h>
 

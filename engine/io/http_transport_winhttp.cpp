@@ -9,11 +9,11 @@
 // checked with revocation: a revoked one is refused, one whose revocation server cannot be
 // reached is taken as the chain check alone allows (as browsers do), and a refusal names its
 // cause (CertificateCause).
-#include "certificate_diagnosis.h"
-#include "http_failure.h"
-#include "http_transport.h"
-#include "system_proxy.h"
-#include "windows_support.h"
+#include <io/certificate_diagnosis.h>
+#include <io/http_failure.h>
+#include <io/http_transport.h>
+#include <io/system_proxy.h>
+#include <io/windows_support.h>
 
 #include <winhttp.h>
 

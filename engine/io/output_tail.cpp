@@ -1,4 +1,4 @@
-#include "output_tail.h"
+#include <io/output_tail.h>
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // malformed sequence long gone from the tail still makes the stream's text a failure.
 #pragma once
 
-#include "utf8_stream_validator.h"
+#include <io/utf8_stream_validator.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform_facts.h"
+#include <io/platform_facts.h>
 
-#include "windows_support.h"
-#include "windows_version_text.h"
+#include <io/windows_support.h>
+#include <io/windows_version_text.h>
 
 #include <stdexcept>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "process_arguments_check.h"
+#include <io/process_arguments_check.h>
 
-#include "process_start_failure.h"
+#include <io/process_start_failure.h>
 
 namespace engine::io {
 

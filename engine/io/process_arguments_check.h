@@ -6,7 +6,7 @@
 // reads it.
 #pragma once
 
-#include "platform_facts.h"
+#include <io/platform_facts.h>
 
 #include <string>
 #include <string_view>

@@ -15,7 +15,7 @@
 //                                                      run commands
 #pragma once
 
-#include "failure.h"
+#include <runtime/failure.h>
 
 namespace engine::io {
 

@@ -4,7 +4,7 @@
 // "ProcessWaitException".
 #pragma once
 
-#include "failure.h"
+#include <runtime/failure.h>
 
 namespace engine::io {
 

@@ -1,4 +1,4 @@
-#include "proxy_route.h"
+#include <io/proxy_route.h>
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 // any local service would be sent away.
 #pragma once
 
-#include "url.h"
+#include <io/url.h>
 
 #include <map>
 #include <optional>

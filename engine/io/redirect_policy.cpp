@@ -1,6 +1,6 @@
-#include "redirect_policy.h"
+#include <io/redirect_policy.h>
 
-#include "http_failure.h"
+#include <io/http_failure.h>
 
 #include <algorithm>
 #include <array>

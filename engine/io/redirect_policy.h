@@ -16,8 +16,8 @@
 // means; a 3xx status alone would read as an answer.
 #pragma once
 
-#include "http_request.h"
-#include "url.h"
+#include <io/http_request.h>
+#include <io/url.h>
 
 #include <optional>
 #include <string>

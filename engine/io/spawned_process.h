@@ -9,8 +9,8 @@
 // Internal to engine/io: child_process.h is the interface the application uses.
 #pragma once
 
-#include "output_tail.h"
-#include "platform_facts.h"
+#include <io/output_tail.h>
+#include <io/platform_facts.h>
 
 #include <memory>
 #include <string>

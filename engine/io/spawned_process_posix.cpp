@@ -1,9 +1,9 @@
 // The POSIX launcher: posix_spawnp, never a shell. posix_spawnp looks the program up in the
 // PATH of this process (not in the environment given to the child), as execvp does. The child
 // leads a process group of its own, so that terminating it reaches whatever it started.
-#include "process_start_failure.h"
-#include "process_wait_failure.h"
-#include "spawned_process.h"
+#include <io/process_start_failure.h>
+#include <io/process_wait_failure.h>
+#include <io/spawned_process.h>
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,13 +3,13 @@
 // nothing itself, and a command line quoted for the child's C runtime (windows_command_line.h).
 // The child starts suspended and runs only once it is in a job object of its own, so that
 // nothing it starts can escape the job.
-#include "process_start_failure.h"
-#include "process_wait_failure.h"
-#include "spawned_process.h"
-#include "utf8.h"
-#include "windows_command_line.h"
-#include "windows_program_lookup.h"
-#include "windows_support.h"
+#include <io/process_start_failure.h>
+#include <io/process_wait_failure.h>
+#include <io/spawned_process.h>
+#include <io/utf8.h>
+#include <io/windows_command_line.h>
+#include <io/windows_program_lookup.h>
+#include <io/windows_support.h>
 
 #include <algorithm>
 #include <thread>

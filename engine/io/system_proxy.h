@@ -15,8 +15,8 @@
 // the loop thread (the HTTP client's exchange thread, or runOnThread).
 #pragma once
 
-#include "proxy_route.h"
-#include "url.h"
+#include <io/proxy_route.h>
+#include <io/url.h>
 
 namespace engine::io {
 

@@ -1,4 +1,4 @@
-#include "system_proxy.h"
+#include <io/system_proxy.h>
 
 namespace engine::io {
 

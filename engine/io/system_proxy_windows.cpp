@@ -1,6 +1,6 @@
-#include "system_proxy.h"
+#include <io/system_proxy.h>
 
-#include "windows_support.h"
+#include <io/windows_support.h>
 
 #include <winhttp.h>
 

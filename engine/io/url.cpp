@@ -1,6 +1,6 @@
-#include "url.h"
+#include <io/url.h>
 
-#include "http_failure.h"
+#include <io/http_failure.h>
 
 #include <algorithm>
 #include <cctype>

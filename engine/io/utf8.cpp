@@ -1,6 +1,6 @@
-#include "utf8.h"
+#include <io/utf8.h>
 
-#include "utf8_stream_validator.h"
+#include <io/utf8_stream_validator.h>
 
 namespace engine::io {
 

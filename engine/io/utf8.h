@@ -10,7 +10,7 @@
 // Not for: normalisation, case mapping or anything else that needs character data.
 #pragma once
 
-#include "failure.h"
+#include <runtime/failure.h>
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "utf8_stream_validator.h"
+#include <io/utf8_stream_validator.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "windows_command_line.h"
+#include <io/windows_command_line.h>
 
-#include "process_start_failure.h"
+#include <io/process_start_failure.h>
 
 namespace engine::io {
 

@@ -1,9 +1,9 @@
-#include "windows_program_lookup.h"
+#include <io/windows_program_lookup.h>
 
-#include "process_start_failure.h"
-#include "utf8.h"
-#include "windows_program_name.h"
-#include "windows_support.h"
+#include <io/process_start_failure.h>
+#include <io/utf8.h>
+#include <io/windows_program_name.h>
+#include <io/windows_support.h>
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "windows_support.h"
+#include <io/windows_support.h>
 
-#include "utf8.h"
+#include <io/utf8.h>
 
 namespace engine::io {
 

@@ -1,4 +1,4 @@
-#include "windows_version_text.h"
+#include <io/windows_version_text.h>
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 // before the entry. It is built as an object library, not into the static runtime archive, so
 // that the linker keeps the export in every application library even though nothing in the
 // library itself calls it.
-#include "engine_app_abi.h"
-#include "event_loop.h"
+#include <abi/engine_app_abi.h>
+#include <runtime/event_loop.h>
 
 #include <memory>
 

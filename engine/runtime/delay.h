@@ -2,8 +2,8 @@
 // task destroyed while it sleeps takes its timer with it.
 #pragma once
 
-#include "clock.h"
-#include "event_loop.h"
+#include <runtime/clock.h>
+#include <runtime/event_loop.h>
 
 #include <coroutine>
 

@@ -6,11 +6,11 @@
 // loop thread, except LoopPoster::post, which other threads use to hand results back.
 #pragma once
 
-#include "clock.h"
-#include "engine_app_abi.h"
-#include "frame_scheduler.h"
-#include "task_scope.h"
-#include "timer_queue.h"
+#include <abi/engine_app_abi.h>
+#include <runtime/clock.h>
+#include <runtime/frame_scheduler.h>
+#include <runtime/task_scope.h>
+#include <runtime/timer_queue.h>
 
 #include <cstdint>
 #include <functional>

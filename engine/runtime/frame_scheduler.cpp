@@ -1,4 +1,4 @@
-#include "frame_scheduler.h"
+#include <runtime/frame_scheduler.h>
 
 #include <algorithm>
 

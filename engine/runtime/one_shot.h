@@ -6,7 +6,7 @@
 // state and the value is simply dropped with it.
 #pragma once
 
-#include "event_loop.h"
+#include <runtime/event_loop.h>
 
 #include <coroutine>
 #include <exception>

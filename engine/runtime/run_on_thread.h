@@ -6,9 +6,9 @@
 // then dropped. After the loop itself has gone, the result is dropped on the worker thread.
 #pragma once
 
-#include "event_loop.h"
-#include "one_shot.h"
-#include "task.h"
+#include <runtime/event_loop.h>
+#include <runtime/one_shot.h>
+#include <runtime/task.h>
 
 #include <exception>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "task_scope.h"
+#include <runtime/task_scope.h>
 
-#include "event_loop.h"
-#include "failure.h"
+#include <runtime/event_loop.h>
+#include <runtime/failure.h>
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // down, so nothing resumes later and nothing touches the freed state.
 #pragma once
 
-#include "task.h"
+#include <runtime/task.h>
 
 #include <coroutine>
 #include <functional>

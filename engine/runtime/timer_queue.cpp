@@ -1,4 +1,4 @@
-#include "timer_queue.h"
+#include <runtime/timer_queue.h>
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // two timers due at the same moment fire in the order they were set.
 #pragma once
 
-#include "clock.h"
+#include <runtime/clock.h>
 
 #include <cstdint>
 #include <functional>

@@ -6,11 +6,11 @@
 // goes with it and the operation still runs to its end.
 #pragma once
 
-#include "delay.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "one_shot.h"
-#include "task.h"
+#include <runtime/delay.h>
+#include <runtime/event_loop.h>
+#include <runtime/failure.h>
+#include <runtime/one_shot.h>
+#include <runtime/task.h>
 
 namespace engine {
 

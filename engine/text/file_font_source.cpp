@@ -1,6 +1,6 @@
-#include "file_font_source.h"
+#include <text/file_font_source.h>
 
-#include "read_file_bytes.h"
+#include <text/read_file_bytes.h>
 
 #include <cstdlib>
 #include <utility>

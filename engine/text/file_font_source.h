@@ -2,7 +2,7 @@
 // depend on what the machine's font matcher picks.
 #pragma once
 
-#include "font_source.h"
+#include <text/font_source.h>
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "font_collection.h"
+#include <text/font_collection.h>
 
 #include <algorithm>
 #include <span>

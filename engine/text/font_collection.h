@@ -12,8 +12,8 @@
 // out text again costs no heap traffic here.
 #pragma once
 
-#include "font_face.h"
-#include "font_source.h"
+#include <text/font_face.h>
+#include <text/font_source.h>
 
 #include <deque>
 #include <memory>

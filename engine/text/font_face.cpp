@@ -1,7 +1,7 @@
 // The one translation unit that compiles stb_truetype. It is compiled with internal linkage
 // (STBTT_STATIC) so that another library of ours compiling it too cannot clash at link time,
 // and no header of ours exposes its types.
-#include "font_face.h"
+#include <text/font_face.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC

@@ -11,8 +11,8 @@
 // Not for: choosing a face (FontCollection) or caching bitmaps (GlyphCache).
 #pragma once
 
+#include <text/font_data.h>
 #include <cstddef>
-#include "font_data.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 // family is the source's (the platform's font matcher does that best).
 #pragma once
 
-#include "font_data.h"
+#include <text/font_data.h>
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "glyph_cache.h"
+#include <text/glyph_cache.h>
 
 #include <algorithm>
 #include <cmath>

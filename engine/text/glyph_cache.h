@@ -12,9 +12,9 @@
 // Not thread-safe: it belongs to the loop thread that paints.
 #pragma once
 
-#include "font_face.h"
+#include <text/font_face.h>
 
-#include <surface.h>
+#include <graphics/surface.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // Internal to engine/text: TextPainter fills and reads it.
 #pragma once
 
-#include <geometry.h>
+#include <graphics/geometry.h>
 
 #include <bit>
 #include <cstddef>

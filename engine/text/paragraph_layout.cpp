@@ -1,6 +1,6 @@
-#include "paragraph_layout.h"
+#include <text/paragraph_layout.h>
 
-#include "utf8_decoder.h"
+#include <text/utf8_decoder.h>
 
 #include <algorithm>
 #include <cmath>

@@ -14,11 +14,11 @@
 // collection has loaded the faces.
 #pragma once
 
-#include "font_collection.h"
-#include "line_ink.h"
-#include "text_style.h"
+#include <text/font_collection.h>
+#include <text/line_ink.h>
+#include <text/text_style.h>
 
-#include <geometry.h>
+#include <graphics/geometry.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "read_file_bytes.h"
+#include <text/read_file_bytes.h>
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "services_font_source.h"
+#include <text/services_font_source.h>
 
-#include "read_file_bytes.h"
+#include <text/read_file_bytes.h>
 
 #include <cstddef>
 #include <string>

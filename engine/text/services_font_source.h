@@ -6,9 +6,9 @@
 // folder by file name.
 #pragma once
 
-#include "font_source.h"
+#include <text/font_source.h>
 
-#include <engine_app_abi.h>
+#include <abi/engine_app_abi.h>
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "text_painter.h"
+#include <text/text_painter.h>
 
-#include <pixel_rect.h>
+#include <graphics/pixel_rect.h>
 
 #include <bit>
 #include <cmath>

@@ -8,10 +8,10 @@
 // Not for: layout (ParagraphLayout) or choosing faces (FontCollection).
 #pragma once
 
-#include "glyph_cache.h"
-#include "paragraph_layout.h"
+#include <text/glyph_cache.h>
+#include <text/paragraph_layout.h>
 
-#include <canvas.h>
+#include <graphics/canvas.h>
 
 namespace engine::text {
 

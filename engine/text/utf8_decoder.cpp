@@ -1,4 +1,4 @@
-#include "utf8_decoder.h"
+#include <text/utf8_decoder.h>
 
 namespace engine::text {
 

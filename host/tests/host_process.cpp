@@ -1,6 +1,6 @@
 #include "host_process.h"
 
-#include "temporary_folder.h"
+#include <embedder/tests/support/temporary_folder.h>
 #include "visible_window.h"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The real tarvik_agent.exe, started from another folder as a user may start it, with the
 // recording application as data/app.so: the arguments as the application's entry receives
 // them, the window at the monitor's scale, and the exit codes.
+#include <embedder/tests/support/posted_input.h>
+#include <embedder/tests/support/temporary_folder.h>
 #include "event_record.h"
 #include "host_process.h"
-#include "posted_input.h"
-#include "temporary_folder.h"
 #include "test_window.h"
 #include "visible_window.h"
 

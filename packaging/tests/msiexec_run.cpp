@@ -1,6 +1,6 @@
 #include "msiexec_run.h"
 
-#include "windows_support.h"
+#include <io/windows_support.h>
 
 #include <gtest/gtest.h>
 #include <windows.h>

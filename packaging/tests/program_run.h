@@ -2,8 +2,8 @@
 // and the exit code that the process ends with.
 #pragma once
 
-#include "posted_input.h"
-#include "windows_support.h"
+#include <embedder/tests/support/posted_input.h>
+#include <io/windows_support.h>
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "brand_mark.h"
 
-#include "canvas.h"
+#include <graphics/canvas.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // rather than scaled down from a large one; the shapes stay legible at 16 pixels.
 #pragma once
 
-#include "surface.h"
+#include <graphics/surface.h>
 
 namespace brand {
 

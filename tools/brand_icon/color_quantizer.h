@@ -3,7 +3,7 @@
 // boxes as palette entries, and each box gives the average of its colours.
 #pragma once
 
-#include "surface.h"
+#include <graphics/surface.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "icon_file.h"
 
+#include <graphics/png_writer.h>
 #include "color_quantizer.h"
-#include "png_writer.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 // the colour rows. windres copies the images into the executable as the icon group.
 #pragma once
 
-#include "surface.h"
+#include <graphics/surface.h>
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 //   component_gallery OUTPUT_DIR [SCALE]      (device scale, default 2)
 #include "gallery_case.h"
 
-#include <app.h>
-#include <headless_loop.h>
+#include <headless/headless_loop.h>
+#include <ui/core/app.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // way a person reaches it (hovering, pressing, tabbing, typing), at a given window size.
 #pragma once
 
-#include <app.h>
-#include <headless_embedder.h>
+#include <headless/headless_embedder.h>
+#include <ui/core/app.h>
 
 #include <functional>
 #include <string>

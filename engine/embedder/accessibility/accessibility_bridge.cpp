@@ -1,8 +1,8 @@
-#include "accessibility_bridge.h"
+#include <embedder/accessibility/accessibility_bridge.h>
 
-#include "uia_core_functions.h"
-#include "uia_element.h"
-#include "utf_conversion.h"
+#include <embedder/accessibility/uia_core_functions.h>
+#include <embedder/accessibility/uia_element.h>
+#include <embedder/utf_conversion.h>
 
 namespace engine::embedder {
 

@@ -9,9 +9,9 @@
 // providers that use COM threading.
 #pragma once
 
-#include "accessibility_mirror.h"
-#include "engine_app_abi.h"
-#include "uia_declarations.h"
+#include <abi/accessibility_mirror.h>
+#include <abi/engine_app_abi.h>
+#include <embedder/accessibility/uia_declarations.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "uia_core_functions.h"
+#include <embedder/accessibility/uia_core_functions.h>
 
 #include <cstdlib>
 

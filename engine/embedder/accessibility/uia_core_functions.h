@@ -3,7 +3,7 @@
 // without a provider.
 #pragma once
 
-#include "uia_declarations.h"
+#include <embedder/accessibility/uia_declarations.h>
 
 namespace engine::embedder::uia {
 

@@ -1,8 +1,8 @@
-#include "uia_element.h"
+#include <embedder/accessibility/uia_element.h>
 
-#include "uia_core_functions.h"
-#include "uia_text_range.h"
-#include "utf_conversion.h"
+#include <embedder/accessibility/uia_core_functions.h>
+#include <embedder/accessibility/uia_text_range.h>
+#include <embedder/utf_conversion.h>
 
 #include <string>
 

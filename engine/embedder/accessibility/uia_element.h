@@ -5,8 +5,8 @@
 // element of identity 0 is the fragment root: the view itself, hosted by its window.
 #pragma once
 
-#include "accessibility_bridge.h"
-#include "uia_declarations.h"
+#include <embedder/accessibility/accessibility_bridge.h>
+#include <embedder/accessibility/uia_declarations.h>
 
 #include <atomic>
 #include <cstdint>

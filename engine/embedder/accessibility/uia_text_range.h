@@ -9,8 +9,8 @@
 // into the mirror: once the field has gone it answers UIA_E_ELEMENTNOTAVAILABLE.
 #pragma once
 
-#include "accessibility_bridge.h"
-#include "uia_declarations.h"
+#include <embedder/accessibility/accessibility_bridge.h>
+#include <embedder/accessibility/uia_declarations.h>
 
 #include <atomic>
 #include <cstdint>

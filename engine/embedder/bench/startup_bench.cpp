@@ -8,7 +8,7 @@
 // One measurement per process, so that each starts cold (no font, class or library already
 // loaded); run_startup_bench.sh repeats both and reports medians and ratios. Google Benchmark
 // does not fit: it repeats inside one process and is not built for MinGW here.
-#include "engine_embedder.h"
+#include <embedder/engine_embedder.h>
 
 #include <windows.h>
 // psapi.h needs the types that windows.h declares.

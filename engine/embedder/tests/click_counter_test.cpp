@@ -1,5 +1,5 @@
 // Which click of a series each press is, by the double-click time and rectangle.
-#include "click_counter.h"
+#include <embedder/click_counter.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // compared with the headless embedder's render of the same application.
 #include "test_window.h"
 
-#include "headless_embedder.h"
+#include <headless/headless_embedder.h>
 
 #include <gtest/gtest.h>
 

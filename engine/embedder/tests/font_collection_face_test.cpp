@@ -1,6 +1,6 @@
 // Collections are built here from two real faces, so that what comes out can be compared with
 // the files that went in, table by table.
-#include "font_collection_face.h"
+#include <embedder/font_collection_face.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // FramePacer: one frame per refresh period, and the rate it takes from the system's answer.
-#include "frame_pacer.h"
+#include <embedder/frame_pacer.h>
 
 #include <gtest/gtest.h>
 

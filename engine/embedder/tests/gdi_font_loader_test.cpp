@@ -1,8 +1,8 @@
 // System faces through GDI, as Wine serves them: whatever the family, the engine hands the text
 // engine a whole single-face file it can read.
-#include "gdi_font_loader.h"
+#include <embedder/gdi_font_loader.h>
 
-#include "win32_handles.h"
+#include <embedder/win32_handles.h>
 
 #include <windows.h>
 

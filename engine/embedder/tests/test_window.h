@@ -3,11 +3,11 @@
 // application's probe, and the project that points at the staged program folder.
 #pragma once
 
-#include "demo_app_probe.h"
-#include "engine_embedder.h"
-#include "pixel_capture.h"
-#include "system_input.h"
-#include "temporary_folder.h"
+#include <embedder/engine_embedder.h>
+#include <embedder/tests/probe_app/demo_app_probe.h>
+#include <embedder/tests/support/pixel_capture.h>
+#include <embedder/tests/support/system_input.h>
+#include <embedder/tests/support/temporary_folder.h>
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Source-over blending in premultiplied space: exact rounded values for the cases people check
 // by hand, and every alpha and coverage level against a reference computed in doubles, through
 // both the four-pixel and the one-pixel paths (surfaces 7 pixels wide use both).
-#include "canvas.h"
+#include <graphics/canvas.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

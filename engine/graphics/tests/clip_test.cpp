@@ -1,6 +1,6 @@
 // Clipping under translation and device scale: every kind of drawing call, nothing outside the
 // clip (snapped to whole device pixels), something inside it; and the save/restore balance.
-#include "canvas.h"
+#include <graphics/canvas.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Glyph masks and images: placement in device pixels, the clip, opacity, and nearest sampling.
-#include "canvas.h"
+#include <graphics/canvas.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The paint record and the damage found from it: the pixels a drawing call records hold every
 // pixel it changes; drawn in pieces under clips, a frame is the same as drawn whole; and two
 // records differ exactly where the damage says.
-#include "paint_record.h"
-#include "canvas.h"
-#include "damage_region.h"
-#include "paint_record_diff.h"
+#include <graphics/canvas.h>
+#include <graphics/damage_region.h>
+#include <graphics/paint_record.h>
+#include <graphics/paint_record_diff.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // independently of the canvas (by supersampling) to hold its analytic answers against.
 #pragma once
 
-#include "surface.h"
+#include <graphics/surface.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // PNG export: straight alpha on the way out, read back with stb_image; file names with accents.
-#include "png_writer.h"
+#include <graphics/png_writer.h>
 
 #include <gtest/gtest.h>
 

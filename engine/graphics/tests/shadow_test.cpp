@@ -1,7 +1,7 @@
 // Shadows: the falloff's shape (symmetric, monotonic, half alpha on a long edge, gone at
 // 2 × blur), agreement with a Gaussian blur of the rounded rectangle computed here by direct
 // integration, and independence from how logical and device pixels are split.
-#include "canvas.h"
+#include <graphics/canvas.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

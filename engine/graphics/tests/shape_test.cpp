@@ -1,7 +1,7 @@
 // Anti-aliased coverage of shapes on tiny surfaces: exact values where the edge is straight
 // (the pixel area), agreement with a supersampled area along arcs, exact emptiness outside and
 // fullness inside.
-#include "canvas.h"
+#include <graphics/canvas.h>
 #include "pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include <io/testing/loopback_server.h>
 
 #include <filesystem>
 #include <fstream>

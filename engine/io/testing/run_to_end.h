@@ -2,10 +2,10 @@
 // for tests and benchmarks of the coroutine interfaces.
 #pragma once
 
-#include "failure.h"
-#include "headless_loop.h"
-#include "task.h"
-#include "task_scope.h"
+#include <headless/headless_loop.h>
+#include <runtime/failure.h>
+#include <runtime/task.h>
+#include <runtime/task_scope.h>
 
 #include <chrono>
 #include <exception>

@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "windows_user_settings.h"
+#include <io/testing/windows_user_settings.h>
 
 // After windows.h, which it needs.
 #include <wincrypt.h>

@@ -1,9 +1,9 @@
 // Reparse data of App Execution Aliases, written byte by byte from the layout that
 // FSCTL_GET_REPARSE_POINT returns, since no file system here can hold such a link: the App
 // Installer's Python stub and a Python installed from the Store, then data that is not an alias.
-#include "app_execution_alias.h"
+#include <io/app_execution_alias.h>
 
-#include "loopback_server.h"
+#include <io/testing/loopback_server.h>
 
 #include <gtest/gtest.h>
 

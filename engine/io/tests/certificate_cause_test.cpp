@@ -2,11 +2,11 @@
 // the real TLS stack against the loopback server's certificates. A program of its own: Wine's
 // chain engine reads the root store once per process, so the test root must be in the store
 // before the first TLS connection of the process.
-#include "headless_loop.h"
-#include "http_client.h"
-#include "loopback_server.h"
-#include "run_to_end.h"
-#include "windows_user_settings.h"
+#include <headless/headless_loop.h>
+#include <io/http_client.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/run_to_end.h>
+#include <io/testing/windows_user_settings.h>
 
 #include <gtest/gtest.h>
 

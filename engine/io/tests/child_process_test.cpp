@@ -1,10 +1,10 @@
 // Child processes with a real child: the fake interpreter (testing/fake_interpreter.cpp), which
 // records the arguments and environment that reached it and prints as it is told.
-#include "child_process.h"
-#include "headless_loop.h"
-#include "loopback_server.h"
-#include "process_start_failure.h"
-#include "run_to_end.h"
+#include <headless/headless_loop.h>
+#include <io/child_process.h>
+#include <io/process_start_failure.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/run_to_end.h>
 
 #include <gtest/gtest.h>
 

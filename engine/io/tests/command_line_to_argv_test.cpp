@@ -1,9 +1,9 @@
 // The Windows command-line fuzz target's corpus, hard cases included, checked against the real
 // CommandLineToArgvW: the fuzz target checks the quoting against a model of the splitting rules
 // natively, and this checks the model's verdict where it matters, on Windows itself (or Wine).
-#include "fuzz/command_line_case.h"
-#include "utf8.h"
-#include "windows_command_line.h"
+#include <io/tests/fuzz/command_line_case.h>
+#include <io/utf8.h>
+#include <io/windows_command_line.h>
 
 #include <gtest/gtest.h>
 #include <windows.h>

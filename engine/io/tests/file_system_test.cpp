@@ -1,7 +1,7 @@
 // File existence and recursive directory creation on the real file system, in a fresh
 // temporary directory per test.
-#include "file_system.h"
-#include "loopback_server.h"
+#include <io/file_system.h>
+#include <io/testing/loopback_server.h>
 
 #include <gtest/gtest.h>
 

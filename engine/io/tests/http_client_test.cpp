@@ -1,11 +1,11 @@
 // The HTTP client against a real server on loopback (testing/loopback_http_server.cpp), which
 // records each request as it arrived on the wire.
-#include "http_client.h"
-#include "headless_loop.h"
-#include "http_failure.h"
-#include "loopback_server.h"
-#include "run_to_end.h"
-#include "with_timeout.h"
+#include <headless/headless_loop.h>
+#include <io/http_client.h>
+#include <io/http_failure.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/run_to_end.h>
+#include <runtime/with_timeout.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "output_tail.h"
+#include <io/output_tail.h>
 
-#include "child_process.h"
+#include <io/child_process.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform_facts.h"
+#include <io/platform_facts.h>
 
 #include <gtest/gtest.h>
 

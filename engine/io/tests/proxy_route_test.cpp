@@ -1,7 +1,7 @@
 // The user's proxy settings read as the Internet settings write them: which proxy a manual
 // setting names for a scheme, which hosts its bypass list sends directly, what a PAC answer's
 // list becomes, and what the worker's script is handed.
-#include "proxy_route.h"
+#include <io/proxy_route.h>
 
 #include <gtest/gtest.h>
 

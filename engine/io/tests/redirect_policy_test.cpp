@@ -1,4 +1,4 @@
-#include "redirect_policy.h"
+#include <io/redirect_policy.h>
 
 #include <gtest/gtest.h>
 

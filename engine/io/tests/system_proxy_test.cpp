@@ -4,11 +4,11 @@
 // proxy that wants a sign-in ends as its own failure without a password sent. (The next proxy of
 // a PAC's list cannot be shown here: Wine's WinHttpGetProxyForUrl hands back only the first.) A program of its own: it
 // changes the current user's Internet settings (put back afterwards) and trusts the server's test root.
-#include "headless_loop.h"
-#include "http_client.h"
-#include "loopback_server.h"
-#include "run_to_end.h"
-#include "windows_user_settings.h"
+#include <headless/headless_loop.h>
+#include <io/http_client.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/run_to_end.h>
+#include <io/testing/windows_user_settings.h>
 
 #include <gtest/gtest.h>
 

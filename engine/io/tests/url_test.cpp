@@ -1,5 +1,5 @@
-#include "url.h"
-#include "http_failure.h"
+#include <io/http_failure.h>
+#include <io/url.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "utf8.h"
-#include "utf8_stream_validator.h"
+#include <io/utf8.h>
+#include <io/utf8_stream_validator.h>
 
 #include <gtest/gtest.h>
 

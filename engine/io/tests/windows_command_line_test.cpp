@@ -1,5 +1,5 @@
-#include "windows_command_line.h"
-#include "process_start_failure.h"
+#include <io/process_start_failure.h>
+#include <io/windows_command_line.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "windows_program_name.h"
+#include <io/windows_program_name.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Windows version text from what the system reports: the generation from the numbers, the
 // edition from the product name, the build, and no quotes.
-#include "windows_version_text.h"
+#include <io/windows_version_text.h>
 
 #include <gtest/gtest.h>
 

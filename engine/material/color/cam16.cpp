@@ -1,6 +1,6 @@
 // The forward and inverse model follow Li et al. (2017), sections 2 and 3, written with the
 // post-adaptation offset of +0.1 kept in R'a, G'a, B'a so that every formula reads as published.
-#include "color/cam16.h"
+#include <material/color/cam16.h>
 
 #include <cmath>
 #include <numbers>

@@ -7,10 +7,10 @@
 
 #include <optional>
 
-#include "color.h"
-#include "color/matrix3.h"
-#include "color/srgb.h"
-#include "color/viewing_conditions.h"
+#include <graphics/color.h>
+#include <material/color/matrix3.h>
+#include <material/color/srgb.h>
+#include <material/color/viewing_conditions.h>
 
 namespace engine::material {
 

@@ -1,4 +1,4 @@
-#include "color/color_scheme.h"
+#include <material/color/color_scheme.h>
 
 namespace engine::material {
 

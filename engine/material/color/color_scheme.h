@@ -4,8 +4,8 @@
 // Only the light scheme exists: the application has no dark mode.
 #pragma once
 
-#include "color.h"
-#include "color/tonal_spot_palettes.h"
+#include <graphics/color.h>
+#include <material/color/tonal_spot_palettes.h>
 
 namespace engine::material {
 

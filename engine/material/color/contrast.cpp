@@ -1,6 +1,6 @@
-#include "color/contrast.h"
+#include <material/color/contrast.h>
 
-#include "theme/state_layer.h"
+#include <material/theme/state_layer.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // luminances of the lighter and the darker colour, each plus 0.05, from 1:1 to 21:1.
 #pragma once
 
-#include <color.h>
+#include <graphics/color.h>
 
 namespace engine::material {
 

@@ -1,9 +1,9 @@
-#include "color/hct.h"
+#include <material/color/hct.h>
 
-#include "color/cam16.h"
-#include "color/hct_solver.h"
-#include "color/lstar.h"
-#include "color/srgb.h"
+#include <material/color/cam16.h>
+#include <material/color/hct_solver.h>
+#include <material/color/lstar.h>
+#include <material/color/srgb.h>
 
 namespace engine::material {
 

@@ -7,7 +7,7 @@
 // values, which may have less chroma than was asked for.
 #pragma once
 
-#include "color.h"
+#include <graphics/color.h>
 
 namespace engine::material {
 

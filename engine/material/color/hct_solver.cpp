@@ -11,7 +11,7 @@
 // Everything before the final rounding to 8 bits is exact to double precision, so converting a
 // colour to HCT and back gives the same colour. Tones above about 98.8, where the neutral itself
 // is brighter than sRGB allows, need the extra care described at mostChromatic.
-#include "color/hct_solver.h"
+#include <material/color/hct_solver.h>
 
 #include <algorithm>
 #include <array>
@@ -19,9 +19,9 @@
 #include <optional>
 #include <vector>
 
-#include "color/cam16.h"
-#include "color/lstar.h"
-#include "color/srgb.h"
+#include <material/color/cam16.h>
+#include <material/color/lstar.h>
+#include <material/color/srgb.h>
 
 namespace engine::material {
 namespace {

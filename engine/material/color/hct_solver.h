@@ -3,7 +3,7 @@
 // Tone is never traded away, because tone differences are what keep text legible in a scheme.
 #pragma once
 
-#include "color.h"
+#include <graphics/color.h>
 
 namespace engine::material {
 

@@ -1,8 +1,8 @@
-#include "color/lstar.h"
+#include <material/color/lstar.h>
 
 #include <cmath>
 
-#include "color/srgb.h"
+#include <material/color/srgb.h>
 
 namespace engine::material {
 namespace {

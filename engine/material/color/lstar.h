@@ -3,7 +3,7 @@
 // luminance, which is what makes tone differences predict contrast.
 #pragma once
 
-#include "color.h"
+#include <graphics/color.h>
 
 namespace engine::material {
 

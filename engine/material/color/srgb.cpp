@@ -1,4 +1,4 @@
-#include "color/srgb.h"
+#include <material/color/srgb.h>
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "color.h"
-#include "color/matrix3.h"
+#include <graphics/color.h>
+#include <material/color/matrix3.h>
 
 namespace engine::material {
 

@@ -1,6 +1,6 @@
-#include "color/tonal_palette.h"
+#include <material/color/tonal_palette.h>
 
-#include "color/hct_solver.h"
+#include <material/color/hct_solver.h>
 
 namespace engine::material {
 

@@ -5,7 +5,7 @@
 // that exists there, so the extremes of a palette are always greyer than its middle.
 #pragma once
 
-#include "color.h"
+#include <graphics/color.h>
 
 namespace engine::material {
 

@@ -1,8 +1,8 @@
-#include "color/tonal_spot_palettes.h"
+#include <material/color/tonal_spot_palettes.h>
 
 #include <cmath>
 
-#include "color/hct.h"
+#include <material/color/hct.h>
 
 namespace engine::material {
 

@@ -2,8 +2,8 @@
 // low-chroma palettes that keep the seed's hue recognisable in the primary colours.
 #pragma once
 
-#include "color.h"
-#include "color/tonal_palette.h"
+#include <graphics/color.h>
+#include <material/color/tonal_palette.h>
 
 namespace engine::material {
 

@@ -1,12 +1,12 @@
-#include "color/viewing_conditions.h"
+#include <material/color/viewing_conditions.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "color/cam16.h"
-#include "color/lstar.h"
-#include "color/srgb.h"
+#include <material/color/cam16.h>
+#include <material/color/lstar.h>
+#include <material/color/srgb.h>
 
 namespace engine::material {
 namespace {

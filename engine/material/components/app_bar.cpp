@@ -1,16 +1,16 @@
-#include "components/app_bar.h"
+#include <material/components/app_bar.h>
 
-#include "theme/elevation.h"
-#include "theme/theme.h"
+#include <material/theme/elevation.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <ambient.h>
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <flex.h>
-#include <icon.h>
-#include <padding.h>
-#include <ui_text_style.h>
+#include <ui/core/ambient.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/ui_text_style.h>
 
 namespace engine::material {
 

@@ -6,9 +6,9 @@
 // is flat and casts no shadow. The title is set in the type scale's title large.
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "components/app_frame.h"
+#include <material/components/app_frame.h>
 
-#include "components/menu_host.h"
-#include "components/message_host.h"
+#include <material/components/menu_host.h>
+#include <material/components/message_host.h>
 
-#include <ambient.h>
-#include <icon.h>
-#include <semantics.h>
-#include <ui_text_style.h>
+#include <ui/core/ambient.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/ui_text_style.h>
+#include <ui/semantics/semantics.h>
 
 namespace engine::material {
 

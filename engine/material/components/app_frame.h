@@ -8,10 +8,10 @@
 // besides transient messages.
 #pragma once
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <component.h>
-#include <stateless_component.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <string>
 

@@ -1,16 +1,16 @@
-#include "components/button.h"
+#include <material/components/button.h>
 
-#include "components/focus_ring.h"
-#include "theme/elevation.h"
-#include "theme/theme.h"
+#include <material/components/focus_ring.h>
+#include <material/theme/elevation.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <flex.h>
-#include <interactive.h>
-#include <padding.h>
-#include <text.h>
+#include <ui/input/interactive.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/text.h>
 
 namespace engine::material {
 

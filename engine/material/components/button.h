@@ -7,9 +7,9 @@
 // its place when asked for the full width, and 40 pixels tall.
 #pragma once
 
-#include <component.h>
-#include <icon.h>
-#include <stateless_component.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
+#include <ui/painting/icon.h>
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "components/card.h"
+#include <material/components/card.h>
 
-#include "theme/elevation.h"
+#include <material/theme/elevation.h>
 
-#include <padding.h>
+#include <ui/layout/padding.h>
 
 namespace engine::material {
 

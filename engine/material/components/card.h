@@ -6,12 +6,12 @@
 // no border, elevation level 1.
 #pragma once
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <color.h>
-#include <component.h>
-#include <decorated_box.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
+#include <ui/painting/decorated_box.h>
 
 #include <optional>
 #include <vector>

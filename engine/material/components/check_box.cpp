@@ -1,15 +1,15 @@
-#include "components/check_box.h"
+#include <material/components/check_box.h>
 
-#include "components/focus_ring.h"
-#include "theme/theme.h"
+#include <material/components/focus_ring.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <canvas.h>
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <forced_colors.h>
-#include <interactive.h>
-#include <node.h>
+#include <graphics/canvas.h>
+#include <ui/core/node.h>
+#include <ui/input/interactive.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/forced_colors.h>
 
 #include <algorithm>
 

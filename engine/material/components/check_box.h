@@ -8,9 +8,9 @@
 // CheckBoxGlyph is the box alone, for rows that carry a check box and react as a whole.
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <functional>
 #include <string>

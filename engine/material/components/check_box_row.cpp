@@ -1,13 +1,13 @@
-#include "components/check_box_row.h"
+#include <material/components/check_box_row.h>
 
-#include "components/check_box.h"
-#include "components/focus_ring.h"
-#include "theme/theme.h"
+#include <material/components/check_box.h>
+#include <material/components/focus_ring.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <interactive.h>
+#include <ui/input/interactive.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/painting/decorated_box.h>
 
 namespace engine::material {
 

@@ -6,10 +6,10 @@
 // Hover, press and keyboard focus show a state layer over the whole row.
 #pragma once
 
-#include "components/list_row.h"
+#include <material/components/list_row.h>
 
-#include <component.h>
-#include <stateless_component.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <functional>
 #include <string>

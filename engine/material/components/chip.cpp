@@ -1,13 +1,13 @@
-#include "components/chip.h"
+#include <material/components/chip.h>
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <flex.h>
-#include <padding.h>
-#include <text.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/text.h>
 
 namespace engine::material {
 

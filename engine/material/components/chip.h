@@ -3,10 +3,10 @@
 // Material 3's assist-chip metrics: 32 pixels tall, corner 8, icon 18, label in label large.
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <icon.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
+#include <ui/painting/icon.h>
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "components/divider.h"
+#include <material/components/divider.h>
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <constrained_box.h>
-#include <decorated_box.h>
-#include <padding.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
 
 #include <algorithm>
 

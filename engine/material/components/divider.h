@@ -2,9 +2,9 @@
 // height (Material 3: a 1-pixel line in the outline-variant colour, in a 16-pixel band).
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <optional>
 

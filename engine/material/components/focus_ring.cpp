@@ -1,8 +1,8 @@
-#include "components/focus_ring.h"
+#include <material/components/focus_ring.h>
 
-#include <canvas.h>
-#include <forced_colors.h>
-#include <node.h>
+#include <graphics/canvas.h>
+#include <ui/core/node.h>
+#include <ui/painting/forced_colors.h>
 
 #include <algorithm>
 

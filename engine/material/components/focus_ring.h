@@ -3,8 +3,8 @@
 // own box, so that showing it moves nothing.
 #pragma once
 
-#include <color.h>
-#include <component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
 
 namespace engine::material {
 

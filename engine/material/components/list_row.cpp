@@ -1,14 +1,14 @@
-#include "components/list_row.h"
+#include <material/components/list_row.h>
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <ambient.h>
-#include <constrained_box.h>
-#include <flex.h>
-#include <icon.h>
-#include <padding.h>
-#include <text.h>
+#include <ui/core/ambient.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/text.h>
 
 namespace engine::material {
 

@@ -9,10 +9,10 @@
 // for rows that line up with the text around them).
 #pragma once
 
-#include <component.h>
-#include <constraints.h>
-#include <stateless_component.h>
-#include <ui_text_style.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
+#include <ui/layout/constraints.h>
+#include <ui/painting/ui_text_style.h>
 
 #include <string>
 

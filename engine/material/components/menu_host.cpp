@@ -1,19 +1,19 @@
-#include "components/menu_host.h"
+#include <material/components/menu_host.h>
 
-#include "theme/elevation.h"
-#include "theme/theme.h"
+#include <material/theme/elevation.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <constrained_box.h>
-#include <constraints_builder.h>
-#include <decorated_box.h>
-#include <flex.h>
-#include <focusable.h>
-#include <padding.h>
-#include <pointer_area.h>
-#include <semantics.h>
-#include <stack.h>
-#include <text.h>
+#include <ui/input/focusable.h>
+#include <ui/input/pointer_area.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/constraints_builder.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/layout/stack.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/text.h>
+#include <ui/semantics/semantics.h>
 
 #include <algorithm>
 #include <optional>

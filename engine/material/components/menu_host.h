@@ -15,9 +15,9 @@
 // the menu and then runs the item's action.
 #pragma once
 
-#include <component.h>
-#include <constraints.h>
-#include <stateful_component.h>
+#include <ui/core/component.h>
+#include <ui/core/stateful_component.h>
+#include <ui/layout/constraints.h>
 
 #include <functional>
 #include <string>

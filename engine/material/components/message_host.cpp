@@ -1,18 +1,18 @@
-#include "components/message_host.h"
+#include <material/components/message_host.h>
 
-#include "theme/elevation.h"
-#include "theme/theme.h"
+#include <material/theme/elevation.h>
+#include <material/theme/theme.h>
 
-#include <animation_controller.h>
-#include <constrained_box.h>
-#include <constraints_builder.h>
-#include <decorated_box.h>
-#include <opacity.h>
-#include <padding.h>
-#include <semantics.h>
-#include <stack.h>
-#include <text.h>
-#include <ui_services.h>
+#include <ui/core/animation_controller.h>
+#include <ui/core/ui_services.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/constraints_builder.h>
+#include <ui/layout/padding.h>
+#include <ui/layout/stack.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/opacity.h>
+#include <ui/painting/text.h>
+#include <ui/semantics/semantics.h>
 
 #include <algorithm>
 #include <deque>

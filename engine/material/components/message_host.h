@@ -12,8 +12,8 @@
 // nothing for a while (minimised) still moves on through its queue.
 #pragma once
 
-#include <component.h>
-#include <stateful_component.h>
+#include <ui/core/component.h>
+#include <ui/core/stateful_component.h>
 
 #include <chrono>
 #include <string>

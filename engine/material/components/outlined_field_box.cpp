@@ -1,8 +1,8 @@
-#include "components/outlined_field_box.h"
+#include <material/components/outlined_field_box.h>
 
-#include <canvas.h>
-#include <forced_colors.h>
-#include <node.h>
+#include <graphics/canvas.h>
+#include <ui/core/node.h>
+#include <ui/painting/forced_colors.h>
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // a new progress and label size.
 #pragma once
 
-#include <color.h>
-#include <component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
 
 namespace engine::material {
 

@@ -1,10 +1,10 @@
-#include "components/page.h"
+#include <material/components/page.h>
 
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
-#include <canvas.h>
-#include <forced_colors.h>
-#include <node.h>
+#include <graphics/canvas.h>
+#include <ui/core/node.h>
+#include <ui/painting/forced_colors.h>
 
 namespace engine::material {
 

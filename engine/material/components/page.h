@@ -5,9 +5,9 @@
 // shadow (when it has elevation) falls on the content scrolled beneath it.
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <stateless_component.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
 
 #include <optional>
 

@@ -1,21 +1,21 @@
-#include "components/text_field.h"
+#include <material/components/text_field.h>
 
-#include "components/menu_host.h"
-#include "components/outlined_field_box.h"
-#include "theme/theme.h"
+#include <material/components/menu_host.h>
+#include <material/components/outlined_field_box.h>
+#include <material/theme/theme.h>
 
-#include <align.h>
-#include <animation_controller.h>
-#include <constrained_box.h>
-#include <editable_text.h>
-#include <flex.h>
-#include <hit_outset.h>
-#include <opacity.h>
-#include <padding.h>
-#include <stack.h>
-#include <stateful_component.h>
-#include <text.h>
-#include <ui_services.h>
+#include <ui/core/animation_controller.h>
+#include <ui/core/stateful_component.h>
+#include <ui/core/ui_services.h>
+#include <ui/input/hit_outset.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/layout/stack.h>
+#include <ui/painting/opacity.h>
+#include <ui/painting/text.h>
+#include <ui/text_entry/editable_text.h>
 
 #include <chrono>
 #include <optional>

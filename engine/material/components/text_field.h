@@ -9,11 +9,11 @@
 // and 2 pixels in the primary colour while the field has focus.
 #pragma once
 
-#include <color.h>
-#include <component.h>
-#include <icon.h>
-#include <stateless_component.h>
-#include <text_editing_controller.h>
+#include <graphics/color.h>
+#include <ui/core/component.h>
+#include <ui/core/stateless_component.h>
+#include <ui/painting/icon.h>
+#include <ui/text_entry/text_editing_controller.h>
 
 #include <functional>
 #include <optional>

@@ -5,8 +5,8 @@
 // one).
 #pragma once
 
-#include <component.h>
-#include <text_editing_controller.h>
+#include <ui/core/component.h>
+#include <ui/text_entry/text_editing_controller.h>
 
 namespace engine::material::testing {
 

@@ -1,15 +1,15 @@
 // Filled and outlined buttons through semantics and pixels: a button without an action ignores
 // taps and keys and is skipped by Tab; an enabled one is pressed by a tap, Enter and Space; and
 // each state paints the container colour that Material's state layers give it.
-#include "components/button.h"
-#include "components/page.h"
+#include <material/components/button.h>
+#include <material/components/page.h>
+#include <material/theme/state_layer.h>
 #include "material_fixture.h"
-#include "theme/state_layer.h"
 
-#include <align.h>
-#include <constrained_box.h>
-#include <flex.h>
-#include <padding.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
 
 namespace engine::material {
 namespace {

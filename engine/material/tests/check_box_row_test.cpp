@@ -1,13 +1,13 @@
 // The check-box row toggles as one control: from its box, from anywhere on the row, from Space
 // (and Enter) while it has focus; it has two states only, and its owner's value is what shows.
-#include "components/check_box_row.h"
-#include "components/check_box.h"
+#include <material/components/check_box.h>
+#include <material/components/check_box_row.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <flex.h>
-#include <padding.h>
-#include <stateful_component.h>
+#include <ui/core/stateful_component.h>
+#include <ui/layout/align.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "color.h"
-#include "color/hct.h"
+#include <graphics/color.h>
+#include <material/color/hct.h>
 
 namespace engine::material {
 

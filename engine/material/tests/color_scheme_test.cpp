@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "color/color_scheme.h"
-#include "color/hct.h"
+#include <material/color/color_scheme.h>
+#include <material/color/hct.h>
 #include "color_expectations.h"
 
 namespace engine::material {

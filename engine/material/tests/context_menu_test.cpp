@@ -2,13 +2,13 @@
 // the menu key, its six commands enabled only when they can act, the keyboard and the pointer
 // inside it, and the window's edges around it. Also: a click on the field's floating label
 // puts the focus in the field.
-#include "components/menu_host.h"
-#include "components/text_field.h"
+#include <material/components/menu_host.h>
+#include <material/components/text_field.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <constrained_box.h>
-#include <padding.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/padding.h>
 
 #include <array>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "color/hct.h"
+#include <material/color/hct.h>
 #include "color_expectations.h"
 
 namespace engine::material {

@@ -4,12 +4,12 @@
 // keys and the virtual clock.
 #pragma once
 
-#include "components/app_frame.h"
-#include "theme/theme.h"
+#include <material/components/app_frame.h>
+#include <material/theme/theme.h>
 
-#include <app.h>
-#include <headless_loop.h>
-#include <semantics.h>
+#include <headless/headless_loop.h>
+#include <ui/core/app.h>
+#include <ui/semantics/semantics.h>
 
 #include <gtest/gtest.h>
 

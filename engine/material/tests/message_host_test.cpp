@@ -1,15 +1,15 @@
 // Transient messages on the virtual clock: one at a time in call order, each on screen for its
 // fade in, the 4-second display time and its fade out; a message posted while another shows
 // waits for it and never hides it. Posted from a component below the frame, as screens do.
-#include "components/message_host.h"
-#include "components/button.h"
+#include <material/components/button.h>
+#include <material/components/message_host.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <constrained_box.h>
-#include <padding.h>
-#include <stateless_component.h>
-#include <text.h>
+#include <ui/core/stateless_component.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/text.h>
 
 #include <chrono>
 

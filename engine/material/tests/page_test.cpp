@@ -2,16 +2,16 @@
 // stray shadow shows: the app bar's background and foreground from the theme, no shadow at
 // elevation 0 and one at elevation 3, the page background below, leading content at the start
 // and actions at the end; and a new theme given to the frame reaching what is already built.
-#include "components/page.h"
-#include "components/app_bar.h"
-#include "components/button.h"
-#include "components/chip.h"
+#include <material/components/app_bar.h>
+#include <material/components/button.h>
+#include <material/components/chip.h>
+#include <material/components/page.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <flex.h>
-#include <icon.h>
-#include <text.h>
+#include <ui/layout/align.h>
+#include <ui/layout/flex.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/text.h>
 
 namespace engine::material {
 namespace {

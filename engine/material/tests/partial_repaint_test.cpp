@@ -4,10 +4,10 @@
 // little present little, or nothing.
 #include "material_fixture.h"
 
-#include <agent_like_form.h>
-#include <components/message_host.h>
-#include <input_events.h>
-#include <whole_repaint_check.h>
+#include <material/components/message_host.h>
+#include <material/testing/agent_like_form.h>
+#include <ui/input/input_events.h>
+#include <ui/testing/whole_repaint_check.h>
 
 #include <gtest/gtest.h>
 

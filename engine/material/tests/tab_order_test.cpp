@@ -1,14 +1,14 @@
 // Tab and Shift+Tab across a form: text fields, the check-box row and buttons in reading order,
 // disabled buttons skipped, wrapping at both ends; and the focused control answers its keys.
-#include "components/button.h"
-#include "components/check_box_row.h"
-#include "components/text_field.h"
+#include <material/components/button.h>
+#include <material/components/check_box_row.h>
+#include <material/components/text_field.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <constrained_box.h>
-#include <flex.h>
-#include <padding.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
 
 namespace engine::material {
 namespace {

@@ -2,13 +2,13 @@
 // controller's changes show; an obscured field shows bullets and never lets its text reach the
 // clipboard; the label rests inside and floats up on focus or text; the hint shows in the empty
 // focused field; the outline turns primary and 2 pixels wide with focus.
-#include "components/text_field.h"
+#include <material/components/text_field.h>
 #include "material_fixture.h"
 
-#include <align.h>
-#include <constrained_box.h>
-#include <flex.h>
-#include <padding.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "theme/elevation.h"
+#include <material/theme/elevation.h>
 
 #include <iterator>
 

@@ -3,8 +3,8 @@
 // Material's published shadow tokens. Level 0 has no shadow at all.
 #pragma once
 
-#include <color.h>
-#include <decorated_box.h>
+#include <graphics/color.h>
+#include <ui/painting/decorated_box.h>
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "theme/state_layer.h"
+#include <material/theme/state_layer.h>
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // paints the veiled container as one colour (over), so that a state costs no extra fill.
 #pragma once
 
-#include <color.h>
-#include <interactive.h>
+#include <graphics/color.h>
+#include <ui/input/interactive.h>
 
 namespace engine::material {
 

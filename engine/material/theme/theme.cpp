@@ -1,4 +1,4 @@
-#include "theme/theme.h"
+#include <material/theme/theme.h>
 
 #include <iterator>
 

@@ -8,12 +8,12 @@
 // in the gallery).
 #pragma once
 
-#include "color/color_scheme.h"
-#include "theme/state_layer.h"
-#include "theme/type_scale.h"
+#include <material/color/color_scheme.h>
+#include <material/theme/state_layer.h>
+#include <material/theme/type_scale.h>
 
-#include <build_place.h>
-#include <color.h>
+#include <graphics/color.h>
+#include <ui/core/build_place.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "theme/type_scale.h"
+#include <material/theme/type_scale.h>
 
 namespace engine::material {
 

@@ -4,7 +4,7 @@
 // the colour of the component that uses it.
 #pragma once
 
-#include <ui_text_style.h>
+#include <ui/painting/ui_text_style.h>
 
 namespace engine::material {
 

@@ -1,4 +1,4 @@
-#include "headless_loop.h"
+#include <headless/headless_loop.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "headless_loop.h"
-#include "run_on_thread.h"
-#include "task_scope.h"
+#include <headless/headless_loop.h>
+#include <runtime/run_on_thread.h>
+#include <runtime/task_scope.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "delay.h"
-#include "failure.h"
-#include "headless_loop.h"
-#include "task.h"
-#include "task_scope.h"
+#include <runtime/delay.h>
+#include <runtime/failure.h>
+#include <headless/headless_loop.h>
+#include <runtime/task.h>
+#include <runtime/task_scope.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "delay.h"
-#include "failure.h"
-#include "headless_loop.h"
-#include "task_scope.h"
-#include "with_timeout.h"
+#include <headless/headless_loop.h>
+#include <runtime/delay.h>
+#include <runtime/failure.h>
+#include <runtime/task_scope.h>
+#include <runtime/with_timeout.h>
 
 #include <gtest/gtest.h>
 

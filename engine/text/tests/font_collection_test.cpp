@@ -1,9 +1,9 @@
-#include "font_collection.h"
-#include "read_file_bytes.h"
-#include "services_font_source.h"
+#include <text/font_collection.h>
+#include <text/read_file_bytes.h>
+#include <text/services_font_source.h>
 #include "test_fonts.h"
 
-#include <headless_embedder.h>
+#include <headless/headless_embedder.h>
 
 #include <gtest/gtest.h>
 

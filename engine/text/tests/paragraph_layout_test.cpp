@@ -1,6 +1,6 @@
-#include "paragraph_layout.h"
+#include <text/paragraph_layout.h>
+#include <text/utf8_decoder.h>
 #include "test_fonts.h"
-#include "utf8_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading a file whole by its UTF-8 path, as the font sources do: a folder name outside ASCII
 // (a user's profile, a translated folder) must reach the system as the same name.
-#include "read_file_bytes.h"
+#include <text/read_file_bytes.h>
 
 #include <gtest/gtest.h>
 

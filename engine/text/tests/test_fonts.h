@@ -2,8 +2,8 @@
 // that the native and the Wine run see the same files.
 #pragma once
 
-#include "file_font_source.h"
-#include "font_collection.h"
+#include <text/file_font_source.h>
+#include <text/font_collection.h>
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "text_painter.h"
-#include "read_file_bytes.h"
+#include <text/read_file_bytes.h>
+#include <text/text_painter.h>
 #include "test_fonts.h"
 
-#include <paint_record.h>
+#include <graphics/paint_record.h>
 
 #include <gtest/gtest.h>
 

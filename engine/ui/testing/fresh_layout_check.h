@@ -5,8 +5,8 @@
 // since a whole repaint paints the same stale layout.
 #pragma once
 
-#include <node.h>
-#include <tree.h>
+#include <ui/core/node.h>
+#include <ui/core/tree.h>
 
 #include <gtest/gtest.h>
 

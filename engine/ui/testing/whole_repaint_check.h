@@ -6,12 +6,12 @@
 // must also equal a fresh layout of the whole tree (fresh_layout_check.h).
 #pragma once
 
-#include "fresh_layout_check.h"
+#include <ui/testing/fresh_layout_check.h>
 
-#include <app.h>
-#include <canvas.h>
-#include <headless_embedder.h>
-#include <surface.h>
+#include <graphics/canvas.h>
+#include <graphics/surface.h>
+#include <headless/headless_embedder.h>
+#include <ui/core/app.h>
 
 #include <gtest/gtest.h>
 

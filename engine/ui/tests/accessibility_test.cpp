@@ -1,19 +1,19 @@
 // The accessibility tree as an assistive client gets it through the headless embedder: nothing
 // until it asks, then the whole tree, then only what changed; identities that hold across
 // rebuilds; the controls as leaves with their names; passwords never read; and the actions.
-#include "constrained_box.h"
-#include "editable_text.h"
-#include "flex.h"
-#include "interactive.h"
-#include "padding.h"
-#include "scroll_view.h"
-#include "semantics.h"
-#include "stateful_component.h"
-#include "text.h"
+#include <ui/core/stateful_component.h>
+#include <ui/core/ui_services.h>
+#include <ui/input/interactive.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
+#include <ui/semantics/semantics.h>
+#include <ui/text_entry/editable_text.h>
 #include "ui_fixture.h"
-#include "ui_services.h"
 
-#include <accessibility_mirror.h>
+#include <abi/accessibility_mirror.h>
 
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 // Animations step with the loop's clock, one frame at a time, and stop asking for frames when
 // they arrive.
-#include "animation_controller.h"
-#include "constrained_box.h"
+#include <ui/core/animation_controller.h>
+#include <ui/layout/constrained_box.h>
 #include "ui_fixture.h"
 
 #include <chrono>

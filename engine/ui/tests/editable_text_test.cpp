@@ -1,13 +1,13 @@
 // The editing core of a text field, driven as a person would: clicks, keys, typed UTF-8 and
 // the platform clipboard, on the headless embedder with real fonts.
-#include "editable_text.h"
-#include "align.h"
-#include "constrained_box.h"
-#include "padding.h"
-#include "text_editing.h"
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/padding.h>
+#include <ui/text_entry/editable_text.h>
+#include <ui/text_entry/text_editing.h>
 #include "ui_fixture.h"
 
-#include <paragraph_layout.h>
+#include <text/paragraph_layout.h>
 
 namespace engine::ui {
 namespace {

@@ -1,12 +1,12 @@
 // Pointer, keyboard and focus, through semantics: taps reach the right component, disabled
 // controls ignore taps and keys, Tab walks the controls in reading order, Enter and Space
 // activate, and the cursor follows what is under the pointer.
-#include "constrained_box.h"
-#include "flex.h"
-#include "interactive.h"
-#include "padding.h"
-#include "stateful_component.h"
-#include "text.h"
+#include <ui/core/stateful_component.h>
+#include <ui/input/interactive.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/text.h>
 #include "ui_fixture.h"
 
 #include <map>

@@ -1,16 +1,16 @@
 // Layout of the primitives on small fixtures: labelled boxes of known sizes, and where they
 // end up in the window.
-#include "align.h"
-#include "constrained_box.h"
-#include "constraints_builder.h"
-#include "flex.h"
-#include "padding.h"
-#include "stack.h"
-#include "stateful_component.h"
-#include "text.h"
+#include <ui/core/stateful_component.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/constraints_builder.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/layout/stack.h>
+#include <ui/painting/text.h>
 #include "ui_fixture.h"
 
-#include <fresh_layout_check.h>
+#include <ui/testing/fresh_layout_check.h>
 
 namespace engine::ui {
 namespace {

@@ -1,13 +1,13 @@
 // Painting at the device scale: what each painting primitive leaves in the presented frame.
-#include "align.h"
-#include "constrained_box.h"
-#include "decorated_box.h"
-#include "flex.h"
-#include "icon.h"
-#include "opacity.h"
-#include "padding.h"
-#include "scroll_view.h"
-#include "text.h"
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
+#include <ui/painting/icon.h>
+#include <ui/painting/opacity.h>
+#include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
 namespace engine::ui {

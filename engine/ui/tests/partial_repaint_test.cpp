@@ -1,14 +1,14 @@
 // Frames that repaint and present only what changed: a box that moves damages where it was and
 // where it is, a frame with nothing changed presents nothing, and the development tint shows a
 // repaint for one frame.
-#include "align.h"
-#include "constrained_box.h"
-#include "decorated_box.h"
-#include "padding.h"
-#include "stateless_component.h"
+#include <ui/core/stateless_component.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/padding.h>
+#include <ui/painting/decorated_box.h>
 #include "ui_fixture.h"
 
-#include <whole_repaint_check.h>
+#include <ui/testing/whole_repaint_check.h>
 
 #include <algorithm>
 #include <cstdlib>

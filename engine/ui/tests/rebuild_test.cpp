@@ -1,9 +1,9 @@
 // The update step and the life of states: when builds happen, which state a place keeps, and
 // when a state is disposed.
-#include "ambient.h"
-#include "flex.h"
-#include "stateful_component.h"
-#include "text.h"
+#include <ui/core/ambient.h>
+#include <ui/core/stateful_component.h>
+#include <ui/layout/flex.h>
+#include <ui/painting/text.h>
 #include "ui_fixture.h"
 
 #include <map>

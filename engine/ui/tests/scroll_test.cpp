@@ -1,11 +1,11 @@
 // Vertical scrolling: the wheel, the scrollbar (thumb drag and track clicks), the keys, and
 // focus brought into view.
-#include "align.h"
-#include "constrained_box.h"
-#include "flex.h"
-#include "interactive.h"
-#include "scroll_view.h"
-#include "text.h"
+#include <ui/input/interactive.h>
+#include <ui/layout/align.h>
+#include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
+#include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
 #include <list>

@@ -3,10 +3,10 @@
 // keys, one frame at a time.
 #pragma once
 
-#include "app.h"
-#include "semantics.h"
+#include <ui/core/app.h>
+#include <ui/semantics/semantics.h>
 
-#include <headless_loop.h>
+#include <headless/headless_loop.h>
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // clipboard, and Ctrl+Z bringing it back. The controls are found through the agent's semantics (the agent
 // on the headless embedder at the window's logical size: AgentHarness); the real window gets
 // the same clicks and keys as the reference, whose frames it must end up showing.
+#include <embedder/tests/support/system_input.h>
+#include <embedder/utf_conversion.h>
 #include "packaged_program_fixture.h"
-#include "system_input.h"
-#include "utf_conversion.h"
 #include "window_sized_agent.h"
 
 #include <cmath>

@@ -7,14 +7,14 @@
 // the engine script that same proxy. That the script then goes through it is shown by the
 // script's own tests against the same proxy (tools/tests/test_engine_behind_proxy.py): a Wine
 // prefix has no Python, and Wine cannot wait for a Unix one.
+#include <embedder/tests/support/posted_input.h>
+#include <embedder/tests/support/temporary_folder.h>
+#include <embedder/utf_conversion.h>
+#include <io/testing/loopback_server.h>
+#include <io/testing/windows_user_settings.h>
 #include "host_process.h"
-#include "loopback_server.h"
 #include "packaged_program_fixture.h"
-#include "posted_input.h"
 #include "started_agent.h"
-#include "temporary_folder.h"
-#include "utf_conversion.h"
-#include "windows_user_settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "headless_reference.h"
 
-#include "system_settings_reader.h"
+#include <embedder/system_settings_reader.h>
 
-#include "gdi_font_loader.h"
-#include "utf_conversion.h"
+#include <embedder/gdi_font_loader.h>
+#include <embedder/utf_conversion.h>
 
 #include <cmath>
 #include <cstring>

@@ -6,8 +6,8 @@
 // of its own, apart from any engine in this process.
 #pragma once
 
-#include "headless_embedder.h"
-#include "temporary_folder.h"
+#include <embedder/tests/support/temporary_folder.h>
+#include <headless/headless_embedder.h>
 
 #include <windows.h>
 

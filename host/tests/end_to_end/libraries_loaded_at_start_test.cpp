@@ -3,9 +3,9 @@
 // line (shell32) or the user's app theme (dwmapi) come in on their first use, so a start as users
 // make it, from a shortcut with no arguments, loads none of them. Arguments do load shell32,
 // which also shows that the listing sees what the process loads.
+#include <embedder/tests/support/temporary_folder.h>
 #include "host_process.h"
 #include "packaged_program_fixture.h"
-#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "packaged_program_fixture.h"
 
+#include <embedder/tests/support/system_input.h>
 #include "screen_capture.h"
-#include "system_input.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // run on the headless embedder in the test (HeadlessReference), given the same input.
 #pragma once
 
+#include <embedder/tests/support/temporary_folder.h>
 #include "headless_reference.h"
 #include "host_process.h"
-#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 

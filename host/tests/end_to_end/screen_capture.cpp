@@ -1,6 +1,6 @@
 #include "screen_capture.h"
 
-#include "png_writer.h"
+#include <graphics/png_writer.h>
 
 #include <sstream>
 

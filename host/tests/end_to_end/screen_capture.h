@@ -2,7 +2,7 @@
 // screen itself: what a person sees, not what the program believes it drew.
 #pragma once
 
-#include "pixel_capture.h"
+#include <embedder/tests/support/pixel_capture.h>
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // through PackagedProgramTest: waiting for what it does, and the variables it is started with.
 #pragma once
 
-#include "loopback_server.h"
-#include "utf_conversion.h"
+#include <embedder/utf_conversion.h>
+#include <io/testing/loopback_server.h>
 
 #include <nlohmann/json.hpp>
 

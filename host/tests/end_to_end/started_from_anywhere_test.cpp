@@ -6,13 +6,13 @@
 // button runs the fake interpreter, found on the search path as "py", which records what it
 // received: the sixteen entries with the script and the reports folder of that installation,
 // and the scope secret in its environment.
+#include <embedder/tests/support/posted_input.h>
+#include <embedder/tests/support/temporary_folder.h>
+#include <embedder/utf_conversion.h>
+#include <io/testing/loopback_server.h>
 #include "host_process.h"
-#include "loopback_server.h"
 #include "packaged_program_fixture.h"
-#include "posted_input.h"
 #include "started_agent.h"
-#include "temporary_folder.h"
-#include "utf_conversion.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,12 +8,12 @@
 // The same input goes to the real window through the system, to the reference (what the window
 // must show) and to the agent's harness (where the test reads the focus, the values and the
 // page's offset); the window must end up showing the reference's frames.
+#include <embedder/system_settings_reader.h>
+#include <embedder/tests/support/system_input.h>
+#include <embedder/utf_conversion.h>
 #include "packaged_program_fixture.h"
 #include "screen_capture.h"
 #include "system_colour_pixels.h"
-#include "system_input.h"
-#include "system_settings_reader.h"
-#include "utf_conversion.h"
 #include "window_sized_agent.h"
 
 #include <cmath>

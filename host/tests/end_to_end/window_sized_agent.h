@@ -3,9 +3,9 @@
 // controls by their semantics and reads what the agent holds, while the window gets the input.
 #pragma once
 
+#include <embedder/utf_conversion.h>
 #include "agent_harness.h"
 #include "packaged_program_fixture.h"
-#include "utf_conversion.h"
 
 #include <windows.h>
 

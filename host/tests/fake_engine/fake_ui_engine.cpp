@@ -1,5 +1,5 @@
 // The fake ui_engine.dll (see fake_engine_control.h).
-#include "engine_embedder.h"
+#include <embedder/engine_embedder.h>
 #include "fake_engine_control.h"
 
 #include <utility>

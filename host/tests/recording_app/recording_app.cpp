@@ -4,8 +4,8 @@
 #include "event_record.h"
 #include "window_class_registry.h"
 
-#include <engine_app_abi.h>
-#include <event_loop.h>
+#include <abi/engine_app_abi.h>
+#include <runtime/event_loop.h>
 
 #include <objbase.h>
 #include <windows.h>

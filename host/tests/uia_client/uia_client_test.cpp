@@ -10,8 +10,8 @@
 // Wine 8 has no client side that reaches another process; `./x uia-chroot` runs this under a
 // later Wine. Every call that crosses into the program runs with a time limit, so that a call
 // that never returns fails the test and names itself instead of hanging it.
+#include <embedder/tests/support/posted_input.h>
 #include "host_process.h"
-#include "posted_input.h"
 
 #include <windows.h>
 
@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "accessibility/uia_declarations.h"
-#include "utf_conversion.h"
+#include <embedder/accessibility/uia_declarations.h>
+#include <embedder/utf_conversion.h>
 
 // The COM client, for the patterns: UiaGetPatternProvider, their way through the UiaNode
 // functions, is an unimplemented stub in Wine 10.0 (calling it ends the calling process). Only

@@ -1,6 +1,6 @@
 #include "local_workspace_process.h"
 
-#include <loopback_server.h>
+#include <io/testing/loopback_server.h>
 
 #include <fcntl.h>
 #include <signal.h>

@@ -3,11 +3,11 @@
 // own COM methods, as a client's proxy would: the tree, names, control types, states and
 // patterns, the actions and what they change, the events, bounds against the pixels drawn, and
 // a provider outliving its view.
-#include "accessibility/uia_declarations.h"
-#include "embedded_engine.h"
-#include "pixel_capture.h"
-#include "utf_conversion.h"
-#include "view_controller.h"
+#include <embedder/accessibility/uia_declarations.h>
+#include <embedder/embedded_engine.h>
+#include <embedder/tests/support/pixel_capture.h>
+#include <embedder/utf_conversion.h>
+#include <embedder/view_controller.h>
 
 #include <gtest/gtest.h>
 

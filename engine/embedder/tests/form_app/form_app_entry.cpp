@@ -1,10 +1,10 @@
 // The form as a whole application library, loaded the way the engine loads the agent: for the
 // window tests that drive it in a real window under Wine.
-#include "agent_like_form.h"
+#include <material/testing/agent_like_form.h>
 
-#include <app.h>
-#include <engine_app_abi.h>
-#include <event_loop.h>
+#include <abi/engine_app_abi.h>
+#include <runtime/event_loop.h>
+#include <ui/core/app.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "demo_app.h"
 
-#include <delay.h>
-#include <run_on_thread.h>
+#include <runtime/delay.h>
+#include <runtime/run_on_thread.h>
 
 #include <algorithm>
 #include <chrono>

@@ -11,16 +11,16 @@
 
 #include "demo_app_probe.h"
 
-#include <canvas.h>
-#include <event_loop.h>
-#include <font_collection.h>
-#include <glyph_cache.h>
-#include <paragraph_layout.h>
-#include <services_font_source.h>
-#include <surface.h>
-#include <task.h>
-#include <task_scope.h>
-#include <text_painter.h>
+#include <graphics/canvas.h>
+#include <graphics/surface.h>
+#include <runtime/event_loop.h>
+#include <runtime/task.h>
+#include <runtime/task_scope.h>
+#include <text/font_collection.h>
+#include <text/glyph_cache.h>
+#include <text/paragraph_layout.h>
+#include <text/services_font_source.h>
+#include <text/text_painter.h>
 
 #include <memory>
 #include <string>

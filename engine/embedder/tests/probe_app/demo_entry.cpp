@@ -2,8 +2,8 @@
 #include "demo_app.h"
 #include "demo_app_probe.h"
 
-#include <engine_app_abi.h>
-#include <event_loop.h>
+#include <abi/engine_app_abi.h>
+#include <runtime/event_loop.h>
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 //   pixels around it that must stay untouched (and ASan watches the buffer's own ends);
 // - while a paint record is kept, every pixel a call changes lies within the bounds it recorded
 //   (a partial repaint relies on that), and a record-only pass changes no pixel at all.
-#include "canvas.h"
-#include "paint_record.h"
-#include "surface.h"
+#include <graphics/canvas.h>
+#include <graphics/paint_record.h>
+#include <graphics/surface.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 

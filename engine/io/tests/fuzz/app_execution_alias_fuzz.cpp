@@ -2,9 +2,9 @@
 // block of exactly its size), gives NUL-free strings only for data of the alias tag, ignores
 // whatever follows the length its header gives, and what it gives, written back in the layout,
 // parses to the same alias.
-#include "app_execution_alias.h"
+#include <io/app_execution_alias.h>
+#include <io/utf8.h>
 #include "fuzz_check.h"
-#include "utf8.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,13 +3,13 @@
 // arguments check (process_arguments_check.h) accept exactly what a model written from their
 // rules accepts, refuse only with their own failure type, and what they accept goes on the wire
 // or to the system as it was written.
+#include <io/http_failure.h>
+#include <io/http_request_check.h>
+#include <io/process_arguments_check.h>
+#include <io/process_start_failure.h>
+#include <io/url.h>
+#include <io/utf8.h>
 #include "fuzz_check.h"
-#include "http_failure.h"
-#include "http_request_check.h"
-#include "process_arguments_check.h"
-#include "process_start_failure.h"
-#include "url.h"
-#include "utf8.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

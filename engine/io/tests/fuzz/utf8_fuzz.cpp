@@ -2,10 +2,10 @@
 // every point, the UTF-16 conversions and the layout's decoder all agree with a model written
 // from the code point ranges (not from the byte table the code uses), and none reads past its
 // input: every piece is handed over in a heap block of exactly its size.
+#include <io/utf8.h>
+#include <io/utf8_stream_validator.h>
+#include <text/utf8_decoder.h>
 #include "fuzz_check.h"
-#include "utf8.h"
-#include "utf8_decoder.h"
-#include "utf8_stream_validator.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,12 +3,12 @@
 // CommandLineToArgvW's (windows_argv_model.h); a program name that cannot be written is refused.
 // The corpus is also checked against the real CommandLineToArgvW under Wine
 // (command_line_to_argv_test.cpp).
+#include <io/process_start_failure.h>
+#include <io/utf8.h>
+#include <io/windows_command_line.h>
 #include "command_line_case.h"
 #include "fuzz_check.h"
-#include "process_start_failure.h"
-#include "utf8.h"
 #include "windows_argv_model.h"
-#include "windows_command_line.h"
 
 #include <cstdint>
 

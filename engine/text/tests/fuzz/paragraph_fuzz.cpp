@@ -5,15 +5,15 @@
 //   lines take the glyphs and the bytes in turn, without gap or overlap;
 // - caret positions and hit tests stay within the text;
 // - painting writes nothing outside the canvas's clip (the pixels around it are checked).
-#include "font_collection.h"
-#include "glyph_cache.h"
-#include "paragraph_layout.h"
-#include "text_painter.h"
-#include "utf8_decoder.h"
+#include <text/font_collection.h>
+#include <text/glyph_cache.h>
+#include <text/paragraph_layout.h>
+#include <text/text_painter.h>
+#include <text/utf8_decoder.h>
 
-#include <canvas.h>
-#include <file_font_source.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <graphics/canvas.h>
+#include <text/file_font_source.h>
 
 #include <cmath>
 #include <cstdio>

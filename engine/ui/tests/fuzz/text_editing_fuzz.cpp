@@ -10,12 +10,12 @@
 // - a context-menu command that says it cannot act changes nothing.
 // Everything goes through the controller, as the field's keys, typing and menu do, on a loop
 // time that moves by fuzzed steps so that typing runs group and break as they would.
-#include "input_events.h"
-#include "text_editing.h"
-#include "text_editing_controller.h"
-#include "utf8.h"
+#include <io/utf8.h>
+#include <ui/input/input_events.h>
+#include <ui/text_entry/text_editing.h>
+#include <ui/text_entry/text_editing_controller.h>
 
-#include <engine_app_abi.h>
+#include <abi/engine_app_abi.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>

@@ -1,0 +1,272 @@
+#include <ui/core/node.h>
+
+#include <ui/core/ambient.h>
+#include <ui/core/tree.h>
+#include <ui/semantics/semantics.h>
+
+#include <graphics/canvas.h>
+#include <graphics/paint_record.h>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace engine::ui {
+
+Node::~Node() = default;
+
+bool Node::isAncestorOf(const Node* other) const {
+  for (const Node* n = other; n; n = n->parent_) {
+    if (n == this) return true;
+  }
+  return false;
+}
+
+void Node::mount(Node* parent, Tree& tree, ComponentRef component) {
+  parent_ = parent;
+  tree_ = &tree;
+  depth_ = parent ? parent->depth_ + 1 : 0;
+  component_ = std::move(component);
+  mounted_ = true;
+  didMount();
+  rebuild();
+}
+
+void Node::update(ComponentRef next) {
+  if (next == component_) return;  // the same description: nothing below can have changed
+  ComponentRef old = std::exchange(component_, std::move(next));
+  didUpdate(*old);
+  rebuild();
+}
+
+void Node::markNeedsBuild() {
+  if (needsBuild_ || !mounted_) return;
+  needsBuild_ = true;
+  tree_->scheduleBuild(this);
+}
+
+void Node::rebuild() {
+  if (needsBuild_) {
+    needsBuild_ = false;
+    tree_->unscheduleBuild(this);
+  }
+  // A new component, new ambient data or new state: whatever layout read may have changed.
+  markNeedsLayout();
+  // Its own mark only: the layout that follows runs on every ancestor, which marks each.
+  paintDirty_ = true;
+  performRebuild();
+}
+
+void Node::unmount() {
+  // Children go first, so that a state's dispose still finds its ancestors in place.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->unmount();
+  willUnmount();
+  for (AmbientNode* provider : dependencies_) provider->removeDependent(this);
+  dependencies_.clear();
+  if (needsBuild_) tree_->unscheduleBuild(this);
+  needsBuild_ = false;
+  tree_->forget(this);
+  mounted_ = false;
+}
+
+Size Node::layout(const Constraints& constraints) {
+  if (!needsLayout_ && constraints == laidConstraints_) return size_;
+  tree_->countLayout();
+  // A node lays out only inside its parent's layout, which marks the parent in turn.
+  paintDirty_ = true;
+  laidOutSincePlaced_ = true;
+  laidConstraints_ = constraints;
+  size_ = constraints.constrain(performLayout(constraints));
+  // Cleared after: what this layout built below (a constraints builder's child) was laid out
+  // in it.
+  needsLayout_ = false;
+  return size_;
+}
+
+void Node::markNeedsLayout() {
+  // Up to the root every time, not only to the first marked ancestor: a parent may leave a
+  // marked child unlaid (nothing to show), and a shortcut would then stop short of the root.
+  for (Node* n = this; n; n = n->parent_) n->needsLayout_ = true;
+}
+
+void Node::markNeedsPaint() {
+  // Up to the root every time: a node left unpainted by its parent keeps its mark while the
+  // parent's is cleared, so a mark found on the way does not mean the rest is marked.
+  for (Node* n = this; n; n = n->parent_) n->paintDirty_ = true;
+}
+
+void Node::markSubtreeNeedsLayout() {
+  needsLayout_ = true;
+  for (auto& c : children_) c->markSubtreeNeedsLayout();
+}
+
+Size Node::performLayout(const Constraints& constraints) {
+  Node* only = child();
+  if (!only) return constraints.smallest();
+  only->setOffset({0, 0});
+  return only->layout(constraints);
+}
+
+void Node::placeInWindow(Point parentOrigin) {
+  const Point origin = parentOrigin + offset_;
+  const bool moved = origin.x != globalOrigin_.x || origin.y != globalOrigin_.y;
+  // Offsets change only in a parent's layout, and a node lays out only within its parent's:
+  // below a node that neither moved nor laid out, every place is where it was.
+  if (!moved && !laidOutSincePlaced_) return;
+  laidOutSincePlaced_ = false;
+  // What it draws is recorded in window pixels: moved, it records other calls (its parent
+  // moved or laid out, and is marked already).
+  if (moved) paintDirty_ = true;
+  globalOrigin_ = origin;
+  hitReach_ = ownHitReach();
+  for (auto& c : children_) {
+    c->placeInWindow(globalOrigin_);
+    if (!c->hitReach_) continue;
+    if (!hitReach_) {
+      hitReach_ = c->hitReach_;
+    } else {
+      const Rect& r = *c->hitReach_;
+      const float left = std::min(hitReach_->x, r.x), top = std::min(hitReach_->y, r.y);
+      const float right = std::max(hitReach_->right(), r.right()), bottom = std::max(hitReach_->bottom(), r.bottom());
+      hitReach_ = Rect{left, top, right - left, bottom - top};
+    }
+  }
+}
+
+void Node::paint(PaintContext& context) { paintChildren(context); }
+
+void Node::paintChildren(PaintContext& context) {
+  for (auto& c : children_) paintChild(context, *c);
+}
+
+void Node::paintChild(PaintContext& context, Node& c) {
+  if (context.pass == PaintPass::kRepaint) {
+    if (c.paintedPixels_.intersects(context.canvas.deviceClipPixels())) c.paint(context);
+    return;
+  }
+  if (context.pass != PaintPass::kRecording) {
+    // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
+    const Rect r = context.canvas.mapToDevice(c.globalRect());
+    if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) return;
+    c.paint(context);
+    return;
+  }
+  recordChild(context, c);
+}
+
+void Node::recordChild(PaintContext& context, Node& c) {
+  gfx::PaintRecord& record = *context.record;
+  const std::uint64_t state = context.canvas.stateFingerprint();
+  const std::size_t begin = record.size();
+  const std::int64_t previousBegin = context.previousBegin >= 0 && c.recordValid_
+                                         ? context.previousBegin + static_cast<std::int64_t>(c.recordOffset_)
+                                         : -1;
+  const auto keep = [&](std::size_t count) {
+    c.recordOffset_ = begin - context.currentBegin;
+    c.recordCount_ = count;
+    c.recordState_ = state;
+    c.recordValid_ = true;
+    c.paintDirty_ = false;
+  };
+  if (context.previous && !c.paintDirty_ && previousBegin >= 0 && state == c.recordState_ &&
+      static_cast<std::size_t>(previousBegin) + c.recordCount_ <= context.previous->size()) {
+    // Nothing it draws from changed: the same calls as last time, and the same pixels.
+    record.replay(context.previous->ops().subspan(static_cast<std::size_t>(previousBegin), c.recordCount_),
+                  c.paintedPixels_);
+    keep(c.recordCount_);
+    return;
+  }
+  // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
+  const Rect r = context.canvas.mapToDevice(c.globalRect());
+  if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) {
+    c.paintedPixels_ = {};
+    keep(0);
+    return;
+  }
+  const std::int64_t outerPrevious = std::exchange(context.previousBegin, previousBegin);
+  const std::size_t outerCurrent = std::exchange(context.currentBegin, begin);
+  record.openGroup();
+  c.paint(context);
+  c.paintedPixels_ = record.closeGroup();
+  context.previousBegin = outerPrevious;
+  context.currentBegin = outerCurrent;
+  keep(record.size() - begin);
+}
+
+bool Node::hitTest(std::vector<Node*>& path, Point position) {
+  if (!globalRect().contains(position) && !(hitReach_ && hitReach_->contains(position))) return false;
+  // The last child paints on top, so it is asked first and the first to answer wins.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if ((*it)->hitTest(path, position)) break;
+  }
+  path.push_back(this);
+  return true;
+}
+
+void Node::collectSemantics(SemanticsCollector& collector) {
+  for (auto& c : children_) c->collectSemantics(collector);
+}
+
+UiServices& Node::services() const { return tree_->services(); }
+
+const void* Node::findAmbient(const std::type_info& type, std::size_t typeHash) {
+  for (Node* n = parent_; n; n = n->parent_) {
+    if (n->kind_ != NodeKind::kAmbient) continue;
+    auto* provider = static_cast<AmbientNode*>(n);
+    if (!provider->provides(type, typeHash)) continue;
+    if (std::find(dependencies_.begin(), dependencies_.end(), provider) == dependencies_.end()) {
+      dependencies_.push_back(provider);
+      provider->addDependent(this);
+    }
+    return provider->value();
+  }
+  return nullptr;
+}
+
+void Node::setChild(const ComponentRef& next) { setChildren(std::span<const ComponentRef>(&next, 1)); }
+
+std::unique_ptr<Node> Node::takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
+                                      std::size_t& unkeyedCursor) {
+  const auto sameType = [&](const Node& n) { return typeid(n.component()) == typeid(next); };
+  if (!next.key().empty()) {
+    for (auto& candidate : old) {
+      if (candidate && candidate->component().key() == next.key() && sameType(*candidate)) return std::move(candidate);
+    }
+    return nullptr;
+  }
+  // Unkeyed children pair up in order; one whose type changed is replaced, not searched for.
+  while (unkeyedCursor < old.size()) {
+    auto& candidate = old[unkeyedCursor++];
+    if (!candidate || !candidate->component().key().empty()) continue;
+    if (sameType(*candidate)) return std::move(candidate);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void Node::setChildren(std::span<const ComponentRef> next) {
+  // The common case, one child of the same kind as before, needs no bookkeeping at all.
+  if (next.size() == 1 && children_.size() == 1 && next[0] && children_[0]->component().key() == next[0]->key() &&
+      typeid(children_[0]->component()) == typeid(*next[0])) {
+    children_[0]->update(next[0]);
+    return;
+  }
+  std::vector<std::unique_ptr<Node>> old = std::move(children_);
+  children_.clear();
+  children_.reserve(next.size());
+  std::size_t unkeyedCursor = 0;
+  for (const ComponentRef& component : next) {
+    if (!component) continue;
+    if (auto match = takeMatch(old, *component, unkeyedCursor)) {
+      children_.push_back(std::move(match));
+      children_.back()->update(component);
+    } else {
+      children_.push_back(component->createNode());
+      children_.back()->mount(this, *tree_, component);
+    }
+  }
+  for (auto& leftover : old) {
+    if (leftover) leftover->unmount();
+  }
+}
+
+}  // namespace engine::ui

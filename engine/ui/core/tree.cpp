@@ -1,0 +1,122 @@
+#include <ui/core/tree.h>
+
+#include <ui/core/ui_services.h>
+#include <ui/semantics/accessibility_tree.h>
+
+#include <graphics/canvas.h>
+
+#include <algorithm>
+
+namespace engine::ui {
+
+Tree::Tree(UiServices& services, ComponentRef root) : services_(services), focus_(*this), pointer_(*this) {
+  setRoot(std::move(root));
+}
+
+Tree::~Tree() {
+  tearingDown_ = true;
+  if (root_) root_->unmount();
+}
+
+void Tree::setRoot(ComponentRef root) {
+  if (root_ && root && typeid(root_->component()) == typeid(*root) && root_->component().key() == root->key()) {
+    root_->update(std::move(root));
+  } else {
+    if (root_) root_->unmount();
+    root_.reset();
+    if (root) {
+      root_ = root->createNode();
+      root_->mount(nullptr, *this, std::move(root));
+    }
+  }
+  services_.requestFrame();
+}
+
+void Tree::scheduleBuild(Node* node) {
+  if (tearingDown_) return;
+  dirty_.push_back(node);
+  if (!buildingFrame_) services_.requestFrame();
+}
+
+void Tree::unscheduleBuild(Node* node) { std::erase(dirty_, node); }
+
+void Tree::rebuildDirty() {
+  while (!dirty_.empty()) {
+    auto shallowest = std::min_element(dirty_.begin(), dirty_.end(),
+                                       [](const Node* a, const Node* b) { return a->depth() < b->depth(); });
+    (*shallowest)->rebuild();  // removes itself, and whatever it rebuilds below, from the list
+  }
+}
+
+void Tree::rebuildEverything() {
+  if (!root_) return;
+  scratch_.assign(1, root_.get());
+  for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    for (const auto& child : scratch_[i]->children()) scratch_.push_back(child.get());
+  }
+  for (Node* node : scratch_) node->markNeedsBuild();
+  scratch_.clear();
+}
+
+void Tree::layout(Size windowSize) {
+  windowSize_ = windowSize;
+  nodesLaidOut_ = 0;
+  if (!root_) return;
+  // New fonts measure every text anew.
+  if (services_.fontGeneration() != laidFontGeneration_) {
+    laidFontGeneration_ = services_.fontGeneration();
+    root_->markSubtreeNeedsLayout();
+  }
+  root_->setOffset({0, 0});
+  root_->layout(Constraints::tight(windowSize));
+  root_->placeInWindow({0, 0});
+  pointer_.refreshHover();
+}
+
+void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, const gfx::PaintRecord* previous) {
+  if (!root_) return;
+  PaintContext context{canvas, services_, pass, record};
+  if (pass == PaintPass::kRecording && record) {
+    context.previous = previous;
+    context.previousBegin = previous ? rootRecordBegin_ : -1;
+    context.currentBegin = record->size();
+    rootRecordBegin_ = static_cast<std::int64_t>(context.currentBegin);
+  }
+  root_->paint(context);
+  if (pass == PaintPass::kRecording) root_->paintDirty_ = false;
+}
+
+SemanticsSnapshot Tree::semantics() const {
+  SemanticsCollector collector;
+  collector.clip = {0, 0, windowSize_.width, windowSize_.height};
+  collector.focused = focus_.focused();
+  if (root_) root_->collectSemantics(collector);
+  return SemanticsSnapshot{std::move(collector.nodes)};
+}
+
+Node* Tree::scrollerForKeys() {
+  if (auto position = pointer_.lastPosition(); position && root_) {
+    scratch_.clear();
+    root_->hitTest(scratch_, *position);
+    for (Node* node : scratch_) {
+      if (node->isScroller()) return node;
+    }
+  }
+  // Breadth-first, so the outermost scroller (the page) is the one that answers.
+  scratch_.clear();
+  if (root_) scratch_.push_back(root_.get());
+  for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    if (scratch_[i]->isScroller()) return scratch_[i];
+    for (const auto& child : scratch_[i]->children()) scratch_.push_back(child.get());
+  }
+  return nullptr;
+}
+
+void Tree::forget(Node* node) {
+  focus_.forget(node);
+  pointer_.forget(node);
+  if (accessibility_) accessibility_->forget(node);
+  std::erase(scratch_, node);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,101 @@
+// Tree: the nodes of one UI and the passes over them: rebuilding what changed, layout,
+// painting, semantics, and routing input.
+//
+// Rebuilds are batched: a node marked for rebuild is remembered, a frame is requested, and
+// rebuildDirty (the App runs it as a pre-frame step) rebuilds the shallowest dirty node first,
+// so that a node rebuilt along with its parent is not built a second time. Layout runs on the
+// nodes that changed, or whose constraints did (node.h); painting covers the whole tree, but
+// rasterises only what changed (frame_painter.h).
+#pragma once
+
+#include <ui/core/component.h>
+#include <ui/core/node.h>
+#include <ui/input/focus_manager.h>
+#include <ui/input/pointer_router.h>
+#include <ui/semantics/semantics.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine::gfx {
+class Canvas;
+}
+
+namespace engine::ui {
+
+class UiServices;
+class AccessibilityTree;
+
+class Tree {
+ public:
+  Tree(UiServices& services, ComponentRef root);
+  ~Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  UiServices& services() { return services_; }
+  Node* root() const { return root_.get(); }
+  void setRoot(ComponentRef root);
+
+  void scheduleBuild(Node* node);
+  void unscheduleBuild(Node* node);
+  bool hasDirtyNodes() const { return !dirty_.empty(); }
+  void rebuildDirty();
+  // Every place builds again before the next frame (the user's settings changed).
+  void rebuildEverything();
+  // Steps a frame's animations and rebuilds what changed: a place marked for rebuild meanwhile
+  // (an animation's listener) is rebuilt in this frame, so it asks for no frame of its own.
+  template <class Step>
+  void rebuildForFrame(Step&& stepAnimations) {
+    buildingFrame_ = true;
+    std::forward<Step>(stepAnimations)();
+    rebuildDirty();
+    buildingFrame_ = false;
+  }
+
+  // Lays the tree out in a window of this size (logical pixels) and places every node in it.
+  // Only the nodes that changed, or whose constraints did, run their layout (node.h).
+  void layout(Size windowSize);
+  // How many nodes ran their layout in the last layout pass (for tests and benchmarks).
+  int nodesLaidOut() const { return nodesLaidOut_; }
+  void countLayout() { ++nodesLaidOut_; }
+  Size windowSize() const { return windowSize_; }
+  // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass), and
+  // takes what did not change from the last frame's record when it is given.
+  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr,
+             const gfx::PaintRecord* previous = nullptr);
+  SemanticsSnapshot semantics() const;
+
+  void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }
+  bool dispatchKey(const KeyEvent& event) { return focus_.dispatchKey(event); }
+  bool dispatchText(std::string_view utf8) { return focus_.dispatchText(utf8); }
+  FocusManager& focus() { return focus_; }
+  PointerRouter& pointer() { return pointer_; }
+  // Where keys go when nothing has focus: the scroller under the pointer, else the first one.
+  Node* scrollerForKeys();
+
+  // A node is going away: input routing and accessibility must not hold on to it.
+  void forget(Node* node);
+  // The accessibility tree built on this one, while an assistive client reads it.
+  void setAccessibility(AccessibilityTree* accessibility) { accessibility_ = accessibility; }
+
+ private:
+  UiServices& services_;
+  std::unique_ptr<Node> root_;
+  std::vector<Node*> dirty_;
+  std::vector<Node*> scratch_;
+  FocusManager focus_;
+  PointerRouter pointer_;
+  Size windowSize_;
+  std::uint64_t laidFontGeneration_ = 0;
+  int nodesLaidOut_ = 0;
+  bool tearingDown_ = false;
+  bool buildingFrame_ = false;
+  // Where the root's calls began in the last record.
+  std::int64_t rootRecordBegin_ = -1;
+  AccessibilityTree* accessibility_ = nullptr;
+};
+
+}  // namespace engine::ui

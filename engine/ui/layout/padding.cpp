@@ -1,0 +1,26 @@
+#include <ui/layout/padding.h>
+
+#include <ui/core/node.h>
+
+namespace engine::ui {
+
+namespace {
+
+class PaddingNode final : public SingleChildNode<Padding> {
+ protected:
+  Size performLayout(const Constraints& c) override {
+    const EdgeInsets& e = config().insets;
+    Size inner;
+    if (Node* only = child()) {
+      inner = only->layout(c.deflated(e));
+      only->setOffset({e.left, e.top});
+    }
+    return {inner.width + e.horizontal(), inner.height + e.vertical()};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Node> Padding::createNode() const { return std::make_unique<PaddingNode>(); }
+
+}  // namespace engine::ui
