@@ -48,7 +48,7 @@ struct LineGeometry {
 class EditableLine final : public Component {
  public:
   EditableLine(LineGeometry& geometry, std::string shown, TextSelection selection, bool focused, TextStyle style,
-               Color cursorColor, Color selectionColor, float caretWidth = 2)
+               Color cursorColor, Color selectionColor, float caretWidth)
       : geometry(geometry),
         shown(std::move(shown)),
         selection(selection),
@@ -66,7 +66,9 @@ class EditableLine final : public Component {
   const TextStyle style;
   const Color cursorColor;
   const Color selectionColor;
-  const float caretWidth;  // logical pixels, the system's when it asks for more
+  // Logical pixels, always SystemSettings::caretWidth: the toolkit's width, or the system's when
+  // it asks for more; no second default here to drift from it.
+  const float caretWidth;
 };
 
 }  // namespace engine::ui
