@@ -17,7 +17,7 @@
 
 #include <graphics/canvas.h>
 #include <graphics/surface.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "agent_harness.h"
 #include "allocation_counter.h"
 
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "frame_benchmarks.h"
 
 #include <material/components/message_host.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <agent_harness.h>
 #include <ui/semantics/accessibility_tree.h>

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <io/testing/loopback_server.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <cstdlib>
 #include <filesystem>

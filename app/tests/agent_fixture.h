@@ -8,7 +8,7 @@
 #include "agent_harness.h"
 
 #include <io/platform_facts.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 #include <ui/semantics/semantics.h>
 
 #include <gtest/gtest.h>

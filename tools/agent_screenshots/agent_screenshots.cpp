@@ -6,7 +6,7 @@
 //   agent_screenshots --start FILE        the start state alone, 1280 × 720 at scale 1
 #include "agent_harness.h"
 
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <chrono>
 #include <cstdio>

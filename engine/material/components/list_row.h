@@ -10,8 +10,8 @@
 #pragma once
 
 #include <ui/core/component.h>
+#include <ui/core/constraints.h>
 #include <ui/core/stateless_component.h>
-#include <ui/layout/constraints.h>
 #include <ui/painting/ui_text_style.h>
 
 #include <string>

@@ -16,8 +16,8 @@
 #pragma once
 
 #include <ui/core/component.h>
+#include <ui/core/constraints.h>
 #include <ui/core/stateful_component.h>
-#include <ui/layout/constraints.h>
 
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <material/components/message_host.h>
 #include <material/testing/agent_like_form.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 #include <ui/testing/whole_repaint_check.h>
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 
 #include <ui/core/build_place.h>
 #include <ui/core/component.h>
-#include <ui/input/input_events.h>
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
+#include <ui/core/input_events.h>
 
 #include <graphics/pixel_rect.h>
 

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <ui/core/component.h>
+#include <ui/core/focus_manager.h>
 #include <ui/core/node.h>
-#include <ui/input/focus_manager.h>
-#include <ui/input/pointer_router.h>
+#include <ui/core/pointer_router.h>
 #include <ui/semantics/semantics.h>
 
 #include <cstdint>

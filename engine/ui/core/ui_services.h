@@ -5,8 +5,8 @@
 // their tree, builds from their context.
 #pragma once
 
+#include <ui/core/constraints.h>
 #include <ui/core/system_settings.h>
-#include <ui/layout/constraints.h>
 #include <ui/painting/icon_codepoints.h>
 
 #include <runtime/event_loop.h>

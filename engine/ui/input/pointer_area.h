@@ -7,7 +7,7 @@
 #pragma once
 
 #include <ui/core/component.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <functional>
 #include <optional>

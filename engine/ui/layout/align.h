@@ -5,7 +5,7 @@
 #pragma once
 
 #include <ui/core/component.h>
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 
 #include <ui/core/build_place.h>
 #include <ui/core/component.h>
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
 
 #include <functional>
 

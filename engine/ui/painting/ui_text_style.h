@@ -4,8 +4,8 @@
 #pragma once
 
 #include <ui/core/ambient.h>
+#include <ui/core/constraints.h>
 #include <ui/core/stateless_component.h>
-#include <ui/layout/constraints.h>
 
 #include <text/text_style.h>
 

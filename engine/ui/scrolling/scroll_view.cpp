@@ -1,9 +1,9 @@
 #include <ui/scrolling/scroll_view.h>
 
+#include <ui/core/focus_manager.h>
 #include <ui/core/node.h>
 #include <ui/core/tree.h>
 #include <ui/core/ui_services.h>
-#include <ui/input/focus_manager.h>
 #include <ui/painting/forced_colors.h>
 #include <ui/semantics/semantics.h>
 

@@ -15,7 +15,7 @@
 // layout visited.
 #pragma once
 
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
 #include <ui/semantics/semantics.h>
 
 #include <abi/engine_app_abi.h>

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <ui/core/component.h>
+#include <ui/core/constraints.h>
 #include <ui/core/node.h>
-#include <ui/layout/constraints.h>
 #include <ui/text_entry/text_editing_value.h>
 
 #include <functional>

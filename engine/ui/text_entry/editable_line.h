@@ -9,7 +9,7 @@
 #pragma once
 
 #include <ui/core/component.h>
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
 #include <ui/painting/ui_text_style.h>
 #include <ui/text_entry/text_editing_value.h>
 

@@ -19,8 +19,8 @@
 // menu closes.
 #pragma once
 
+#include <ui/core/input_events.h>
 #include <ui/core/stateful_component.h>
-#include <ui/input/input_events.h>
 #include <ui/painting/ui_text_style.h>
 #include <ui/text_entry/text_editing_controller.h>
 

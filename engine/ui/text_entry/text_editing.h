@@ -13,7 +13,7 @@
 // too; other control characters are dropped, and bytes that are not UTF-8 become U+FFFD.
 #pragma once
 
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 #include <ui/text_entry/text_editing_history.h>
 #include <ui/text_entry/text_editing_value.h>
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include <ui/core/change_notifier.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 #include <ui/text_entry/text_editing.h>
 #include <ui/text_entry/text_editing_history.h>
 #include <ui/text_entry/text_editing_value.h>

@@ -11,7 +11,7 @@
 // Everything goes through the controller, as the field's keys, typing and menu do, on a loop
 // time that moves by fuzzed steps so that typing runs group and break as they would.
 #include <io/utf8.h>
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 #include <ui/text_entry/text_editing.h>
 #include <ui/text_entry/text_editing_controller.h>
 

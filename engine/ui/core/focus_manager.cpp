@@ -1,4 +1,4 @@
-#include <ui/input/focus_manager.h>
+#include <ui/core/focus_manager.h>
 
 #include <ui/core/node.h>
 #include <ui/core/tree.h>

@@ -1,4 +1,4 @@
-#include <ui/input/pointer_router.h>
+#include <ui/core/pointer_router.h>
 
 #include <ui/core/node.h>
 #include <ui/core/tree.h>

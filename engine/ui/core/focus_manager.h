@@ -8,7 +8,7 @@
 // button should not leave a ring around it.
 #pragma once
 
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <string_view>
 #include <vector>

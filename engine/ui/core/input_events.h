@@ -2,7 +2,7 @@
 // (Windows virtual-key values, which both embedders produce).
 #pragma once
 
-#include <ui/layout/constraints.h>
+#include <ui/core/constraints.h>
 
 #include <abi/engine_app_abi.h>
 

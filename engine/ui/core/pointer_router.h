@@ -14,7 +14,7 @@
 // that, it was a tap, and the press and release are delivered then, where it touched.
 #pragma once
 
-#include <ui/input/input_events.h>
+#include <ui/core/input_events.h>
 
 #include <optional>
 #include <vector>
