@@ -1,5 +1,6 @@
 #include <embedder/view_window.h>
 
+#include <base/utf8.h>
 #include <embedder/accessibility/uia_declarations.h>
 
 #include <embedder/embedder_error.h>
@@ -48,24 +49,6 @@ double wheelScrollLines() {
   // WHEEL_PAGESCROLL asks for a page per notch; the toolkit scrolls by lines, so take the default.
   if (lines == WHEEL_PAGESCROLL) lines = 3;
   return lines;
-}
-
-void appendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 // Mouse messages that the system made from a finger or a pen carry a signature in their extra
@@ -336,9 +319,7 @@ void ViewWindow::character(wchar_t unit) {
   pendingHighSurrogate_ = 0;
   // Control characters (Enter, Tab, Backspace, Escape, Ctrl+letter) reach the toolkit as keys.
   if (codePoint < 0x20 || codePoint == 0x7F) return;
-  std::string utf8;
-  appendUtf8(utf8, codePoint);
-  client_.text(utf8.c_str());
+  client_.text(base::encodeUtf8(codePoint).c_str());
 }
 
 LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -472,9 +453,7 @@ LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
       // Answering TRUE to UNICODE_NOCHAR tells the sender that whole code points are welcome.
       if (wparam == UNICODE_NOCHAR) return TRUE;
       if (wparam >= 0x20 && wparam != 0x7F && wparam <= 0x10FFFF) {
-        std::string utf8;
-        appendUtf8(utf8, static_cast<char32_t>(wparam));
-        client_.text(utf8.c_str());
+        client_.text(base::encodeUtf8(static_cast<char32_t>(wparam)).c_str());
       }
       return 0;
     case WM_DEADCHAR:  // the accent alone; the composed character follows as WM_CHAR
