@@ -12,37 +12,53 @@
 
 namespace tarvik {
 
-class AgentFailure : public engine::Failure {
+enum class AgentFailureKind {
+  Agent,               // the token is missing, or the workspace refused the registration
+  UnfollowedRedirect,  // the registration ended on a redirect that was not followed
+  Cleartext,           // plain http to a host other than this machine
+  AgentToken,          // a token that is not visible ASCII
+};
+
+// The kind's stable name ("AgentException"), for diagnostics; static text.
+std::string_view kindName(AgentFailureKind kind) noexcept;
+
+using AgentKindedFailure = engine::KindedFailure<AgentFailureKind>;
+
+class AgentFailure : public AgentKindedFailure {
  public:
-  explicit AgentFailure(const std::string& message) : Failure("AgentException", message) {}
+  explicit AgentFailure(const std::string& message) : AgentKindedFailure(AgentFailureKind::Agent, message) {}
 };
 
 // The registration ended on a redirect that the HTTP client did not follow (refused, unusable,
 // one too many): the request never reached a register endpoint, whatever the 3xx status says.
-class UnfollowedRedirectFailure : public engine::Failure {
+class UnfollowedRedirectFailure : public AgentKindedFailure {
  public:
-  explicit UnfollowedRedirectFailure(const std::string& message) : Failure("RedirectException", message) {}
+  explicit UnfollowedRedirectFailure(const std::string& message)
+      : AgentKindedFailure(AgentFailureKind::UnfollowedRedirect, message) {}
 };
 
 // Plain http to a host other than this machine would carry the token in the clear: refused
 // before anything is sent.
-class CleartextFailure : public engine::Failure {
+class CleartextFailure : public AgentKindedFailure {
  public:
-  explicit CleartextFailure(const std::string& message) : Failure("CleartextException", message) {}
+  explicit CleartextFailure(const std::string& message) : AgentKindedFailure(AgentFailureKind::Cleartext, message) {}
 };
 
 // A token that is not visible ASCII (agent_token.h): refused before anything is sent.
-class AgentTokenFailure : public engine::Failure {
+class AgentTokenFailure : public AgentKindedFailure {
  public:
-  explicit AgentTokenFailure(const std::string& message) : Failure("AgentTokenException", message) {}
+  explicit AgentTokenFailure(const std::string& message) : AgentKindedFailure(AgentFailureKind::AgentToken, message) {}
 };
 
-// The French words that name a failure's type for the user, from the type's stable kind
-// ("SocketException" → "connexion impossible"). A kind without words of its own gets a general
-// name: the user never reads a programmer's type name.
-std::string_view frenchKindName(std::string_view kind);
+// The French words that name a failure's kind for the user (Connection → "connexion
+// impossible"). Each kind has words of its own: the switches that choose them have no default,
+// so a kind added without words does not compile.
+std::string_view frenchKindName(engine::FailureKind kind) noexcept;
+std::string_view frenchKindName(AgentFailureKind kind) noexcept;
 
-// The French name of the type of whatever an action caught, never its text.
+// The French name of the type of whatever an action caught, never its text. What is of neither
+// enumeration (an allocation, an encoder's error) gets a general name: the user never reads a
+// programmer's type name.
 std::string failureKind(std::exception_ptr error);
 
 }  // namespace tarvik

@@ -11,11 +11,11 @@
 
 namespace engine::io {
 
-// Kind "FileSystemException": the system refused the operation (the message says why, for
-// diagnostics only).
-class FileSystemFailure : public Failure {
+// Kind FileSystem ("FileSystemException"): the system refused the operation (the message says
+// why, for diagnostics only).
+class FileSystemFailure : public ToolkitFailure {
  public:
-  explicit FileSystemFailure(const std::string& message) : Failure("FileSystemException", message) {}
+  explicit FileSystemFailure(const std::string& message) : ToolkitFailure(FailureKind::FileSystem, message) {}
 };
 
 // True when something other than a directory exists at the path (a file, or a link to one).

@@ -1,5 +1,6 @@
-// The failures of an HTTP exchange, one type per cause, each with a short kind name that is
-// stable and safe to show (the message may hold addresses and system texts, for diagnostics):
+// The failures of an HTTP exchange, one type per cause, each of its own kind (its stable name
+// here), safe to show by its kind (the message may hold addresses and system texts, for
+// diagnostics):
 //
 //   HttpArgumentFailure   "ArgumentError"       a URL that cannot be parsed or used (scheme
 //                                               other than http/https, credentials in it,
@@ -26,30 +27,30 @@
 
 namespace engine::io {
 
-class HttpArgumentFailure : public Failure {
+class HttpArgumentFailure : public ToolkitFailure {
  public:
-  explicit HttpArgumentFailure(const std::string& message) : Failure("ArgumentError", message) {}
+  explicit HttpArgumentFailure(const std::string& message) : ToolkitFailure(FailureKind::Argument, message) {}
 };
 
-class HttpConnectionFailure : public Failure {
+class HttpConnectionFailure : public ToolkitFailure {
  public:
-  explicit HttpConnectionFailure(const std::string& message) : Failure("SocketException", message) {}
+  explicit HttpConnectionFailure(const std::string& message) : ToolkitFailure(FailureKind::Connection, message) {}
 
  protected:
-  HttpConnectionFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+  HttpConnectionFailure(FailureKind kind, const std::string& message) : ToolkitFailure(kind, message) {}
 };
 
 class HttpTimeoutFailure : public HttpConnectionFailure {
  public:
-  explicit HttpTimeoutFailure(const std::string& message) : HttpConnectionFailure("TimeoutException", message) {}
+  explicit HttpTimeoutFailure(const std::string& message) : HttpConnectionFailure(FailureKind::Timeout, message) {}
 };
 
-class HttpTlsFailure : public Failure {
+class HttpTlsFailure : public ToolkitFailure {
  public:
-  explicit HttpTlsFailure(const std::string& message) : Failure("HandshakeException", message) {}
+  explicit HttpTlsFailure(const std::string& message) : ToolkitFailure(FailureKind::Tls, message) {}
 
  protected:
-  HttpTlsFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+  HttpTlsFailure(FailureKind kind, const std::string& message) : ToolkitFailure(kind, message) {}
 };
 
 // Why a server's certificate was refused, as far as the user can act on it: a company root to
@@ -67,33 +68,33 @@ class HttpCertificateFailure : public HttpTlsFailure {
       : HttpTlsFailure(kindOf(cause), message), cause_(cause) {}
   CertificateCause cause() const noexcept { return cause_; }
 
-  static const char* kindOf(CertificateCause cause) {
+  static FailureKind kindOf(CertificateCause cause) {
     switch (cause) {
       case CertificateCause::UnknownAuthority:
-        return "CertificateAuthorityException";
+        return FailureKind::CertificateAuthority;
       case CertificateCause::OutsideValidity:
-        return "CertificateValidityException";
+        return FailureKind::CertificateValidity;
       case CertificateCause::NameMismatch:
-        return "CertificateNameException";
+        return FailureKind::CertificateName;
       case CertificateCause::Revoked:
-        return "CertificateRevokedException";
+        return FailureKind::CertificateRevoked;
     }
-    return "HandshakeException";
+    return FailureKind::Tls;
   }
 
  private:
   CertificateCause cause_;
 };
 
-class HttpProtocolFailure : public Failure {
+class HttpProtocolFailure : public ToolkitFailure {
  public:
-  explicit HttpProtocolFailure(const std::string& message) : Failure("HttpException", message) {}
+  explicit HttpProtocolFailure(const std::string& message) : ToolkitFailure(FailureKind::Protocol, message) {}
 };
 
-class HttpProxyAuthenticationFailure : public Failure {
+class HttpProxyAuthenticationFailure : public ToolkitFailure {
  public:
   explicit HttpProxyAuthenticationFailure(const std::string& message)
-      : Failure("ProxyAuthenticationException", message) {}
+      : ToolkitFailure(FailureKind::ProxyAuthentication, message) {}
 };
 
 }  // namespace engine::io

@@ -19,23 +19,23 @@
 
 namespace engine::io {
 
-class ProcessStartFailure : public Failure {
+class ProcessStartFailure : public ToolkitFailure {
  public:
-  explicit ProcessStartFailure(const std::string& message) : Failure("ProcessException", message) {}
+  explicit ProcessStartFailure(const std::string& message) : ToolkitFailure(FailureKind::ProcessStart, message) {}
 
  protected:
-  ProcessStartFailure(std::string kind, const std::string& message) : Failure(std::move(kind), message) {}
+  ProcessStartFailure(FailureKind kind, const std::string& message) : ToolkitFailure(kind, message) {}
 };
 
 class ProcessArgumentFailure : public ProcessStartFailure {
  public:
   explicit ProcessArgumentFailure(const std::string& message)
-      : ProcessStartFailure("ProcessArgumentException", message) {}
+      : ProcessStartFailure(FailureKind::ProcessArgument, message) {}
 };
 
 class BatchFileFailure : public ProcessStartFailure {
  public:
-  explicit BatchFileFailure(const std::string& message) : ProcessStartFailure("BatchFileException", message) {}
+  explicit BatchFileFailure(const std::string& message) : ProcessStartFailure(FailureKind::BatchFile, message) {}
 };
 
 }  // namespace engine::io

@@ -19,10 +19,11 @@
 
 namespace engine::io {
 
-// Kind "FormatException": the bytes are not well-formed UTF-8 (or UTF-16).
-class Utf8Failure : public Failure {
+// Kind Format ("FormatException"): the bytes are not well-formed UTF-8 (or UTF-16).
+class Utf8Failure : public ToolkitFailure {
  public:
-  Utf8Failure(const std::string& message, std::size_t offset) : Failure("FormatException", message), offset_(offset) {}
+  Utf8Failure(const std::string& message, std::size_t offset)
+      : ToolkitFailure(FailureKind::Format, message), offset_(offset) {}
   // Byte offset (code unit offset for UTF-16 input) of the first ill-formed sequence.
   std::size_t offset() const noexcept { return offset_; }
 

@@ -57,7 +57,7 @@ void TaskScope::reportFailure(std::exception_ptr error) noexcept {
   try {
     std::rethrow_exception(error);
   } catch (const Failure& failure) {
-    text += " (" + std::string(failure.kind()) + "): " + failure.what();
+    text += " (" + std::string(failure.kindName()) + "): " + failure.what();
   } catch (const std::exception& e) {
     text += ": " + std::string(e.what());
   } catch (...) {

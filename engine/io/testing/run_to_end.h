@@ -27,7 +27,7 @@ struct TaskOutcome {
     try {
       std::rethrow_exception(error);
     } catch (const Failure& failure) {
-      return std::string(failure.kind());
+      return std::string(failure.kindName());
     } catch (...) {
       return "(not a Failure)";
     }

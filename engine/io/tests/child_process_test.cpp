@@ -202,7 +202,7 @@ TEST_F(ChildProcessTest, MalformedUtf8OutputFailsToDecode) {
     (void)finished.output.text();
     ADD_FAILURE() << "decoded malformed output";
   } catch (const engine::io::Utf8Failure& failure) {
-    EXPECT_EQ(failure.kind(), "FormatException");
+    EXPECT_EQ(failure.kindName(), "FormatException");
     EXPECT_EQ(failure.offset(), 2u);
   }
 }

@@ -65,7 +65,7 @@ TEST_F(FileSystemTest, AFileInTheWayIsAFailure) {
   try {
     createDirectories(path("reports/inner"));
   } catch (const FileSystemFailure& failure) {
-    EXPECT_EQ(failure.kind(), "FileSystemException");
+    EXPECT_EQ(failure.kindName(), "FileSystemException");
   }
 }
 

@@ -34,7 +34,7 @@ TEST(Url, RefusesWhatCannotBeUsed) {
       parseUrl(text);
       ADD_FAILURE() << "accepted: " << text;
     } catch (const engine::io::HttpArgumentFailure& failure) {
-      EXPECT_EQ(failure.kind(), "ArgumentError");
+      EXPECT_EQ(failure.kindName(), "ArgumentError");
     }
   }
 }

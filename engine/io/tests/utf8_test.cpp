@@ -52,7 +52,7 @@ TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
       decodeUtf8(c.bytes);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Utf8Failure& failure) {
-      EXPECT_EQ(failure.kind(), "FormatException");
+      EXPECT_EQ(failure.kindName(), "FormatException");
       EXPECT_EQ(failure.offset(), c.offset) << c.what;
     }
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -19,7 +20,7 @@ namespace {
 Task<int> answer() { co_return 42; }
 Task<int> sumOfAnswers() { co_return co_await answer() + co_await answer(); }
 Task<int> failing() {
-  throw engine::Failure("TestFailure", "boom");
+  throw engine::ToolkitFailure(engine::FailureKind::Format, "boom");
   co_return 0;
 }
 
@@ -28,7 +29,7 @@ struct Trace {
   bool started = false;
   bool finished = false;
   int value = 0;
-  std::string failureKind;
+  std::optional<engine::FailureKind> failureKind;
 };
 
 }  // namespace
@@ -49,11 +50,11 @@ TEST(Task, FailureCrossesAwaitsWithItsKind) {
   scope.spawn([](Trace& t) -> Task<void> {
     try {
       co_await failing();
-    } catch (const engine::Failure& f) {
+    } catch (const engine::ToolkitFailure& f) {
       t.failureKind = f.kind();
     }
   }(trace));
-  EXPECT_EQ(trace.failureKind, "TestFailure");
+  EXPECT_EQ(trace.failureKind, engine::FailureKind::Format);
 }
 
 TEST(Task, UnhandledFailureIsReportedAtTheScope) {
@@ -61,7 +62,7 @@ TEST(Task, UnhandledFailureIsReportedAtTheScope) {
   std::string reported;
   TaskScope scope([&](const std::string& text) { reported = text; });
   scope.spawn([]() -> Task<void> { co_await failing(); }());
-  EXPECT_NE(reported.find("TestFailure"), std::string::npos);
+  EXPECT_NE(reported.find("(FormatException): boom"), std::string::npos) << reported;
   EXPECT_EQ(scope.pending(), 0u);
 }
 

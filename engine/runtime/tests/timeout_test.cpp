@@ -42,7 +42,7 @@ Task<void> waitWithLimit(Outcome& out, engine::Duration limit, Task<int> operati
   try {
     out.value = co_await engine::withTimeout(limit, std::move(operation));
   } catch (const engine::Failure& failure) {
-    out.failureKind = failure.kind();
+    out.failureKind = failure.kindName();
   }
   ++out.resumptions;
 }
@@ -89,10 +89,10 @@ TEST(WithTimeout, OperationFailureReachesTheWaiter) {
   Outcome out;
   scope.spawn(waitWithLimit(out, 12s, []() -> Task<int> {
     co_await engine::delay(1s);
-    throw engine::Failure("ConnectionFailure", "refused");
+    throw engine::ToolkitFailure(engine::FailureKind::Connection, "refused");
   }()));
   h.embedder.advance(1s);
-  EXPECT_EQ(out.failureKind, "ConnectionFailure");
+  EXPECT_EQ(out.failureKind, "SocketException");
 }
 
 TEST(WithTimeout, ImmediateResultNeedsNoWait) {
