@@ -230,7 +230,7 @@ TEST_F(EngineViewTest, PartialFramesLeaveTheWindowAsAWholeRepaintWould) {
   // The form itself, not an empty window: its page, cards, text and icons.
   std::vector<std::uint32_t> colours = partial.pixels;
   std::ranges::sort(colours);
-  EXPECT_GT(std::ranges::unique(colours).begin() - colours.begin(), 100);
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100);
 
   UiEngineReloadSystemFonts(engine_);
   pumpUntilIdle(300ms);
@@ -271,7 +271,7 @@ TEST_F(EngineViewTest, AnInvalidatedViewIsPaintedAgainFromTheLastFrame) {
   ASSERT_EQ(shown.width, 600);
   std::vector<std::uint32_t> colours = shown.pixels;
   std::ranges::sort(colours);
-  EXPECT_GT(std::ranges::unique(colours).begin() - colours.begin(), 100) << "the form, not an empty window";
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "the form, not an empty window";
 
   HDC dc = GetDC(view_);
   const RECT client{0, 0, 600, 400};

@@ -150,7 +150,7 @@ void openContextMenu(MenuPresenter& menus, ui::ContextMenuRequest request) {
   MenuRequest menu{
       .position = request.position, .byKeyboard = request.byKeyboard, .items = {}, .onClosed = request.closed};
   for (const auto& [command, label] : kMenuCommands) {
-    menu.items.push_back({label, request.canRun(command), [run = request.run, command] { run(command); }});
+    menu.items.push_back({label, request.canRun(command), [run = request.run, command = command] { run(command); }});
   }
   menus.open(std::move(menu));
 }
