@@ -72,7 +72,7 @@ void drawPanels(Canvas& canvas, engine::gfx::ShadowCaster caster) {
 
 // range(3): 0 paints each shadow whole, 1 tells the canvas that the opaque card comes next.
 void BM_ShadowedPanels(benchmark::State& state) {
-  const auto caster = state.range(3) ? engine::gfx::ShadowCaster::kOpaqueDrawnNext : engine::gfx::ShadowCaster::kAny;
+  const auto caster = state.range(3) ? engine::gfx::ShadowCaster::OpaqueDrawnNext : engine::gfx::ShadowCaster::Any;
   const float scale = static_cast<float>(state.range(2)) / 100.f;
   Surface surface(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Canvas canvas(surface, scale);
@@ -146,7 +146,7 @@ void BM_PillButtonShadows(benchmark::State& state) {
     }
     if (state.range(0) == 2) pill.x = 192 + static_cast<float>(++moves % 64) / 16;
     canvas.drawShadow(pill.inflated(1), 21, 3, {0, 1}, Color(0x26000000u));
-    canvas.drawShadow(pill, 20, 2, {0, 1}, Color(0x4D000000u), engine::gfx::ShadowCaster::kOpaqueDrawnNext);
+    canvas.drawShadow(pill, 20, 2, {0, 1}, Color(0x4D000000u), engine::gfx::ShadowCaster::OpaqueDrawnNext);
     benchmark::DoNotOptimize(surface.data());
     benchmark::ClobberMemory();
   }

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <string>
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(readability-identifier-naming): the linker's symbol
 
 namespace {
 
-HMODULE LoadFromSystem32(const char* name) {
+HMODULE loadFromSystem32(const char* name) {
   // The names come from our own delay-import tables: plain ASCII.
   const std::string narrow(name);
   const std::wstring wide(narrow.begin(), narrow.end());
@@ -28,7 +28,7 @@ HMODULE LoadFromSystem32(const char* name) {
 
 // This module, with a reference of its own: when two threads make the first call at once, the
 // helper keeps one answer and releases the other, which must not be the module's only reference.
-HMODULE ThisModule() {
+HMODULE thisModule() {
   HMODULE module = nullptr;
   const auto address = reinterpret_cast<const wchar_t*>(&__ImageBase);
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, address, &module)) {
@@ -37,27 +37,27 @@ HMODULE ThisModule() {
   return module;
 }
 
-std::uintptr_t UnavailableSystemFunction() {
+std::uintptr_t unavailableSystemFunction() {
   SetLastError(ERROR_MOD_NOT_FOUND);
   return 0;
 }
 
-FARPROC WINAPI BeforeLoad(unsigned notification, PDelayLoadInfo info) {
+FARPROC WINAPI beforeLoad(unsigned notification, PDelayLoadInfo info) {
   if (notification != dliNotePreLoadLibrary) return nullptr;
-  HMODULE library = LoadFromSystem32(info->szDll);
+  HMODULE library = loadFromSystem32(info->szDll);
   // A null answer would let the helper search the program's folder. This module exports none of
   // the system's functions, so every call into the library then reaches the failure hook.
-  if (!library) library = ThisModule();
+  if (!library) library = thisModule();
   return reinterpret_cast<FARPROC>(library);
 }
 
-FARPROC WINAPI OnFailure(unsigned notification, PDelayLoadInfo) {
+FARPROC WINAPI onFailure(unsigned notification, PDelayLoadInfo) {
   if (notification != dliFailGetProc) return nullptr;
-  return reinterpret_cast<FARPROC>(&UnavailableSystemFunction);
+  return reinterpret_cast<FARPROC>(&unavailableSystemFunction);
 }
 
 }  // namespace
 
 // The helper reads these two by name (delayimp.h declares them): the platform's form, not state of ours.
-PfnDliHook __pfnDliNotifyHook2 = &BeforeLoad;
-PfnDliHook __pfnDliFailureHook2 = &OnFailure;
+PfnDliHook __pfnDliNotifyHook2 = &beforeLoad;
+PfnDliHook __pfnDliFailureHook2 = &onFailure;

@@ -54,8 +54,8 @@ Function gdiFunction(const char* name) {
 // GDI gives an NT path ("\??\C:\Windows\Fonts\arial.ttf"); CreateFileW wants the Win32 form of
 // the same path, which the "\\?\" prefix gives without further parsing.
 std::wstring win32Path(std::wstring_view ntPath) {
-  constexpr std::wstring_view ntPrefix = L"\\??\\";
-  if (ntPath.starts_with(ntPrefix)) return L"\\\\?\\" + std::wstring(ntPath.substr(ntPrefix.size()));
+  constexpr std::wstring_view kNtPrefix = L"\\??\\";
+  if (ntPath.starts_with(kNtPrefix)) return L"\\\\?\\" + std::wstring(ntPath.substr(kNtPrefix.size()));
   return std::wstring(ntPath);
 }
 

@@ -2,7 +2,7 @@
 
 // The linker's symbol for the start of the image this code is in: the DLL's own HINSTANCE,
 // without a lookup by address.
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(readability-identifier-naming): the linker's symbol
 
 namespace engine::win32 {
 

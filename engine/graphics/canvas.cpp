@@ -111,7 +111,7 @@ PixelRect Canvas::deviceClipPixels() const {
 }
 
 void Canvas::clear(Color color) {
-  OpHash hash(detail::OpKind::kClear);
+  OpHash hash(detail::OpKind::Clear);
   if (!recorded(hash.add(std::uint64_t{color.argb}), state_.clip)) return;
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (clip.empty()) return;
@@ -127,7 +127,7 @@ void Canvas::clear(Color color) {
 void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color) {
   if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
   if (record_) {
-    OpHash hash(detail::OpKind::kMask);
+    OpHash hash(detail::OpKind::Mask);
     hash.add(std::uint64_t{color.argb})
         .add(static_cast<std::uint64_t>(mask.width))
         .add(static_cast<std::uint64_t>(mask.height));
@@ -148,7 +148,7 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
 
 bool Canvas::recordMaskRun(std::uint64_t fingerprint, Color color, const Rect& deviceFootprint) {
   if (!record_) return true;
-  OpHash hash(detail::OpKind::kMaskRun);
+  OpHash hash(detail::OpKind::MaskRun);
   hash.add(fingerprint).add(std::uint64_t{color.argb});
   return recorded(hash, deviceFootprint);
 }
@@ -171,7 +171,7 @@ void Canvas::blendMask(const AlphaMaskView& mask, int deviceX, int deviceY, Colo
 void Canvas::drawImage(const Surface& image, const Rect& destination) {
   if (image.width() <= 0 || image.height() <= 0) return;
   if (record_) {
-    OpHash hash(detail::OpKind::kImage);
+    OpHash hash(detail::OpKind::Image);
     hash.add(destination)
         .add(static_cast<std::uint64_t>(image.width()))
         .add(static_cast<std::uint64_t>(image.height()));

@@ -39,13 +39,13 @@ struct RoundedBox;
 // What casts a shadow, which decides whether the shadow is also painted beneath its caster.
 enum class ShadowCaster {
   // Painted everywhere, as if on its own: for a translucent caster, or none.
-  kAny,
+  Any,
   // What is drawn right after the shadow is opaque and covers at least the shadow's own rounded
   // rectangle without the offset (a card drawn on its shadow; a shadow with a negative spread):
   // the pixels that rectangle covers fully are left alone. The finished frame is the same, and
   // a large panel's shadow costs about half as much. Not for a shadow with a positive spread,
   // whose rectangle is larger than its caster.
-  kOpaqueDrawnNext,
+  OpaqueDrawnNext,
 };
 
 class Canvas {
@@ -98,7 +98,7 @@ class Canvas {
   // rectangle, none left at 2 × blur outside it, less than full alpha inside a rectangle
   // narrower than about 2 × blur.
   void drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color,
-                  ShadowCaster caster = ShadowCaster::kAny);
+                  ShadowCaster caster = ShadowCaster::Any);
   // Blends a coverage mask in the given colour with its top-left corner at an integer device
   // position; the clip and the opacity apply, the translation does not (the position is
   // already in device pixels). Text and icons draw through this.

@@ -12,7 +12,7 @@
 namespace engine::gfx::detail {
 
 // The kinds of drawing call, as their fingerprints begin (paint_record.h).
-enum OpKind : std::uint32_t { kClear = 1, kRoundedRect, kStroke, kLine, kShadow, kMask, kImage, kMaskRun };
+enum OpKind : std::uint32_t { Clear = 1, RoundedRect, Stroke, Line, Shadow, Mask, Image, MaskRun };
 
 // A shadow's Gaussian in device pixels: σ = blur / 2 at the device scale, widened by the
 // pixel's own area (a box of variance 1/12), because the profiles are sampled at pixel centres.

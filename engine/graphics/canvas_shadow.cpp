@@ -202,11 +202,11 @@ class ShadowPainter {
       if (inner >= 0.f) detail::centreInterval(box_.cx, inner, true, bounds.x0, bounds.x1, fullBegin, fullEnd);
       Hidden h = hidden(y, bounds.x0, bounds.x1);
       if (h.begin < h.end) {
-        plan.add(fullBegin, std::min(fullEnd, h.begin), detail::SpanKind::kFull);
-        plan.add(h.begin, h.end, detail::SpanKind::kEmpty);
-        plan.add(std::max(fullBegin, h.end), fullEnd, detail::SpanKind::kFull);
+        plan.add(fullBegin, std::min(fullEnd, h.begin), detail::SpanKind::Full);
+        plan.add(h.begin, h.end, detail::SpanKind::Empty);
+        plan.add(std::max(fullBegin, h.end), fullEnd, detail::SpanKind::Full);
       } else {
-        plan.add(fullBegin, fullEnd, detail::SpanKind::kFull);
+        plan.add(fullBegin, fullEnd, detail::SpanKind::Full);
       }
       detail::paintRow(surface_.row(y), plan, bounds, src_,
                        [&](int x) { return normalCdf_(-box_.signedDistance(x + 0.5f - box_.cx, dy) * inverseSigma_); });
@@ -423,7 +423,7 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (src == 0 || clip.empty() || !std::isfinite(blur)) return;
   if (record_) {
-    OpHash hash(detail::OpKind::kShadow);
+    OpHash hash(detail::OpKind::Shadow);
     hash.add(rect).add(radius).add(blur).add(offset).add(std::uint64_t{color.argb});
     hash.add(static_cast<std::uint64_t>(caster));
     const float reach = detail::shadowReach(detail::shadowSigma(blur, scale_));
@@ -432,7 +432,7 @@ void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset
   RoundedBox box, casterBox;
   if (!detail::deviceBox(mapToDevice(rect.translated(offset.x, offset.y)), radius * scale_, box)) return;
   const bool skipBeneath =
-      caster == ShadowCaster::kOpaqueDrawnNext && detail::deviceBox(mapToDevice(rect), radius * scale_, casterBox);
+      caster == ShadowCaster::OpaqueDrawnNext && detail::deviceBox(mapToDevice(rect), radius * scale_, casterBox);
 
   // A small blur stays smooth, and no blur is an anti-aliased edge.
   const float sigma = detail::shadowSigma(blur, scale_);

@@ -72,7 +72,7 @@ void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, s
     if (inner >= 0.f) {
       int b, e;
       centreInterval(box.cx, inner, true, clip.x0, clip.x1, b, e);
-      plan.add(b, e, SpanKind::kFull);
+      plan.add(b, e, SpanKind::Full);
     }
     auto coverageAt = [&](int x) { return box.coverage(x + 0.5f - box.cx, dy); };
     if (inner < 0.f) addStraightMiddle(plan, box, nullptr, clip, coverageAt);
@@ -126,9 +126,9 @@ void strokeBox(Surface& surface, const PixelBounds& clip, const RoundedBox& oute
       holeBegin = holeEnd = fullEnd;
     }
     if (holeEmpty >= 0.f) centreInterval(outer.cx, holeEmpty, true, clip.x0, clip.x1, emptyBegin, emptyEnd);
-    plan.add(fullBegin, std::min(fullEnd, holeBegin), SpanKind::kFull);
-    plan.add(emptyBegin, emptyEnd, SpanKind::kEmpty);
-    plan.add(std::max(fullBegin, holeEnd), fullEnd, SpanKind::kFull);
+    plan.add(fullBegin, std::min(fullEnd, holeBegin), SpanKind::Full);
+    plan.add(emptyBegin, emptyEnd, SpanKind::Empty);
+    plan.add(std::max(fullBegin, holeEnd), fullEnd, SpanKind::Full);
     auto coverageAt = [&](int x) {
       float dx = x + 0.5f - outer.cx;
       float c = outer.coverage(dx, dy);
@@ -179,7 +179,7 @@ void Canvas::fillRoundedRect(const Rect& rect, float radius, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   if (src == 0 || clip.empty()) return;
-  OpHash hash(detail::OpKind::kRoundedRect);
+  OpHash hash(detail::OpKind::RoundedRect);
   if (!recorded(hash.add(rect).add(radius).add(std::uint64_t{color.argb}), mapToDevice(rect))) return;
   RoundedBox box;
   if (!detail::deviceBox(mapToDevice(rect), radius * scale_, box)) return;
@@ -191,7 +191,7 @@ void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth
   PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
   float halfStroke = strokeWidth * scale_ * 0.5f;
   if (src == 0 || clip.empty()) return;
-  OpHash hash(detail::OpKind::kStroke);
+  OpHash hash(detail::OpKind::Stroke);
   hash.add(rect).add(radius).add(strokeWidth).add(std::uint64_t{color.argb});
   if (!recorded(hash, mapToDevice(rect).inflated(std::isfinite(halfStroke) ? std::fabs(halfStroke) : 0.f))) return;
   RoundedBox middle;
@@ -229,7 +229,7 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   within.y0 = detail::floorClamped(std::min(a.y, b.y) - grown, clip.y0, clip.y1);
   within.y1 = detail::ceilClamped(std::max(a.y, b.y) + grown, within.y0, clip.y1);
   {
-    OpHash hash(detail::OpKind::kLine);
+    OpHash hash(detail::OpKind::Line);
     hash.add(from).add(to).add(strokeWidth).add(std::uint64_t{color.argb});
     const Rect box{static_cast<float>(within.x0), static_cast<float>(within.y0),
                    static_cast<float>(within.x1 - within.x0), static_cast<float>(within.y1 - within.y0)};
@@ -260,7 +260,7 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
     if (!full.empty()) {
       int fb, fe;
       centreInterval(mx + (full.lo + full.hi) * 0.5f, (full.hi - full.lo) * 0.5f, true, within.x0, within.x1, fb, fe);
-      plan.add(fb, fe, SpanKind::kFull);
+      plan.add(fb, fe, SpanKind::Full);
     }
     detail::paintRow(surface_.row(y), plan, within, src, [&](int x) {
       float rx = x + 0.5f - mx;

@@ -33,12 +33,12 @@ inline int ceilClamped(float v, int lo, int hi) {
 
 // Covered fully, left alone, or all covered alike (the straight middle of a shape's top and
 // bottom rows), at the span's coverage.
-enum class SpanKind { kFull, kEmpty, kUniform };
+enum class SpanKind { Full, Empty, Uniform };
 
 struct Span {
   int begin = 0, end = 0;  // device x, half-open
-  SpanKind kind = SpanKind::kFull;
-  float coverage = 1.f;  // for kUniform
+  SpanKind kind = SpanKind::Full;
+  float coverage = 1.f;  // for Uniform
 };
 
 // What one row of a shape looks like. Special spans are listed left to right, do not overlap
@@ -64,11 +64,11 @@ struct RowPlan {
     int at = b;
     for (int i = 0; i < spanCount; ++i) {
       const Span& span = spans[i];
-      if (at < std::min(e, span.begin)) push({at, std::min(e, span.begin), SpanKind::kUniform, coverage});
+      if (at < std::min(e, span.begin)) push({at, std::min(e, span.begin), SpanKind::Uniform, coverage});
       push(span);
       at = std::max(at, span.end);
     }
-    if (at < e) push({at, e, SpanKind::kUniform, coverage});
+    if (at < e) push({at, e, SpanKind::Uniform, coverage});
     std::copy_n(merged, count, spans);
     spanCount = count;
   }
@@ -114,9 +114,9 @@ void paintRow(std::uint32_t* row, const RowPlan& plan, const PixelBounds& clip, 
     int b = std::clamp(span.begin, x, std::max(x, end));
     int e = std::clamp(span.end, b, std::max(b, end));
     computed(x, b);
-    if (span.kind == SpanKind::kFull) {
+    if (span.kind == SpanKind::Full) {
       blendSpan(row + b, e - b, src);
-    } else if (span.kind == SpanKind::kUniform) {
+    } else if (span.kind == SpanKind::Uniform) {
       // The same as computing each pixel: blendSpanCoverage blends a coverage as scalePixel does.
       const std::uint8_t c = quantizeCoverage(span.coverage);
       if (c != 0) blendSpan(row + b, e - b, scalePixel(src, c));

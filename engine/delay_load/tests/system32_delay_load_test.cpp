@@ -10,7 +10,7 @@
 #include <string>
 
 // Delay-loaded from tarvik_planted.dll, which lies only beside this program.
-extern "C" __declspec(dllimport) int PlantedAnswer();
+extern "C" __declspec(dllimport) int plantedAnswer();
 
 namespace {
 
@@ -32,11 +32,11 @@ TEST(System32DelayLoad, ASystemLibraryComesInOnItsFirstCallFromSystem32) {
 
 TEST(System32DelayLoad, ALibraryBesideTheProgramIsNeverLoadedAndTheCallReportsAFailure) {
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(PlantedAnswer(), 0);
+  EXPECT_EQ(plantedAnswer(), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(GetModuleHandleW(L"tarvik_planted.dll"), nullptr);
   // Later calls find the same answer without trying again.
-  EXPECT_EQ(PlantedAnswer(), 0);
+  EXPECT_EQ(plantedAnswer(), 0);
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ constexpr int kStructureChildrenInvalidated = 2;
 
 }  // namespace engine::embedder::uia
 
+// The interfaces as Windows declares them, with its names.
+// NOLINTBEGIN(readability-identifier-naming)
 struct IInvokeProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
 };
@@ -175,3 +177,4 @@ struct ITextProvider2 : public ITextProvider {
   virtual HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* isActive, ITextRangeProvider** out) = 0;
 };
 __CRT_UUID_DECL(ITextProvider2, 0x0dc5e6ed, 0x3e16, 0x4bf1, 0x8f, 0x9a, 0xa9, 0x79, 0x87, 0x8b, 0xc1, 0x95)
+// NOLINTEND(readability-identifier-naming)

@@ -16,7 +16,7 @@ class DpiAwareEnvironment : public ::testing::Environment {
     if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) SetProcessDPIAware();
   }
 };
-[[maybe_unused]] ::testing::Environment* const dpiAware = ::testing::AddGlobalTestEnvironment(new DpiAwareEnvironment);
+[[maybe_unused]] ::testing::Environment* const kDpiAware = ::testing::AddGlobalTestEnvironment(new DpiAwareEnvironment);
 
 constexpr wchar_t kHostClass[] = L"EmbedderTestHost";
 

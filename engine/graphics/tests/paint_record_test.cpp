@@ -52,7 +52,7 @@ const std::pair<const char*, std::function<void(Canvas&)>> kDrawings[] = {
      }},
     {"drawShadow beneath its caster",
      [](Canvas& c) {
-       c.drawShadow({9, 7, 24, 16}, 5, 6, {0, 3}, Color(0x60000000u), ShadowCaster::kOpaqueDrawnNext);
+       c.drawShadow({9, 7, 24, 16}, 5, 6, {0, 3}, Color(0x60000000u), ShadowCaster::OpaqueDrawnNext);
        c.fillRoundedRect({9, 7, 24, 16}, 5, Color(0xFFFFFFFFu));
      }},
     {"drawMask",

@@ -193,7 +193,7 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
   for (const Case& c : cases) {
     Surface full = filledSurface(48, 48, 0xFFE0E4F0u), skipped = filledSurface(48, 48, 0xFFE0E4F0u);
     for (auto [surface, caster] :
-         {std::pair{&full, ShadowCaster::kAny}, std::pair{&skipped, ShadowCaster::kOpaqueDrawnNext}}) {
+         {std::pair{&full, ShadowCaster::Any}, std::pair{&skipped, ShadowCaster::OpaqueDrawnNext}}) {
       Canvas canvas(*surface, c.scale);
       canvas.clipRect(c.clip);
       canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), caster);
@@ -205,7 +205,7 @@ TEST(CanvasShadow, AnOpaqueCasterDrawnNextLeavesTheSameFrame) {
     }
     Surface alone = filledSurface(48, 48, 0xFFE0E4F0u);
     Canvas canvas(alone, c.scale);
-    canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), ShadowCaster::kOpaqueDrawnNext);
+    canvas.drawShadow(c.rect, c.radius, c.blur, c.offset, Color(0x50000000u), ShadowCaster::OpaqueDrawnNext);
     Rect device = canvas.mapToDevice(c.rect);
     EXPECT_EQ(
         alone.pixel(static_cast<int>(device.x + device.width / 2), static_cast<int>(device.y + device.height / 2)),

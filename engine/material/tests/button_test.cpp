@@ -22,10 +22,10 @@ constexpr ButtonVariant kVariants[] = {ButtonVariant::Filled, ButtonVariant::Out
 
 class ButtonTest : public MaterialFixture {
  protected:
-  int presses = 0;
+  int presses_ = 0;
 
   ui::ComponentRef buttons(ButtonVariant variant, bool firstEnabled) {
-    auto count = [this] { ++presses; };
+    auto count = [this] { ++presses_; };
     ButtonOptions first{.label = "First", .icon = "radar"};
     if (firstEnabled) first.onPressed = count;
     return ui::align(
@@ -40,7 +40,7 @@ class ButtonTest : public MaterialFixture {
 TEST_F(ButtonTest, WithoutAnActionIgnoresTapsAndKeysAndTabSkipsIt) {
   for (ButtonVariant variant : kVariants) {
     SCOPED_TRACE(variant == ButtonVariant::Filled ? "filled" : "outlined");
-    presses = 0;
+    presses_ = 0;
     start(buttons(variant, false));
     EXPECT_FALSE(node("First", SemanticsRole::Button).enabled);
 
@@ -48,28 +48,28 @@ TEST_F(ButtonTest, WithoutAnActionIgnoresTapsAndKeysAndTabSkipsIt) {
     EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_ARROW) << "no hand over a disabled button";
     press(ui::keys::Enter);
     press(ui::keys::Space);
-    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(presses_, 0);
 
     press(ui::keys::Tab);
     EXPECT_EQ(focusedLabel(), "Second") << "Tab passes over the disabled button";
     press(ui::keys::Tab);
     EXPECT_EQ(focusedLabel(), "Second");
-    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(presses_, 0);
   }
 }
 
 TEST_F(ButtonTest, PressedByATapEnterAndSpace) {
   for (ButtonVariant variant : kVariants) {
     SCOPED_TRACE(variant == ButtonVariant::Filled ? "filled" : "outlined");
-    presses = 0;
+    presses_ = 0;
     start(buttons(variant, true));
     EXPECT_TRUE(node("First", SemanticsRole::Button).enabled);
     tap("First", SemanticsRole::Button);
-    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(presses_, 1);
     EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_HAND);
     press(ui::keys::Enter);
     press(ui::keys::Space);
-    EXPECT_EQ(presses, 3) << "the tap left the focus on the button";
+    EXPECT_EQ(presses_, 3) << "the tap left the focus on the button";
   }
 }
 

@@ -54,7 +54,7 @@ std::unique_ptr<ui::StateBase> Owner::createState() const { return std::make_uni
 
 class CheckBoxRowTest : public MaterialFixture {
  protected:
-  std::vector<bool> heard;
+  std::vector<bool> heard_;
   std::optional<bool> checked() { return node(kTitle, SemanticsRole::CheckBox).checked; }
 };
 
@@ -81,8 +81,8 @@ TEST_F(CheckBoxRowTest, TogglesFromTheBoxTheRowAndTheKeyboard) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    heard.clear();
-    start(ui::make<Owner>(true, &heard), 600, 120);
+    heard_.clear();
+    start(ui::make<Owner>(true, &heard_), 600, 120);
     press(ui::keys::Tab);
     ASSERT_EQ(focusedLabel(), kTitle) << "the row is one stop in Tab order";
     EXPECT_EQ(checked(), false);
@@ -90,12 +90,12 @@ TEST_F(CheckBoxRowTest, TogglesFromTheBoxTheRowAndTheKeyboard) {
     EXPECT_EQ(checked(), true);
     way.act(*this);
     EXPECT_EQ(checked(), false);
-    EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "one change per action, never a third state";
+    EXPECT_EQ(heard_, (std::vector<bool>{true, false})) << "one change per action, never a third state";
   }
 }
 
 TEST_F(CheckBoxRowTest, RowIsOneControlInSemanticsAndTabOrder) {
-  start(ui::make<Owner>(true, &heard), 600, 120);
+  start(ui::make<Owner>(true, &heard_), 600, 120);
   EXPECT_EQ(semantics().withRole(SemanticsRole::CheckBox).size(), 1u);
   press(ui::keys::Tab);
   press(ui::keys::Tab);
@@ -103,12 +103,12 @@ TEST_F(CheckBoxRowTest, RowIsOneControlInSemanticsAndTabOrder) {
 }
 
 TEST_F(CheckBoxRowTest, LoneCheckBoxTogglesFromATapAndSpace) {
-  start(ui::make<Owner>(false, &heard), 200, 100);
+  start(ui::make<Owner>(false, &heard_), 200, 100);
   tap(kTitle, SemanticsRole::CheckBox);
   EXPECT_EQ(checked(), true);
   press(ui::keys::Space);
   EXPECT_EQ(checked(), false);
-  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_EQ(heard_, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

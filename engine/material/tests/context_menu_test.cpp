@@ -26,11 +26,12 @@ constexpr int kWidth = 500, kHeight = 400;
 
 class ContextMenuTest : public MaterialFixture {
  protected:
-  ui::TextEditingController controller;
+  ui::TextEditingController controller_;
 
   void startField(TextFieldOptions options, ui::Alignment where = ui::Alignment::topLeft()) {
-    start(ui::align(where, ui::padding(ui::EdgeInsets::all(20), ui::sizedBox(300, {}, textField(controller, options)))),
-          kWidth, kHeight);
+    start(
+        ui::align(where, ui::padding(ui::EdgeInsets::all(20), ui::sizedBox(300, {}, textField(controller_, options)))),
+        kWidth, kHeight);
   }
   ui::SemanticsNode field(const char* label) { return node(label, SemanticsRole::TextField); }
   void rightClick(ui::Point at) {
@@ -69,7 +70,7 @@ TEST_F(ContextMenuTest, ItemsAreEnabledOnlyWhenTheyCanAct) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setText("mot de passe");
+    controller_.setText("mot de passe");
     startField({.label = "Champ", .obscured = c.obscured});
     embedder().clipboard = c.clipboard;
     tap("Champ", SemanticsRole::TextField);
@@ -78,11 +79,11 @@ TEST_F(ContextMenuTest, ItemsAreEnabledOnlyWhenTheyCanAct) {
       frame();
     }
     if (c.selectAll) press(ui::keys::A, kCtrl);
-    const ui::TextSelection selection = controller.selection();
+    const ui::TextSelection selection = controller_.selection();
     press(ui::keys::F10, kShift);
     ASSERT_TRUE(menuOpen());
     EXPECT_EQ(enabledItems(), c.enabled);
-    EXPECT_EQ(controller.selection(), selection) << "the field keeps its selection while the menu is open";
+    EXPECT_EQ(controller_.selection(), selection) << "the field keeps its selection while the menu is open";
     press(ui::keys::Escape);
     EXPECT_FALSE(menuOpen());
     EXPECT_TRUE(field("Champ").focused) << "the focus goes back to the field";
@@ -90,7 +91,7 @@ TEST_F(ContextMenuTest, ItemsAreEnabledOnlyWhenTheyCanAct) {
 }
 
 TEST_F(ContextMenuTest, RightClickOpensAtThePointerAndItemsActOnTheField) {
-  controller.setText("https://tarvik.example");
+  controller_.setText("https://tarvik.example");
   startField({.label = "URL Tarvik", .prefixIcon = "link"});
   embedder().clipboard = "avant";
   const ui::Rect box = field("URL Tarvik").rect;
@@ -102,16 +103,16 @@ TEST_F(ContextMenuTest, RightClickOpensAtThePointerAndItemsActOnTheField) {
 
   tap("Tout sélectionner", SemanticsRole::MenuItem);
   EXPECT_FALSE(menuOpen()) << "choosing closes the menu";
-  EXPECT_EQ(controller.selection(), (ui::TextSelection{0, 22}));
+  EXPECT_EQ(controller_.selection(), (ui::TextSelection{0, 22}));
   rightClick(at);
-  EXPECT_EQ(controller.selection(), (ui::TextSelection{0, 22})) << "a right click inside the selection keeps it";
+  EXPECT_EQ(controller_.selection(), (ui::TextSelection{0, 22})) << "a right click inside the selection keeps it";
   tap("Couper", SemanticsRole::MenuItem);
-  EXPECT_EQ(controller.text(), "");
+  EXPECT_EQ(controller_.text(), "");
   EXPECT_EQ(embedder().clipboard, "https://tarvik.example");
   EXPECT_TRUE(field("URL Tarvik").focused);
 
   press(ui::keys::Z, kCtrl);
-  EXPECT_EQ(controller.text(), "https://tarvik.example");
+  EXPECT_EQ(controller_.text(), "https://tarvik.example");
 
   // After that undo there is nothing left to undo: "Annuler" does nothing and the menu stays.
   rightClick(at);
@@ -122,12 +123,12 @@ TEST_F(ContextMenuTest, RightClickOpensAtThePointerAndItemsActOnTheField) {
   embedder().click(kWidth - 5, kHeight - 5);
   frame();
   EXPECT_FALSE(menuOpen());
-  EXPECT_EQ(controller.text(), "https://tarvik.example");
+  EXPECT_EQ(controller_.text(), "https://tarvik.example");
   EXPECT_TRUE(field("URL Tarvik").focused);
 }
 
 TEST_F(ContextMenuTest, TheKeyboardOpensItAtTheCaretAndMovesAmongEnabledItems) {
-  controller.setText("abc");
+  controller_.setText("abc");
   startField({.label = "Champ"});
   embedder().clipboard = "avant";
   tap("Champ", SemanticsRole::TextField);
@@ -137,7 +138,7 @@ TEST_F(ContextMenuTest, TheKeyboardOpensItAtTheCaretAndMovesAmongEnabledItems) {
   EXPECT_LT(std::abs(menuRect().y - field("Champ").rect.bottom()), field("Champ").rect.height)
       << "under the caret, not at the pointer";
   press(ui::keys::Enter);  // the first enabled item: Coller
-  EXPECT_EQ(controller.text(), "abcavant");
+  EXPECT_EQ(controller_.text(), "abcavant");
   EXPECT_FALSE(menuOpen());
 
   press(ui::keys::F10, kShift);
@@ -146,13 +147,13 @@ TEST_F(ContextMenuTest, TheKeyboardOpensItAtTheCaretAndMovesAmongEnabledItems) {
   embedder().typeText("x");  // typing goes nowhere while the menu is open
   frame();
   press(ui::keys::Enter);
-  EXPECT_EQ(controller.text(), "abcavant");
-  EXPECT_EQ(controller.selection(), (ui::TextSelection{0, 8}));
+  EXPECT_EQ(controller_.text(), "abcavant");
+  EXPECT_EQ(controller_.selection(), (ui::TextSelection{0, 8}));
   EXPECT_TRUE(field("Champ").focused);
 }
 
 TEST_F(ContextMenuTest, TheMenuNeverLeavesTheWindow) {
-  controller.setText("texte");
+  controller_.setText("texte");
   startField({.label = "Champ"}, ui::Alignment::bottomRight());
   const ui::Rect box = field("Champ").rect;
   rightClick({box.right() - 2, box.bottom() - 2});
@@ -166,7 +167,7 @@ TEST_F(ContextMenuTest, TheMenuNeverLeavesTheWindow) {
 }
 
 TEST_F(ContextMenuTest, AClickOnTheFloatingLabelFocusesTheField) {
-  controller.setText("https://tarvik.example");
+  controller_.setText("https://tarvik.example");
   startField({.label = "URL Tarvik", .prefixIcon = "link"});
   const ui::Rect box = field("URL Tarvik").rect;
   const ui::Rect label = node("URL Tarvik", SemanticsRole::Text).rect;

@@ -26,12 +26,12 @@ constexpr auto kWhole = kFadeIn + kShown + kFadeOut;
 
 class MessageHostTest : public MaterialFixture {
  protected:
-  Messenger* messenger = nullptr;
+  Messenger* messenger_ = nullptr;
 
   // A page that hands out the messenger it finds, as a screen's state would keep its context.
   void startPage(int width = 500, int height = 300) {
     start(ui::builder([this](ui::BuildPlace& context) {
-            messenger = &MessageHost::of(context);
+            messenger_ = &MessageHost::of(context);
             return ui::align(ui::Alignment::topLeft(), ui::text("page"));
           }),
           width, height);
@@ -40,8 +40,8 @@ class MessageHostTest : public MaterialFixture {
 
 TEST_F(MessageHostTest, MessagesPostedTogetherShowOneAfterTheOtherInCallOrder) {
   startPage();
-  messenger->show("first");
-  messenger->show("second");
+  messenger_->show("first");
+  messenger_->show("second");
   frame();
   EXPECT_TRUE(shown("first"));
   EXPECT_FALSE(shown("second")) << "the second waits";
@@ -63,10 +63,10 @@ TEST_F(MessageHostTest, MessagesPostedTogetherShowOneAfterTheOtherInCallOrder) {
 
 TEST_F(MessageHostTest, MessagePostedWhileAnotherShowsWaitsForIt) {
   startPage();
-  messenger->show("first");
+  messenger_->show("first");
   frame();
   advance(kFadeIn + kShown / 2);
-  messenger->show("second");
+  messenger_->show("second");
   frame();
   EXPECT_TRUE(shown("first")) << "a new message does not cut the one on screen short";
   EXPECT_FALSE(shown("second"));
@@ -77,7 +77,7 @@ TEST_F(MessageHostTest, MessagePostedWhileAnotherShowsWaitsForIt) {
 
 TEST_F(MessageHostTest, FadesInAndOutAroundItsDisplayTime) {
   startPage(500, 300);
-  messenger->show("A message");
+  messenger_->show("A message");
   frame();
   const ui::Rect box = node("A message").rect;
   // Beside the text, inside the message's padding: the container's colour, over the page.
@@ -107,13 +107,13 @@ TEST_F(MessageHostTest, FloatsNearTheBottomCentredAndLeavesThePageBesideItClicka
   int presses = 0;
   // A button at the bottom left, level with where the message will float.
   start(ui::builder([&](ui::BuildPlace& context) {
-          messenger = &MessageHost::of(context);
+          messenger_ = &MessageHost::of(context);
           return ui::align(
               ui::Alignment::bottomLeft(),
               ui::padding({0, 0, 0, 20}, filledButton({.label = "Beside", .onPressed = [&] { ++presses; }})));
         }),
         800, 400);
-  messenger->show("Synchronisation terminée.");
+  messenger_->show("Synchronisation terminée.");
   advance(kFadeIn);
   const ui::Rect text = node("Synchronisation terminée.").rect;
   EXPECT_GT(text.y, 400 - MessageHost::kBottomMargin - 48) << "near the bottom edge";

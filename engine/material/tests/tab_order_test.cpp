@@ -17,27 +17,27 @@ using testing::MaterialFixture;
 
 class TabOrderTest : public MaterialFixture {
  protected:
-  ui::TextEditingController url, token;
-  bool ticked = false;
-  int syncs = 0, runs = 0;
+  ui::TextEditingController url_, token_;
+  bool ticked_ = false;
+  int syncs_ = 0, runs_ = 0;
 
   void startForm() {
-    start(
-        ui::align(ui::Alignment::topLeft(),
-                  ui::padding(
-                      ui::EdgeInsets::all(16),
-                      ui::sizedBox(
-                          400, {},
-                          ui::column(
-                              {textField(url, {.label = "URL"}), textField(token, {.label = "Token", .obscured = true}),
-                               checkBoxRow(
-                                   {.value = ticked, .onChanged = [this](bool v) { ticked = v; }, .title = "Allowed"}),
-                               filledButton({.label = "Checks"}),  // disabled: no action
-                               ui::row({expanded(outlinedButton({.label = "Sync", .onPressed = [this] { ++syncs; }})),
-                                        expanded(filledButton({.label = "Run", .onPressed = [this] { ++runs; }}))},
-                                       {.gap = 8})},
-                              {.cross = ui::CrossAxisAlignment::Stretch, .gap = 12})))),
-        480, 420);
+    start(ui::align(
+              ui::Alignment::topLeft(),
+              ui::padding(
+                  ui::EdgeInsets::all(16),
+                  ui::sizedBox(
+                      400, {},
+                      ui::column(
+                          {textField(url_, {.label = "URL"}), textField(token_, {.label = "Token", .obscured = true}),
+                           checkBoxRow(
+                               {.value = ticked_, .onChanged = [this](bool v) { ticked_ = v; }, .title = "Allowed"}),
+                           filledButton({.label = "Checks"}),  // disabled: no action
+                           ui::row({expanded(outlinedButton({.label = "Sync", .onPressed = [this] { ++syncs_; }})),
+                                    expanded(filledButton({.label = "Run", .onPressed = [this] { ++runs_; }}))},
+                                   {.gap = 8})},
+                          {.cross = ui::CrossAxisAlignment::Stretch, .gap = 12})))),
+          480, 420);
   }
 };
 
@@ -73,11 +73,11 @@ TEST_F(TabOrderTest, FocusedControlTakesItsKeys) {
   press(ui::keys::Enter);
   press(ui::keys::Tab);
   press(ui::keys::Space);
-  EXPECT_EQ(url.text(), "https://x");
-  EXPECT_EQ(token.text(), "tok");
-  EXPECT_TRUE(ticked);
-  EXPECT_EQ(syncs, 1);
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(url_.text(), "https://x");
+  EXPECT_EQ(token_.text(), "tok");
+  EXPECT_TRUE(ticked_);
+  EXPECT_EQ(syncs_, 1);
+  EXPECT_EQ(runs_, 1);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ constexpr std::uint32_t kCtrl = ENGINE_MOD_CONTROL;
 
 class TextFieldTest : public MaterialFixture {
  protected:
-  ui::TextEditingController controller;
-  std::vector<std::string> changes;
+  ui::TextEditingController controller_;
+  std::vector<std::string> changes_;
 
   void startField(TextFieldOptions options) {
-    options.onChanged = [this](const std::string& text) { changes.push_back(text); };
+    options.onChanged = [this](const std::string& text) { changes_.push_back(text); };
     start(ui::align(ui::Alignment::topLeft(),
-                    ui::padding(ui::EdgeInsets::all(20), ui::sizedBox(300, {}, textField(controller, options)))),
+                    ui::padding(ui::EdgeInsets::all(20), ui::sizedBox(300, {}, textField(controller_, options)))),
           400, 120);
   }
   ui::SemanticsNode field(const char* label) { return node(label, SemanticsRole::TextField); }
@@ -43,25 +43,25 @@ TEST_F(TextFieldTest, TypingEditsTheControllerAndTheControllerShows) {
   embedder().typeText("eu-");
   embedder().typeText("wést");
   frame();
-  EXPECT_EQ(controller.text(), "eu-wést");
-  EXPECT_EQ(changes.back(), "eu-wést");
+  EXPECT_EQ(controller_.text(), "eu-wést");
+  EXPECT_EQ(changes_.back(), "eu-wést");
   press(ui::keys::Backspace);
-  EXPECT_EQ(controller.text(), "eu-wés");
+  EXPECT_EQ(controller_.text(), "eu-wés");
 
-  controller.setText("default");
+  controller_.setText("default");
   frame();
   EXPECT_EQ(field("Région d’exécution").value, "default") << "a change made by the program shows";
 }
 
 TEST_F(TextFieldTest, DisabledFieldTakesNoFocusNorText) {
-  controller.setText("default");
+  controller_.setText("default");
   startField({.label = "Région", .enabled = false});
   EXPECT_FALSE(field("Région").enabled);
   focus("Région");
   embedder().typeText("x");
   press(ui::keys::Tab);
   frame();
-  EXPECT_EQ(controller.text(), "default");
+  EXPECT_EQ(controller_.text(), "default");
   EXPECT_FALSE(field("Région").focused);
 }
 
@@ -81,7 +81,7 @@ TEST_F(TextFieldTest, ObscuredFieldShowsBulletsAndKeepsItsTextOffTheClipboard) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    controller.clear();
+    controller_.clear();
     startField({.label = "Secret", .obscured = k.obscured});
     embedder().clipboard = "before";
     focus("Secret");
@@ -90,7 +90,7 @@ TEST_F(TextFieldTest, ObscuredFieldShowsBulletsAndKeepsItsTextOffTheClipboard) {
     EXPECT_EQ(field("Secret").value, k.obscured ? "••••••••" : "s3cret é");
     press(ui::keys::A, kCtrl);
     press(k.key, kCtrl);
-    EXPECT_EQ(controller.text(), k.expectedText);
+    EXPECT_EQ(controller_.text(), k.expectedText);
     EXPECT_EQ(embedder().clipboard, k.expectedClipboard);
   }
 }
@@ -108,7 +108,7 @@ TEST_F(TextFieldTest, LabelRestsInsideAndFloatsOnFocusOrText) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    controller.setText(k.text);
+    controller_.setText(k.text);
     startField({.label = "URL Tarvik", .prefixIcon = "link"});
     if (k.focused) {
       focus("URL Tarvik");

@@ -17,11 +17,11 @@ class ParagraphLayoutTest : public ::testing::Test {
   ParagraphLayout layout(std::string_view text, float maxWidth = ParagraphLayout::kUnbounded,
                          TextAlign align = TextAlign::Left) {
     ParagraphLayout paragraph;
-    paragraph.layout(t.fonts, text, style, maxWidth, align);
+    paragraph.layout(t_.fonts, text, style_, maxWidth, align);
     return paragraph;
   }
   float measure(std::string_view text) { return layout(text).width(); }
-  float advance(char32_t c) { return t.arial().advance(t.arial().glyphFor(c), style.size); }
+  float advance(char32_t c) { return t_.arial().advance(t_.arial().glyphFor(c), style_.size); }
 
   static std::vector<std::string> lineTexts(const ParagraphLayout& paragraph, std::string_view text) {
     std::vector<std::string> lines;
@@ -39,12 +39,12 @@ class ParagraphLayoutTest : public ::testing::Test {
     return stops;
   }
 
-  TestFonts t;
-  TextStyle style{.family = "Arial", .weight = 400, .size = 20};
+  TestFonts t_;
+  TextStyle style_{.family = "Arial", .weight = 400, .size = 20};
 };
 
 TEST_F(ParagraphLayoutTest, AppliesPairKerning) {
-  const float kern = t.arial().kerning(t.arial().glyphFor(U'A'), t.arial().glyphFor(U'V'), style.size);
+  const float kern = t_.arial().kerning(t_.arial().glyphFor(U'A'), t_.arial().glyphFor(U'V'), style_.size);
   EXPECT_LT(kern, -0.5f) << "Liberation Sans kerns AV";
   EXPECT_FLOAT_EQ(measure("AV"), advance(U'A') + advance(U'V') + kern);
   EXPECT_LT(measure("AV"), measure("AA") / 2 + measure("VV") / 2);
@@ -52,7 +52,7 @@ TEST_F(ParagraphLayoutTest, AppliesPairKerning) {
 
 TEST_F(ParagraphLayoutTest, AddsLetterSpacingBetweenCharactersOnly) {
   const float plain = measure("abc");
-  style.letterSpacing = 2;
+  style_.letterSpacing = 2;
   EXPECT_FLOAT_EQ(measure("abc"), plain + 2 * 2);
   EXPECT_FLOAT_EQ(measure("a"), advance(U'a'));
 }
@@ -115,12 +115,12 @@ TEST_F(ParagraphLayoutTest, BreaksLinesAtHardBreaks) {
 }
 
 TEST_F(ParagraphLayoutTest, PlacesLinesByLineHeightWithTheLeadingSharedAboveAndBelow) {
-  const LineMetrics metrics = t.arial().lineMetrics(style.size);
+  const LineMetrics metrics = t_.arial().lineMetrics(style_.size);
   const ParagraphLayout natural = layout("a\nb");
   EXPECT_FLOAT_EQ(natural.lineHeight(), metrics.ascent + metrics.descent + metrics.lineGap);
   EXPECT_FLOAT_EQ(natural.firstBaseline(), metrics.lineGap / 2 + metrics.ascent);
 
-  style.lineHeight = 30;
+  style_.lineHeight = 30;
   const ParagraphLayout set = layout("a\nb");
   EXPECT_FLOAT_EQ(set.height(), 60);
   EXPECT_FLOAT_EQ(set.firstBaseline(), (30 - metrics.ascent - metrics.descent) / 2 + metrics.ascent);
@@ -159,7 +159,7 @@ TEST_F(ParagraphLayoutTest, DrawsFrenchTextFromThePrimaryFace) {
     const ParagraphLayout paragraph = layout(text);
     ASSERT_EQ(paragraph.glyphs().size(), caretStops(text).size() - 1) << text;
     for (const PositionedGlyph& glyph : paragraph.glyphs()) {
-      EXPECT_EQ(glyph.face, &t.arial()) << text << " at " << glyph.byteOffset;
+      EXPECT_EQ(glyph.face, &t_.arial()) << text << " at " << glyph.byteOffset;
       EXPECT_NE(glyph.glyph, 0u) << text << " at " << glyph.byteOffset;
     }
   }
@@ -170,9 +170,9 @@ TEST_F(ParagraphLayoutTest, TakesAGlyphThePrimaryLacksFromTheFallbackFace) {
   const std::string text = "OK ✓";
   const ParagraphLayout paragraph = layout(text);
   const PositionedGlyph& tick = paragraph.glyphs().back();
-  EXPECT_EQ(tick.face, &t.dejaVu());
-  EXPECT_EQ(tick.glyph, t.dejaVu().glyphFor(U'✓'));
-  EXPECT_FLOAT_EQ(tick.advance, t.dejaVu().advance(tick.glyph, style.size));
+  EXPECT_EQ(tick.face, &t_.dejaVu());
+  EXPECT_EQ(tick.glyph, t_.dejaVu().glyphFor(U'✓'));
+  EXPECT_FLOAT_EQ(tick.advance, t_.dejaVu().advance(tick.glyph, style_.size));
   EXPECT_FLOAT_EQ(paragraph.width(), tick.x + tick.advance);
 }
 
@@ -246,8 +246,8 @@ TEST_F(ParagraphLayoutTest, LaysOutInvalidUtf8WithReplacementCharacters) {
     ASSERT_EQ(paragraph.glyphs().size(), c.glyphs) << c.name;
     for (const PositionedGlyph& glyph : paragraph.glyphs()) {
       if (static_cast<unsigned char>(c.bytes[glyph.byteOffset]) < 0x80) continue;
-      EXPECT_EQ(glyph.face, &t.dejaVu()) << c.name;
-      EXPECT_EQ(glyph.glyph, t.dejaVu().glyphFor(kReplacementCharacter)) << c.name;
+      EXPECT_EQ(glyph.face, &t_.dejaVu()) << c.name;
+      EXPECT_EQ(glyph.glyph, t_.dejaVu().glyphFor(kReplacementCharacter)) << c.name;
     }
     for (std::size_t offset = 0; offset <= c.bytes.size() + 1; ++offset) {
       const std::size_t back = paragraph.offsetAt(paragraph.caretPosition(offset));
@@ -260,7 +260,7 @@ TEST_F(ParagraphLayoutTest, KeepsALineOfRoomWhenNoFaceIsAvailable) {
   FileFontSource nothing;
   FontCollection fonts(nothing, {"DejaVu Sans"});
   ParagraphLayout paragraph;
-  paragraph.layout(fonts, "Tarvik", style, 100);
+  paragraph.layout(fonts, "Tarvik", style_, 100);
   EXPECT_EQ(paragraph.width(), 0);
   EXPECT_GT(paragraph.height(), 0);
   EXPECT_EQ(paragraph.offsetAt({50, 5}), 0u);
@@ -269,8 +269,8 @@ TEST_F(ParagraphLayoutTest, KeepsALineOfRoomWhenNoFaceIsAvailable) {
 // A kept layout is laid out again each time its text or width changes.
 TEST_F(ParagraphLayoutTest, ForgetsThePreviousTextWhenLaidOutAgain) {
   ParagraphLayout paragraph;
-  paragraph.layout(t.fonts, "a long first text\nwith two lines", style, 80);
-  paragraph.layout(t.fonts, "ok", style);
+  paragraph.layout(t_.fonts, "a long first text\nwith two lines", style_, 80);
+  paragraph.layout(t_.fonts, "ok", style_);
   EXPECT_EQ(paragraph.lines().size(), 1u);
   EXPECT_EQ(paragraph.glyphs().size(), 2u);
   EXPECT_FLOAT_EQ(paragraph.width(), measure("ok"));

@@ -50,13 +50,13 @@ class TextPainterTest : public ::testing::Test {
  protected:
   ParagraphLayout layout(std::string_view text, const TextStyle& style) {
     ParagraphLayout paragraph;
-    paragraph.layout(t.fonts, text, style);
+    paragraph.layout(t_.fonts, text, style);
     return paragraph;
   }
 
-  TestFonts t;
-  GlyphCache cache;
-  TextPainter painter{cache};
+  TestFonts t_;
+  GlyphCache cache_;
+  TextPainter painter_{cache_};
 };
 
 // Glyphs are rasterised at the device size: at 150 % the ink is 1.5 times as tall, not a 100 %
@@ -64,12 +64,12 @@ class TextPainterTest : public ::testing::Test {
 TEST_F(TextPainterTest, DrawsTextInItsBoxAtTheDeviceScale) {
   const TextStyle style{.family = "Arial", .size = 20};
   const ParagraphLayout paragraph = layout("État", style);
-  const float capitalWithAccent = -t.arial().glyphBox(t.arial().glyphFor(U'É'), 100, 0).top / 100.f;
+  const float capitalWithAccent = -t_.arial().glyphBox(t_.arial().glyphFor(U'É'), 100, 0).top / 100.f;
   for (const float scale : {1.f, 1.25f, 1.5f, 2.f}) {
     gfx::Surface surface(int(120 * scale), int(40 * scale));
     gfx::Canvas canvas(surface, scale);
     canvas.translate(4, 2);  // the origin below is relative to this
-    painter.drawParagraph(canvas, paragraph, {6, 3}, kBlack);
+    painter_.drawParagraph(canvas, paragraph, {6, 3}, kBlack);
 
     const Ink ink = inkOf(surface);
     ASSERT_FALSE(ink.empty()) << scale;
@@ -87,8 +87,8 @@ TEST_F(TextPainterTest, DrawsAGlyphMissingFromThePrimaryWithTheFallbackFace) {
   const TextStyle dejaVu{.family = "DejaVu Sans", .size = 24};
   gfx::Surface viaFallback(60, 60), direct(60, 60);
   gfx::Canvas fallbackCanvas(viaFallback, 1), directCanvas(direct, 1);
-  painter.drawParagraph(fallbackCanvas, layout("✓", arial), {10, 10}, kBlack);
-  painter.drawParagraph(directCanvas, layout("✓", dejaVu), {10, 10}, kBlack);
+  painter_.drawParagraph(fallbackCanvas, layout("✓", arial), {10, 10}, kBlack);
+  painter_.drawParagraph(directCanvas, layout("✓", dejaVu), {10, 10}, kBlack);
 
   ASSERT_FALSE(inkOf(direct).empty());
   EXPECT_EQ(inkAlpha(viaFallback), inkAlpha(direct));
@@ -103,7 +103,7 @@ TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
   const float scale = 1.5f;
   gfx::Surface surface(60, 60);
   gfx::Canvas canvas(surface, scale);
-  EXPECT_TRUE(painter.drawCodePoint(canvas, *icons, U'\uE88A', 24, {8, 8}, kBlack));  // "home"
+  EXPECT_TRUE(painter_.drawCodePoint(canvas, *icons, U'\uE88A', 24, {8, 8}, kBlack));  // "home"
   const Ink ink = inkOf(surface);
   ASSERT_FALSE(ink.empty());
   EXPECT_GE(ink.left, 12);
@@ -114,7 +114,7 @@ TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
 
   gfx::Surface blank(60, 60);
   gfx::Canvas blankCanvas(blank, scale);
-  EXPECT_FALSE(painter.drawCodePoint(blankCanvas, *icons, U'\U0001F600', 24, {8, 8}, kBlack));
+  EXPECT_FALSE(painter_.drawCodePoint(blankCanvas, *icons, U'\U0001F600', 24, {8, 8}, kBlack));
   EXPECT_TRUE(inkOf(blank).empty());
 }
 
@@ -130,7 +130,7 @@ class TextRecordTest : public TextPainterTest {
     canvas.translate(0.3f, 0.1f);
     gfx::PaintRecord record;
     canvas.setRecord(&record, rasterise);
-    painter.drawParagraph(canvas, paragraph, origin, kBlack);
+    painter_.drawParagraph(canvas, paragraph, origin, kBlack);
     return {record.ops().begin(), record.ops().end()};
   }
   std::vector<gfx::PaintRecord::Op> record(const ParagraphLayout& paragraph, gfx::Point origin,
@@ -139,11 +139,11 @@ class TextRecordTest : public TextPainterTest {
     return record(paragraph, origin, rasterise, surface);
   }
 
-  const TextStyle style{.family = "Arial", .size = 18};
+  const TextStyle style_{.family = "Arial", .size = 18};
 };
 
 TEST_F(TextRecordTest, ALineIsOneCallHoldingEveryPixelItInks) {
-  const ParagraphLayout paragraph = layout("Jeton\nd’enrôlement", style);
+  const ParagraphLayout paragraph = layout("Jeton\nd’enrôlement", style_);
   gfx::Surface surface(200, 120);
   const auto ops = record(paragraph, {4.4f, 6.7f}, true, surface);
   ASSERT_EQ(ops.size(), 2u);
@@ -159,21 +159,21 @@ TEST_F(TextRecordTest, ALineIsOneCallHoldingEveryPixelItInks) {
 }
 
 TEST_F(TextRecordTest, RecordingAloneRecordsWhatDrawingRecords) {
-  const ParagraphLayout drawnFirst = layout("Lancer les contrôles", style);
+  const ParagraphLayout drawnFirst = layout("Lancer les contrôles", style_);
   const auto drawn = record(drawnFirst, {5, 5}, true);
   EXPECT_EQ(record(drawnFirst, {5, 5}, false), drawn) << "only recording after a drawing";
-  const ParagraphLayout recordedFirst = layout("Lancer les contrôles", style);
+  const ParagraphLayout recordedFirst = layout("Lancer les contrôles", style_);
   EXPECT_EQ(record(recordedFirst, {5, 5}, false), drawn) << "only recording, the first time";
   EXPECT_EQ(record(recordedFirst, {5, 5}, true), drawn) << "drawing after only recording";
 }
 
 TEST_F(TextRecordTest, TheSameLineInTheSamePlaceMatchesAndAnyChangeDoesNot) {
-  ParagraphLayout paragraph = layout("Région", style);
+  ParagraphLayout paragraph = layout("Région", style_);
   const auto first = record(paragraph, {5, 5});
   EXPECT_EQ(record(paragraph, {5, 5}), first);
   EXPECT_NE(record(paragraph, {5.2f, 5}), first) << "moved by a fraction of a pixel";
   EXPECT_EQ(record(paragraph, {5, 5}), first) << "moved back";
-  paragraph.layout(t.fonts, "Régime", style);  // the same line count, other glyphs
+  paragraph.layout(t_.fonts, "Régime", style_);  // the same line count, other glyphs
   EXPECT_NE(record(paragraph, {5, 5}), first) << "laid out again with other text";
 }
 

@@ -53,7 +53,7 @@ ComponentRef provide(T value, ComponentRef child) {
 
 class AmbientNode final : public Node {
  public:
-  AmbientNode() { setKind(NodeKind::kAmbient); }
+  AmbientNode() { setKind(NodeKind::Ambient); }
   // Whether this provides a value of the type: by hash first, which settles nearly every miss.
   bool provides(const std::type_info& type, std::size_t typeHash) const {
     return config().valueTypeHash() == typeHash && config().valueType() == type;

@@ -26,13 +26,13 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
   if (whole) {
     // Nothing to compare with: paint and record in one walk.
     canvas_->setRecord(&current_, true);
-    painted.unbalancedSaves = paintPass(tree, PaintPass::kRecording, background, nullptr);
+    painted.unbalancedSaves = paintPass(tree, PaintPass::Recording, background, nullptr);
     changed_.add(wholeRect_);
     repaint_.add(wholeRect_);
   } else {
     // Recorded only: what did not change since the last frame is copied from its record.
     canvas_->setRecord(&current_, false);
-    painted.unbalancedSaves = paintPass(tree, PaintPass::kRecording, background, nullptr, &previous_);
+    painted.unbalancedSaves = paintPass(tree, PaintPass::Recording, background, nullptr, &previous_);
     canvas_->setRecord(nullptr);
     diff_.addDamage(previous_, current_, changed_);
     for (const gfx::PixelRect& r : changed_.rects()) repaint_.add(r);
@@ -41,10 +41,10 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
       whole = true;
       repaint_.clear();
       repaint_.add(wholeRect_);
-      painted.unbalancedSaves |= paintPass(tree, PaintPass::kWhole, background, nullptr);
+      painted.unbalancedSaves |= paintPass(tree, PaintPass::Whole, background, nullptr);
     } else {
       for (const gfx::PixelRect& r : repaint_.rects()) {
-        painted.unbalancedSaves |= paintPass(tree, PaintPass::kRepaint, background, &r);
+        painted.unbalancedSaves |= paintPass(tree, PaintPass::Repaint, background, &r);
       }
     }
   }

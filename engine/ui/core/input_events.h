@@ -40,30 +40,33 @@ struct KeyEvent {
   bool alt() const { return (modifiers & ENGINE_MOD_ALT) != 0; }
 };
 
-// The virtual-key values the toolkit reacts to.
+// The virtual-key values the toolkit reacts to: unscoped, since they are compared with and
+// passed as the plain int an embedder sends (KeyEvent::keyCode).
 namespace keys {
-inline constexpr int Backspace = 0x08;
-inline constexpr int Tab = 0x09;
-inline constexpr int Enter = 0x0D;
-inline constexpr int Escape = 0x1B;
-inline constexpr int Space = 0x20;
-inline constexpr int PageUp = 0x21;
-inline constexpr int PageDown = 0x22;
-inline constexpr int End = 0x23;
-inline constexpr int Home = 0x24;
-inline constexpr int Left = 0x25;
-inline constexpr int Up = 0x26;
-inline constexpr int Right = 0x27;
-inline constexpr int Down = 0x28;
-inline constexpr int Delete = 0x2E;
-inline constexpr int ContextMenu = 0x5D;  // the menu key beside the right Windows key
-inline constexpr int F10 = 0x79;
-inline constexpr int A = 0x41;
-inline constexpr int C = 0x43;
-inline constexpr int V = 0x56;
-inline constexpr int X = 0x58;
-inline constexpr int Y = 0x59;
-inline constexpr int Z = 0x5A;
+enum VirtualKey : int {
+  Backspace = 0x08,
+  Tab = 0x09,
+  Enter = 0x0D,
+  Escape = 0x1B,
+  Space = 0x20,
+  PageUp = 0x21,
+  PageDown = 0x22,
+  End = 0x23,
+  Home = 0x24,
+  Left = 0x25,
+  Up = 0x26,
+  Right = 0x27,
+  Down = 0x28,
+  Delete = 0x2E,
+  ContextMenu = 0x5D,  // the menu key beside the right Windows key
+  F10 = 0x79,
+  A = 0x41,
+  C = 0x43,
+  V = 0x56,
+  X = 0x58,
+  Y = 0x59,
+  Z = 0x5A,
+};
 }  // namespace keys
 
 }  // namespace engine::ui

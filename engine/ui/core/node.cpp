@@ -139,11 +139,11 @@ void Node::paintChildren(PaintContext& context) {
 }
 
 void Node::paintChild(PaintContext& context, Node& c) {
-  if (context.pass == PaintPass::kRepaint) {
+  if (context.pass == PaintPass::Repaint) {
     if (c.paintedPixels_.intersects(context.canvas.deviceClipPixels())) c.paint(context);
     return;
   }
-  if (context.pass != PaintPass::kRecording) {
+  if (context.pass != PaintPass::Recording) {
     // Whatever lies wholly outside the clip (scrolled away) is not worth walking.
     const Rect r = context.canvas.mapToDevice(c.globalRect());
     if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) return;
@@ -210,7 +210,7 @@ UiServices& Node::services() const { return tree_->services(); }
 
 const void* Node::findAmbient(const std::type_info& type, std::size_t typeHash) {
   for (Node* n = parent_; n; n = n->parent_) {
-    if (n->kind_ != NodeKind::kAmbient) continue;
+    if (n->kind_ != NodeKind::Ambient) continue;
     auto* provider = static_cast<AmbientNode*>(n);
     if (!provider->provides(type, typeHash)) continue;
     if (std::find(dependencies_.begin(), dependencies_.end(), provider) == dependencies_.end()) {

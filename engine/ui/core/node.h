@@ -43,25 +43,25 @@ struct SemanticsCollector;
 
 // What a parent may need to know of a child's node without asking the run-time type system,
 // whose casts compare type names on paths that run every frame.
-enum class NodeKind : std::uint8_t { kOther, kAmbient, kExpanded, kPositioned };
+enum class NodeKind : std::uint8_t { Other, Ambient, Expanded, Positioned };
 
 // How a paint pass walks the tree.
 enum class PaintPass {
   // Everything that may show: a whole frame.
-  kWhole,
+  Whole,
   // The same walk, each node also keeping the pixels that it and its children drew (the canvas
   // records what is drawn, and may not rasterise it).
-  kRecording,
+  Recording,
   // Part of a frame: only the nodes whose recorded pixels meet the canvas's clip. Shadows and
   // focus rings reach beyond a node's rectangle; what was recorded does not miss them.
-  kRepaint,
+  Repaint,
 };
 
 struct PaintContext {
   gfx::Canvas& canvas;
   UiServices& services;
-  PaintPass pass = PaintPass::kWhole;
-  // The canvas's record, while the pass is kRecording.
+  PaintPass pass = PaintPass::Whole;
+  // The canvas's record, while the pass is Recording.
   gfx::PaintRecord* record = nullptr;
   // The last frame's record, while a recording pass may take from it what a place that did not
   // change would record again; null when every place records afresh (a whole frame).
@@ -186,7 +186,7 @@ class Node : public BuildPlace {
   Node* parent_ = nullptr;
   Tree* tree_ = nullptr;
   int depth_ = 0;
-  NodeKind kind_ = NodeKind::kOther;
+  NodeKind kind_ = NodeKind::Other;
   bool mounted_ = false;
   bool needsBuild_ = false;
   bool needsLayout_ = true;

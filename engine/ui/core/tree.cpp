@@ -76,14 +76,14 @@ void Tree::layout(Size windowSize) {
 void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, const gfx::PaintRecord* previous) {
   if (!root_) return;
   PaintContext context{canvas, services_, pass, record};
-  if (pass == PaintPass::kRecording && record) {
+  if (pass == PaintPass::Recording && record) {
     context.previous = previous;
     context.previousBegin = previous ? rootRecordBegin_ : -1;
     context.currentBegin = record->size();
     rootRecordBegin_ = static_cast<std::int64_t>(context.currentBegin);
   }
   root_->paint(context);
-  if (pass == PaintPass::kRecording) root_->paintDirty_ = false;
+  if (pass == PaintPass::Recording) root_->paintDirty_ = false;
 }
 
 SemanticsSnapshot Tree::semantics() const {

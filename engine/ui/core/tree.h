@@ -64,7 +64,7 @@ class Tree {
   Size windowSize() const { return windowSize_; }
   // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass), and
   // takes what did not change from the last frame's record when it is given.
-  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::kWhole, gfx::PaintRecord* record = nullptr,
+  void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::Whole, gfx::PaintRecord* record = nullptr,
              const gfx::PaintRecord* previous = nullptr);
   SemanticsSnapshot semantics() const;
 

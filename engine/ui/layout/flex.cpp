@@ -10,13 +10,13 @@ namespace {
 
 class ExpandedNode final : public SingleChildNode<Expanded> {
  public:
-  ExpandedNode() { setKind(NodeKind::kExpanded); }
+  ExpandedNode() { setKind(NodeKind::Expanded); }
   int flex() const { return std::max(0, config().flex); }
   FlexFit fit() const { return config().fit; }
 };
 
 ExpandedNode* asExpanded(Node& node) {
-  return node.kind() == NodeKind::kExpanded ? static_cast<ExpandedNode*>(&node) : nullptr;
+  return node.kind() == NodeKind::Expanded ? static_cast<ExpandedNode*>(&node) : nullptr;
 }
 
 class FlexNode final : public NodeFor<Flex> {

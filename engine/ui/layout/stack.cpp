@@ -10,7 +10,7 @@ namespace {
 
 class PositionedNode final : public SingleChildNode<Positioned> {
  public:
-  PositionedNode() { setKind(NodeKind::kPositioned); }
+  PositionedNode() { setKind(NodeKind::Positioned); }
   const PositionedEdges& edges() const { return config().edges; }
 };
 
@@ -23,7 +23,7 @@ class StackNode final : public NodeFor<Stack> {
     bool anyFlowing = false;
     Size size;
     for (const auto& kid : children()) {
-      if (kid->kind() == NodeKind::kPositioned) continue;
+      if (kid->kind() == NodeKind::Positioned) continue;
       anyFlowing = true;
       Size s = kid->layout(forChildren);
       size.width = std::max(size.width, s.width);
@@ -31,7 +31,7 @@ class StackNode final : public NodeFor<Stack> {
     }
     size = anyFlowing ? c.constrain(size) : c.biggest();
     for (const auto& kid : children()) {
-      if (kid->kind() != NodeKind::kPositioned) {
+      if (kid->kind() != NodeKind::Positioned) {
         kid->setOffset(config().alignment.place(kid->size(), size));
         continue;
       }

@@ -27,7 +27,7 @@ class DecoratedBoxNode final : public SingleChildNode<DecoratedBox> {
     for (const BoxShadow& shadow : d.shadows) {
       const bool covered = opaqueCaster && shadow.spread == 0;
       canvas.drawShadow(box.inflated(shadow.spread), radius + shadow.spread, shadow.blur, shadow.offset, shadow.color,
-                        covered ? gfx::ShadowCaster::kOpaqueDrawnNext : gfx::ShadowCaster::kAny);
+                        covered ? gfx::ShadowCaster::OpaqueDrawnNext : gfx::ShadowCaster::Any);
     }
     if (d.color.alpha() != 0) {
       if (radius > 0) {

@@ -59,7 +59,7 @@ ComponentRef formOf(Form& form) {
 class AccessibilityTest : public UiFixture {
  protected:
   void startForm() {
-    start(formOf(form), 400, 300);
+    start(formOf(form_), 400, 300);
     ASSERT_TRUE(embedder().requestAccessibility());
     frame();
   }
@@ -77,11 +77,11 @@ class AccessibilityTest : public UiFixture {
     frame();
   }
 
-  Form form;
+  Form form_;
 };
 
 TEST_F(AccessibilityTest, NothingIsBuiltOrSentUntilAClientAsks) {
-  start(formOf(form), 400, 300);
+  start(formOf(form_), 400, 300);
   embedder().typeText("x");
   frame();
   EXPECT_EQ(app().accessibility(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(AccessibilityTest, ControlsAreLeavesInReadingOrderWithTheirNamesAndStates
 }
 
 TEST_F(AccessibilityTest, BoundsAreDevicePixelsAtTheViewsScale) {
-  start(formOf(form), 400, 300, 1.5);
+  start(formOf(form_), 400, 300, 1.5);
   ASSERT_TRUE(embedder().requestAccessibility());
   frame();
   const MirroredNode& field = named("Nom");
@@ -135,12 +135,12 @@ TEST_F(AccessibilityTest, BoundsAreDevicePixelsAtTheViewsScale) {
 
 TEST_F(AccessibilityTest, APasswordsTextIsNeverSent) {
   startForm();
-  form.secret.setText("hunter2");
+  form_.secret.setText("hunter2");
   frame();
   const MirroredNode& secret = named("Mot de passe");
   EXPECT_TRUE(secret.has(ENGINE_A11Y_PASSWORD));
   EXPECT_EQ(secret.value, "");
-  form.name.setText("Ada");
+  form_.name.setText("Ada");
   frame();
   EXPECT_EQ(named("Nom").value, "Ada");
 }
@@ -166,7 +166,7 @@ TEST_F(AccessibilityTest, IdentitiesHoldAcrossRebuildsAndUpdatesCarryOnlyWhatCha
   EXPECT_TRUE(keystroke.changed[0].valueChanged);
 
   embedder().accessibilityChanges.clear();
-  form.extraLine = true;
+  form_.extraLine = true;
   rebuild();
   ASSERT_EQ(embedder().accessibilityChanges.size(), 1u);
   const abi::MirrorChanges& added = embedder().accessibilityChanges[0];
@@ -179,11 +179,11 @@ TEST_F(AccessibilityTest, IdentitiesHoldAcrossRebuildsAndUpdatesCarryOnlyWhatCha
   EXPECT_TRUE(lineAdded);
 
   const std::uint64_t line = named("Envoyé.").id;
-  form.extraLine = false;
+  form_.extraLine = false;
   rebuild();
   EXPECT_EQ(tree().find(line), nullptr);
   EXPECT_FALSE(embedder().accessibilityAction(line, ENGINE_A11Y_ACTION_FOCUS)) << "gone";
-  form.extraLine = true;
+  form_.extraLine = true;
   rebuild();
   EXPECT_NE(named("Envoyé.").id, line) << "an identity is never given again";
 }
@@ -191,7 +191,7 @@ TEST_F(AccessibilityTest, IdentitiesHoldAcrossRebuildsAndUpdatesCarryOnlyWhatCha
 TEST_F(AccessibilityTest, ActionsDoWhatAPersonWould) {
   startForm();
   ASSERT_TRUE(embedder().accessibilityAction(named("Envoyer").id, ENGINE_A11Y_ACTION_INVOKE));
-  EXPECT_EQ(form.sent, 1);
+  EXPECT_EQ(form_.sent, 1);
   EXPECT_FALSE(embedder().accessibilityAction(named("Annuler").id, ENGINE_A11Y_ACTION_INVOKE)) << "disabled";
 
   ASSERT_TRUE(embedder().accessibilityAction(named("J’accepte").id, ENGINE_A11Y_ACTION_INVOKE));
@@ -200,7 +200,7 @@ TEST_F(AccessibilityTest, ActionsDoWhatAPersonWould) {
 
   ASSERT_TRUE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_SET_TEXT, "Grace Hopper"));
   frame();
-  EXPECT_EQ(form.name.text(), "Grace Hopper");
+  EXPECT_EQ(form_.name.text(), "Grace Hopper");
   EXPECT_EQ(named("Nom").value, "Grace Hopper");
   EXPECT_FALSE(embedder().accessibilityAction(named("Envoyer").id, ENGINE_A11Y_ACTION_SET_TEXT, "x"));
 
@@ -265,15 +265,15 @@ TEST_F(AccessibilityTest, AFieldsTextSelectionAndCaretCrossAsTheFieldShowsThem) 
   EXPECT_EQ(typed.valueBefore, "Zoé b");
 
   // "Zox b": code points 1 to 4 are bytes 1 to 4; with "é" back, byte 5.
-  form.name.setText("Zoé b");
+  form_.name.setText("Zoé b");
   frame();
   ASSERT_TRUE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_SELECT_TEXT, "1 4"));
   frame();
-  EXPECT_EQ(form.name.selection(), (TextSelection{1, 5}));
+  EXPECT_EQ(form_.name.selection(), (TextSelection{1, 5}));
   EXPECT_EQ(named("Nom").selectionCaret, 4);
   EXPECT_FALSE(embedder().accessibilityAction(named("Nom").id, ENGINE_A11Y_ACTION_SELECT_TEXT, "un"));
 
-  form.secret.setText("hünter2");
+  form_.secret.setText("hünter2");
   frame();
   const MirroredNode& secret = named("Mot de passe");
   EXPECT_EQ(secret.text, "•••••••");
@@ -290,7 +290,7 @@ TEST_F(AccessibilityTest, StructureTellsHeadingsGroupsListsDescriptionsAndStable
               ui::semantics(
                   {.role = SemanticsRole::Group, .label = "Panneau"},
                   column({ui::semantics({.role = SemanticsRole::Text, .headingLevel = 2}, text("Panneau")),
-                          sizedBox(200, 30, editableText(form.name, {.semanticLabel = "Code", .describedBy = "aide"})),
+                          sizedBox(200, 30, editableText(form_.name, {.semanticLabel = "Code", .describedBy = "aide"})),
                           ui::semantics({.role = SemanticsRole::Text, .identifier = "aide"}, text("Six chiffres.")),
                           ui::semantics({.role = SemanticsRole::List},
                                         column({item("Un"), text("entre deux"), item("Deux"), item("Trois")})),

@@ -28,8 +28,8 @@ constexpr std::uint32_t kCtrl = ENGINE_MOD_CONTROL, kShift = ENGINE_MOD_SHIFT;
 
 class EditableTextTest : public UiFixture {
  protected:
-  TextEditingController controller;
-  std::vector<std::string> submitted;
+  TextEditingController controller_;
+  std::vector<std::string> submitted_;
 
   void startField(bool obscured = false, float width = kFieldWidth) {
     EditableTextOptions options;
@@ -37,9 +37,9 @@ class EditableTextTest : public UiFixture {
     options.cursorColor = kCaretColor;
     options.obscured = obscured;
     options.semanticLabel = "field";
-    options.onSubmitted = [this](const std::string& text) { submitted.push_back(text); };
+    options.onSubmitted = [this](const std::string& text) { submitted_.push_back(text); };
     start(align(Alignment::topLeft(),
-                padding({kFieldLeft, kFieldTop, 0, 0}, sizedBox(width, {}, editableText(controller, options)))),
+                padding({kFieldLeft, kFieldTop, 0, 0}, sizedBox(width, {}, editableText(controller_, options)))),
           400, 100);
   }
   void focusField() {
@@ -206,7 +206,7 @@ TEST_F(EditableTextTest, KeysTypingAndClipboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setValue({c.initial, c.selection});
+    controller_.setValue({c.initial, c.selection});
     startField(c.obscured);
     embedder().clipboard = "before";
     press(keys::Tab);
@@ -219,9 +219,9 @@ TEST_F(EditableTextTest, KeysTypingAndClipboard) {
         press(step.key, step.modifiers);
       }
     }
-    EXPECT_EQ(controller.text(), c.expected);
-    EXPECT_EQ(controller.selection(), c.expectedSelection)
-        << controller.selection().base << "," << controller.selection().extent;
+    EXPECT_EQ(controller_.text(), c.expected);
+    EXPECT_EQ(controller_.selection(), c.expectedSelection)
+        << controller_.selection().base << "," << controller_.selection().extent;
     EXPECT_EQ(embedder().clipboard, c.expectedClipboard);
   }
 }
@@ -231,48 +231,48 @@ TEST_F(EditableTextTest, PastedLineBreaksBecomeSpaces) {
   embedder().clipboard = "line one\r\nline two\nthree";
   press(keys::Tab);
   press(keys::V, kCtrl);
-  EXPECT_EQ(controller.text(), "line one line two three");
+  EXPECT_EQ(controller_.text(), "line one line two three");
 }
 
 TEST_F(EditableTextTest, ObscuredFieldShowsOneBulletPerCodePoint) {
-  controller.setText("pé日");
+  controller_.setText("pé日");
   startField(true);
   EXPECT_EQ(node("field", SemanticsRole::TextField).value, "\u2022\u2022\u2022");
 }
 
 TEST_F(EditableTextTest, ClicksPlaceTheCaretAndDragsSelect) {
-  controller.setText("hello world");
+  controller_.setText("hello world");
   startField();
-  const std::string& t = controller.text();
+  const std::string& t = controller_.text();
   embedder().click(xOf(t, 5), midY());
   frame();
-  EXPECT_EQ(controller.selection(), TextSelection::caret(5));
+  EXPECT_EQ(controller_.selection(), TextSelection::caret(5));
 
   embedder().pointerDown(xOf(t, 2), midY());
   embedder().pointerMove(xOf(t, 8), midY());
   embedder().pointerUp(xOf(t, 8), midY());
   frame();
-  EXPECT_EQ(controller.selection(), (TextSelection{2, 8}));
+  EXPECT_EQ(controller_.selection(), (TextSelection{2, 8}));
 
   embedder().pointerDown(xOf(t, 10), midY(), 1, 1, ENGINE_MOD_SHIFT);
   embedder().pointerUp(xOf(t, 10), midY());
   frame();
-  EXPECT_EQ(controller.selection(), (TextSelection{2, 10})) << "shift+click extends";
+  EXPECT_EQ(controller_.selection(), (TextSelection{2, 10})) << "shift+click extends";
 
   embedder().pointerDown(xOf(t, 8), midY(), 1, 2);
   embedder().pointerUp(xOf(t, 8), midY());
   frame();
-  EXPECT_EQ(controller.selection(), (TextSelection{6, 11})) << "a double click selects the word";
+  EXPECT_EQ(controller_.selection(), (TextSelection{6, 11})) << "a double click selects the word";
 }
 
 TEST_F(EditableTextTest, DoubleClickInAnObscuredFieldSelectsEverything) {
-  controller.setText("two words");
+  controller_.setText("two words");
   startField(true);
   const float x = xOf(editing::obscure("two"), 3);
   embedder().pointerDown(x, midY(), 1, 2);
   embedder().pointerUp(x, midY());
   frame();
-  EXPECT_EQ(controller.selection(), (TextSelection{0, 9}));
+  EXPECT_EQ(controller_.selection(), (TextSelection{0, 9}));
 }
 
 TEST_F(EditableTextTest, LongTextScrollsToKeepTheCaretInView) {
@@ -284,12 +284,12 @@ TEST_F(EditableTextTest, LongTextScrollsToKeepTheCaretInView) {
   // The start has scrolled out: a click at the left edge lands well into the text.
   embedder().click(kFieldLeft + 1, midY());
   frame();
-  EXPECT_GT(controller.selection().extent, 20u);
+  EXPECT_GT(controller_.selection().extent, 20u);
 
   press(keys::Home);
   embedder().click(kFieldLeft + 1, midY());
   frame();
-  EXPECT_EQ(controller.selection().extent, 0u) << "home scrolled back to the start";
+  EXPECT_EQ(controller_.selection().extent, 0u) << "home scrolled back to the start";
 }
 
 TEST_F(EditableTextTest, AnUnfocusedFieldShowsTheStartOfItsText) {
@@ -302,13 +302,13 @@ TEST_F(EditableTextTest, AnUnfocusedFieldShowsTheStartOfItsText) {
   // At rest the start shows: a click at the left edge lands there, and the field keeps it.
   embedder().click(kFieldLeft + 1, midY());
   frame();
-  EXPECT_LE(controller.selection().extent, 1u);
+  EXPECT_LE(controller_.selection().extent, 1u);
 }
 
 // The user's caret: its blink time (none at all when they asked for no blink) and a width
 // thicker than the field's own, from the platform's settings, followed when they change.
 TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
-  controller.setText("ab");
+  controller_.setText("ab");
   startField();
   press(keys::Tab);
   press(keys::End);
@@ -339,7 +339,7 @@ TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
 
 // The input method's composition window goes where the focused field's caret is.
 TEST_F(EditableTextTest, TheFocusedFieldTellsThePlatformWhereItsCaretIs) {
-  controller.setText("abc");
+  controller_.setText("abc");
   startField();
   EXPECT_FALSE(embedder().textInputCaret) << "no field has the focus yet";
   press(keys::Tab);
@@ -357,7 +357,7 @@ TEST_F(EditableTextTest, TheFocusedFieldTellsThePlatformWhereItsCaretIs) {
 }
 
 TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
-  controller.setText("ab");
+  controller_.setText("ab");
   startField();
   press(keys::Tab);
   press(keys::End);
@@ -399,15 +399,15 @@ TEST_F(EditableTextTest, FocusLeavesWithTheWindowAndComesBack) {
   frame();
   EXPECT_TRUE(node("field", SemanticsRole::TextField).focused);
   embedder().typeText("x");
-  EXPECT_EQ(controller.text(), "x");
+  EXPECT_EQ(controller_.text(), "x");
 }
 
 TEST_F(EditableTextTest, EnterSubmits) {
-  controller.setText("value");
+  controller_.setText("value");
   startField();
   press(keys::Tab);
   press(keys::Enter);
-  EXPECT_EQ(submitted, std::vector<std::string>{"value"});
+  EXPECT_EQ(submitted_, std::vector<std::string>{"value"});
 }
 
 }  // namespace
@@ -484,7 +484,7 @@ TEST_F(EditableTextTest, UndoAndRedoWalkTheStepsAsWindowsGroupsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setValue({c.initial, c.selection});
+    controller_.setValue({c.initial, c.selection});
     startField();
     embedder().clipboard = "before";
     press(keys::Tab);
@@ -499,9 +499,9 @@ TEST_F(EditableTextTest, UndoAndRedoWalkTheStepsAsWindowsGroupsThem) {
       } else {
         press(act.step.key, act.step.modifiers);
       }
-      EXPECT_EQ(controller.text(), act.text);
-      EXPECT_EQ(controller.selection(), act.selection)
-          << controller.selection().base << "," << controller.selection().extent;
+      EXPECT_EQ(controller_.text(), act.text);
+      EXPECT_EQ(controller_.selection(), act.selection)
+          << controller_.selection().base << "," << controller_.selection().extent;
     }
   }
 }

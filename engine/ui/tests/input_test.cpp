@@ -27,11 +27,11 @@ ComponentRef button(const std::string& label, std::function<void()> onTap,
 
 class InputTest : public UiFixture {
  protected:
-  std::map<std::string, int> taps;
-  std::map<std::string, InteractionState> looks;
+  std::map<std::string, int> taps_;
+  std::map<std::string, InteractionState> looks_;
 
   std::function<void()> count(const std::string& label) {
-    return [this, label] { ++taps[label]; };
+    return [this, label] { ++taps_[label]; };
   }
   std::string focusedLabel() {
     for (const SemanticsNode& n : semantics().nodes) {
@@ -43,15 +43,15 @@ class InputTest : public UiFixture {
 
 TEST_F(InputTest, DisabledControlIgnoresTapsAndKeysAndTabSkipsIt) {
   start(column(
-      {button("One", count("One"), &looks), button("Off", nullptr, &looks), button("Two", count("Two"), &looks)}));
+      {button("One", count("One"), &looks_), button("Off", nullptr, &looks_), button("Two", count("Two"), &looks_)}));
   EXPECT_FALSE(node("Off", SemanticsRole::Button).enabled);
   EXPECT_TRUE(node("One", SemanticsRole::Button).enabled);
 
   tap("Off", SemanticsRole::Button);
   press(keys::Enter);
   press(keys::Space);
-  EXPECT_TRUE(taps.empty());
-  EXPECT_FALSE(looks["Off"].pressed);
+  EXPECT_TRUE(taps_.empty());
+  EXPECT_FALSE(looks_["Off"].pressed);
 
   press(keys::Tab);
   EXPECT_EQ(focusedLabel(), "One");
@@ -59,8 +59,8 @@ TEST_F(InputTest, DisabledControlIgnoresTapsAndKeysAndTabSkipsIt) {
   EXPECT_EQ(focusedLabel(), "Two") << "the disabled button is skipped";
   press(keys::Space);
   press(keys::Enter);
-  EXPECT_EQ(taps["Two"], 2);
-  EXPECT_EQ(taps["One"], 0);
+  EXPECT_EQ(taps_["Two"], 2);
+  EXPECT_EQ(taps_["One"], 0);
 }
 
 TEST_F(InputTest, TabAndShiftTabWalkReadingOrderAndWrap) {
@@ -76,36 +76,36 @@ TEST_F(InputTest, TabAndShiftTabWalkReadingOrderAndWrap) {
 }
 
 TEST_F(InputTest, FocusIndicatorShowsForKeyboardFocusOnly) {
-  start(column({button("A", count("A"), &looks), button("B", count("B"), &looks)}));
+  start(column({button("A", count("A"), &looks_), button("B", count("B"), &looks_)}));
   tap("A", SemanticsRole::Button);
-  EXPECT_EQ(taps["A"], 1);
-  EXPECT_TRUE(looks["A"].focused) << "a click focuses";
-  EXPECT_FALSE(looks["A"].focusVisible) << "but shows no focus ring";
+  EXPECT_EQ(taps_["A"], 1);
+  EXPECT_TRUE(looks_["A"].focused) << "a click focuses";
+  EXPECT_FALSE(looks_["A"].focusVisible) << "but shows no focus ring";
 
   press(keys::Tab);
-  EXPECT_TRUE(looks["B"].focusVisible);
-  EXPECT_FALSE(looks["A"].focused);
+  EXPECT_TRUE(looks_["B"].focusVisible);
+  EXPECT_FALSE(looks_["A"].focused);
 }
 
 TEST_F(InputTest, PressHoverAndCursorFollowThePointer) {
-  start(column({button("A", count("A"), &looks), padding(EdgeInsets::all(20), text("plain"))}));
+  start(column({button("A", count("A"), &looks_), padding(EdgeInsets::all(20), text("plain"))}));
   const Point a = node("A", SemanticsRole::Button).center();
   embedder().pointerMove(a.x, a.y);
   frame();
-  EXPECT_TRUE(looks["A"].hovered);
+  EXPECT_TRUE(looks_["A"].hovered);
   EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_HAND);
 
   embedder().pointerDown(a.x, a.y);
   frame();
-  EXPECT_TRUE(looks["A"].pressed);
+  EXPECT_TRUE(looks_["A"].pressed);
   // Released elsewhere: no tap, and the press ends.
   const Point away = node("plain").center();
   embedder().pointerMove(away.x, away.y);
   embedder().pointerUp(away.x, away.y);
   frame();
-  EXPECT_FALSE(looks["A"].pressed);
-  EXPECT_FALSE(looks["A"].hovered);
-  EXPECT_EQ(taps["A"], 0);
+  EXPECT_FALSE(looks_["A"].pressed);
+  EXPECT_FALSE(looks_["A"].hovered);
+  EXPECT_EQ(taps_["A"], 0);
   EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_ARROW);
 }
 
@@ -114,11 +114,11 @@ TEST_F(InputTest, NestedTapGoesToTheInnermostOnly) {
     return row({button("box", count("box")), padding(EdgeInsets::all(10), text("title"))});
   }));
   tap("box", SemanticsRole::Button);
-  EXPECT_EQ(taps["box"], 1);
-  EXPECT_EQ(taps["row"], 0);
+  EXPECT_EQ(taps_["box"], 1);
+  EXPECT_EQ(taps_["row"], 0);
   tap("title");
-  EXPECT_EQ(taps["row"], 1);
-  EXPECT_EQ(taps["box"], 1);
+  EXPECT_EQ(taps_["row"], 1);
+  EXPECT_EQ(taps_["box"], 1);
 }
 
 // A control disabled while it has focus keeps it, ignoring its keys meanwhile, and answers
@@ -189,8 +189,8 @@ TEST_F(InputTest, EnterActsOnItsPressAndSpaceOnItsReleaseOnceHoweverLongTheyAreH
       {"Space held while the focus leaves", keys::Space, {Down, Repeat, FocusLeaves, Up}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    taps.clear();
-    start(column({button("One", count("One"), &looks), button("Two", count("Two"), &looks)}));
+    taps_.clear();
+    start(column({button("One", count("One"), &looks_), button("Two", count("Two"), &looks_)}));
     press(keys::Tab);
     ASSERT_EQ(focusedLabel(), "One");
     std::vector<int> seen;
@@ -201,12 +201,12 @@ TEST_F(InputTest, EnterActsOnItsPressAndSpaceOnItsReleaseOnceHoweverLongTheyAreH
       if (e == FocusLeaves) press(keys::Tab);
       frame();
       if (e == Repeat && c.key == keys::Space) {
-        EXPECT_TRUE(looks["One"].pressed) << c.name << ": held, it looks pressed";
+        EXPECT_TRUE(looks_["One"].pressed) << c.name << ": held, it looks pressed";
       }
-      seen.push_back(taps["One"] + taps["Two"]);
+      seen.push_back(taps_["One"] + taps_["Two"]);
     }
     EXPECT_EQ(seen, c.activations) << c.name;
-    EXPECT_FALSE(looks["One"].pressed) << c.name << ": released, it no longer looks pressed";
+    EXPECT_FALSE(looks_["One"].pressed) << c.name << ": released, it no longer looks pressed";
   }
 }
 

@@ -135,8 +135,8 @@ std::unique_ptr<StateBase> GrowingBlock::createState() const { return std::make_
 // The notifiers outlive the app, which the fixture ends after the test's own locals are gone.
 class ScrollAnchorTest : public ScrollTest {
  protected:
-  std::list<BlockHeight> heights;
-  std::list<ScrollController> scrollers;
+  std::list<BlockHeight> heights_;
+  std::list<ScrollController> scrollers_;
 };
 
 // Scroll anchoring: content above the focused control grows or shrinks, and the control stays
@@ -157,9 +157,9 @@ TEST_F(ScrollAnchorTest, TheFocusedControlKeepsItsPlaceWhenContentAboveItChanges
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BlockHeight& above = heights.emplace_back();
+    BlockHeight& above = heights_.emplace_back();
     above.value = c.before;
-    ScrollController& scroll = scrollers.emplace_back();
+    ScrollController& scroll = scrollers_.emplace_back();
     start(scrollView(column({make<GrowingBlock>(above),
                              interactive({.onTap = [] {}, .label = "target"},
                                          [](const InteractionState&) { return sizedBox(kWindowWidth, kRow); }),

@@ -33,6 +33,7 @@ extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const c
   return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): exported, and found by this name (DEMO_APP_PROBE_SYMBOL)
 extern "C" ENGINE_APP_EXPORT int32_t demo_app_probe(DemoAppProbe* probe) {
   if (!probe || probe->size != sizeof(DemoAppProbe) || !runningApp) return 1;
   runningApp->fillProbe(*probe);

@@ -141,7 +141,7 @@ void drawOne(Canvas& canvas, FuzzedDataProvider& input, const PixelRect& region,
       const Point offset = anyPoint(input);
       const Color color = anyColor(input);
       canvas.drawShadow(rect, radius, blur, offset, color,
-                        input.ConsumeBool() ? ShadowCaster::kAny : ShadowCaster::kOpaqueDrawnNext);
+                        input.ConsumeBool() ? ShadowCaster::Any : ShadowCaster::OpaqueDrawnNext);
       break;
     }
     case 13: {
