@@ -46,15 +46,15 @@ FileBytes failed(FileReadFailure failure) { return {{}, failure}; }
 }  // namespace
 
 FileBytes readFileBytes(std::string_view utf8Path) {
-  if (findInvalidUtf8(utf8Path)) return failed(FileReadFailure::pathNotUtf8);
+  if (findInvalidUtf8(utf8Path)) return failed(FileReadFailure::PathNotUtf8);
   UniqueFile file = openForReading(utf8Path);
-  if (!file) return failed(FileReadFailure::cannotOpen);
+  if (!file) return failed(FileReadFailure::CannotOpen);
   const std::optional<std::size_t> size = regularFileSize(file.get());
-  if (!size) return failed(FileReadFailure::cannotRead);
+  if (!size) return failed(FileReadFailure::CannotRead);
   FileBytes read;
   read.bytes.resize(*size);
   if (*size > 0 && std::fread(read.bytes.data(), 1, *size, file.get()) != *size) {
-    return failed(FileReadFailure::cannotRead);
+    return failed(FileReadFailure::CannotRead);
   }
   return read;
 }

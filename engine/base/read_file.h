@@ -12,11 +12,11 @@ namespace engine::base {
 
 enum class FileReadFailure {
   // The path is not well-formed UTF-8 (utf16.h's policy: it is no text, so it names no file).
-  pathNotUtf8,
+  PathNotUtf8,
   // Nothing to open there, or not allowed.
-  cannotOpen,
+  CannotOpen,
   // Opened, but not a file whose bytes could be read to the end (a folder, an error midway).
-  cannotRead,
+  CannotRead,
 };
 
 struct FileBytes {

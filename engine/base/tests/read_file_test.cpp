@@ -59,10 +59,10 @@ TEST_F(ReadFileTest, SaysWhyThereAreNoBytes) {
     std::string path;
     FileReadFailure failure;
   } cases[] = {
-      {"a missing file", utf8(folder_) + "/absente.ttf", FileReadFailure::cannotOpen},
+      {"a missing file", utf8(folder_) + "/absente.ttf", FileReadFailure::CannotOpen},
       // The same folder's name in Windows-1252: no text, so no file, though "été" is there.
       {"a path that is not UTF-8", utf8(folder_.parent_path()) + "/polices d\x92\xE9t\xE9 x",
-       FileReadFailure::pathNotUtf8},
+       FileReadFailure::PathNotUtf8},
   };
   for (const auto& c : cases) {
     const FileBytes read = readFileBytes(c.path);

@@ -23,7 +23,7 @@ Decoded decodeAll(std::string_view text) {
   return out;
 }
 
-constexpr char32_t R = kReplacementCharacter;
+constexpr char32_t kR = kReplacementCharacter;
 
 struct DecodeCase {
   const char* name;
@@ -37,17 +37,17 @@ TEST(Utf8Decode, DecodesWellFormedAndReplacesEachMaximalIllFormedSubpart) {
       {"two bytes", "\xC3\xA9", {{U'é', 2}}},
       {"three bytes", "\xE2\x80\x99", {{U'’', 3}}},
       {"four bytes", "\xF0\x9F\x98\x80", {{U'\U0001F600', 4}}},
-      {"lone continuation", "\x80Z", {{R, 1}, {U'Z', 1}}},
-      {"truncated, then ascii", "\xE2\x80Z", {{R, 2}, {U'Z', 1}}},
-      {"truncated at the end", "\xF0\x9F\x98", {{R, 3}}},
-      {"overlong two bytes", "\xC0\xAF", {{R, 1}, {R, 1}}},
-      {"overlong three bytes", "\xE0\x80\xAF", {{R, 1}, {R, 1}, {R, 1}}},
-      {"overlong four bytes", "\xF0\x80\x80\xAF", {{R, 1}, {R, 1}, {R, 1}, {R, 1}}},
-      {"surrogate", "\xED\xA0\x80", {{R, 1}, {R, 1}, {R, 1}}},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", {{R, 1}, {R, 1}, {R, 1}, {R, 1}}},
-      {"never a lead byte", "\xF5Z", {{R, 1}, {U'Z', 1}}},
+      {"lone continuation", "\x80Z", {{kR, 1}, {U'Z', 1}}},
+      {"truncated, then ascii", "\xE2\x80Z", {{kR, 2}, {U'Z', 1}}},
+      {"truncated at the end", "\xF0\x9F\x98", {{kR, 3}}},
+      {"overlong two bytes", "\xC0\xAF", {{kR, 1}, {kR, 1}}},
+      {"overlong three bytes", "\xE0\x80\xAF", {{kR, 1}, {kR, 1}, {kR, 1}}},
+      {"overlong four bytes", "\xF0\x80\x80\xAF", {{kR, 1}, {kR, 1}, {kR, 1}, {kR, 1}}},
+      {"surrogate", "\xED\xA0\x80", {{kR, 1}, {kR, 1}, {kR, 1}}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {{kR, 1}, {kR, 1}, {kR, 1}, {kR, 1}}},
+      {"never a lead byte", "\xF5Z", {{kR, 1}, {U'Z', 1}}},
       {"highest code point", "\xF4\x8F\xBF\xBF", {{U'\U0010FFFF', 4}}},
-      {"a real U+FFFD", "\xEF\xBF\xBD", {{R, 3}}},
+      {"a real U+FFFD", "\xEF\xBF\xBD", {{kR, 3}}},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.expected) << c.name;
 }
