@@ -43,13 +43,16 @@ class bad_class {};  // misnamed: bad_class
 using GoodAlias = int;
 using bad_alias = int;  // misnamed: bad_alias
 
-template <typename Element>
+template <typename Element, int count>
 int goodFunction(int goodParameter) {
   static const int computedOnce = goodParameter;
   int goodLocal = computedOnce;
   int Bad_local = goodLocal;  // misnamed: Bad_local
   return Bad_local;
 }
+
+template <typename element, int Count>  // misnamed: element misnamed: Count
+int badTemplate() { return Count; }
 
 int Bad_function(int BadParameter) { return BadParameter; }  // misnamed: Bad_function misnamed: BadParameter
 

@@ -17,8 +17,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-template <std::size_t N>
-void dropHeaders(HttpHeaders& headers, const std::array<std::string_view, N>& names) {
+template <std::size_t count>
+void dropHeaders(HttpHeaders& headers, const std::array<std::string_view, count>& names) {
   std::erase_if(headers, [&](const auto& header) {
     return std::any_of(names.begin(), names.end(),
                        [&](std::string_view name) { return equalsIgnoringCase(header.first, name); });
