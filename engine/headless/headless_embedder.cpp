@@ -1,15 +1,12 @@
 #include <headless/headless_embedder.h>
 
+#include <graphics/png_writer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-// Static, so that this copy cannot clash with the one the graphics library compiles.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace engine::headless {
 
@@ -259,19 +256,7 @@ std::uint32_t HeadlessEmbedder::lastFramePixel(int x, int y) const {
 
 bool HeadlessEmbedder::writeLastFramePng(const std::string& path) const {
   if (lastFrame_.empty()) return false;
-  // PNG wants straight RGBA; the frame is premultiplied BGRA.
-  std::vector<std::uint8_t> rgba(lastFrame_.size());
-  for (std::size_t i = 0; i < lastFrame_.size(); i += 4) {
-    std::uint8_t b = lastFrame_[i], g = lastFrame_[i + 1], r = lastFrame_[i + 2], a = lastFrame_[i + 3];
-    auto unpremultiply = [a](std::uint8_t c) -> std::uint8_t {
-      return a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
-    };
-    rgba[i] = unpremultiply(r);
-    rgba[i + 1] = unpremultiply(g);
-    rgba[i + 2] = unpremultiply(b);
-    rgba[i + 3] = a;
-  }
-  return stbi_write_png(path.c_str(), lastFrameWidth_, lastFrameHeight_, 4, rgba.data(), lastFrameWidth_ * 4) != 0;
+  return gfx::writePng(lastFrame_.data(), lastFrameWidth_, lastFrameHeight_, lastFrameWidth_ * 4, path);
 }
 
 void HeadlessEmbedder::sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks,
