@@ -15,8 +15,6 @@
 #include <ui/core/app.h>
 #include <ui/semantics/semantics.h>
 
-#include <headless/headless_loop.h>
-
 #include <benchmark/benchmark.h>
 
 namespace engine::material {
@@ -28,8 +26,8 @@ ui::ComponentRef screen(Form& form) { return testing::agentLikeForm(form); }
 // The form, with the label's rise on focus over before measuring starts.
 struct BenchUi : bench::HeadlessAppBench {
   explicit BenchUi(Form& form) : HeadlessAppBench(screen(form)) {
-    headless.embedder.advance(std::chrono::milliseconds(300));
-    headless.embedder.pumpFrame(true);
+    embedder().advance(std::chrono::milliseconds(300));
+    embedder().pumpFrame(true);
   }
 };
 
@@ -38,7 +36,7 @@ struct BenchUi : bench::HeadlessAppBench {
 void BM_MaterialKeystrokeToFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  bench::keystrokeFrames(state, ui.headless.embedder);
+  bench::keystrokeFrames(state, ui.embedder());
   if (form.url.text().rfind("https://app.tarvik.example", 0) != 0) state.SkipWithError("the keys missed the field");
 }
 BENCHMARK(BM_MaterialKeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);
@@ -51,7 +49,7 @@ void BM_MaterialSteadyFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
   const std::size_t before = bench::allocationCount();
-  for (auto _ : state) ui.headless.embedder.pumpFrame(true);
+  for (auto _ : state) ui.embedder().pumpFrame(true);
   bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_MaterialSteadyFrame1080p)->Unit(benchmark::kMillisecond);
@@ -59,14 +57,14 @@ BENCHMARK(BM_MaterialSteadyFrame1080p)->Unit(benchmark::kMillisecond);
 void BM_MaterialWholeRepaint1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  bench::wholeRepaints(state, ui.headless.embedder, *ui.app);
+  bench::wholeRepaints(state, ui.embedder(), ui.app());
 }
 BENCHMARK(BM_MaterialWholeRepaint1080p)->Unit(benchmark::kMillisecond);
 
 void BM_MaterialCaretBlinkFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  bench::caretBlinkFrames(state, ui.headless.embedder);
+  bench::caretBlinkFrames(state, ui.embedder());
 }
 BENCHMARK(BM_MaterialCaretBlinkFrame1080p)->Unit(benchmark::kMillisecond);
 
@@ -74,10 +72,10 @@ BENCHMARK(BM_MaterialCaretBlinkFrame1080p)->Unit(benchmark::kMillisecond);
 void BM_MaterialHoverFrame1080p(benchmark::State& state) {
   Form form;
   BenchUi ui(form);
-  auto& e = ui.headless.embedder;
+  auto& e = ui.embedder();
   e.wheel(640, 400, 40);
   e.pumpFrame();
-  const ui::SemanticsNode button = ui.app->semantics().get("Synchroniser avec Tarvik");
+  const ui::SemanticsNode button = ui.app().semantics().get("Synchroniser avec Tarvik");
   bench::hoverFrames(state, e, button.center(), {button.center().x, button.rect.y - 4});
 }
 BENCHMARK(BM_MaterialHoverFrame1080p)->Unit(benchmark::kMillisecond);

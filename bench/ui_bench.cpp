@@ -18,8 +18,6 @@
 #include "frame_benchmarks.h"
 #include "headless_app_bench.h"
 
-#include <headless/headless_loop.h>
-
 #include <benchmark/benchmark.h>
 
 namespace engine::ui {
@@ -71,7 +69,7 @@ using BenchUi = bench::HeadlessAppBench;
 void BM_RebuildAndLayout200(benchmark::State& state) {
   std::function<void()> touch;
   BenchUi ui(make<Screen>(&touch, nullptr));
-  Tree& tree = ui.app->tree();
+  Tree& tree = ui.app().tree();
   const Size window{1280, 720};
   const std::size_t before = bench::allocationCount();
   for (auto _ : state) {
@@ -86,7 +84,7 @@ BENCHMARK(BM_RebuildAndLayout200)->Unit(benchmark::kMicrosecond);
 // Layout alone of the same unchanged tree, as every frame does it.
 void BM_Layout200Steady(benchmark::State& state) {
   BenchUi ui(make<Screen>(nullptr, nullptr));
-  Tree& tree = ui.app->tree();
+  Tree& tree = ui.app().tree();
   const std::size_t before = bench::allocationCount();
   for (auto _ : state) tree.layout({1280, 720});
   bench::reportAllocationsSince(state, before);
@@ -97,7 +95,7 @@ BENCHMARK(BM_Layout200Steady)->Unit(benchmark::kMicrosecond);
 void BM_SteadyFrame1080p(benchmark::State& state) {
   BenchUi ui(make<Screen>(nullptr, nullptr));
   const std::size_t before = bench::allocationCount();
-  for (auto _ : state) ui.headless.embedder.pumpFrame(true);
+  for (auto _ : state) ui.embedder().pumpFrame(true);
   bench::reportAllocationsSince(state, before);
 }
 BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
@@ -107,7 +105,7 @@ BENCHMARK(BM_SteadyFrame1080p)->Unit(benchmark::kMillisecond);
 void BM_KeystrokeToFrame1080p(benchmark::State& state) {
   TextEditingController field("Un texte déjà saisi dans le champ");
   BenchUi ui(make<Screen>(nullptr, &field));
-  bench::keystrokeFrames(state, ui.headless.embedder);
+  bench::keystrokeFrames(state, ui.embedder());
   if (field.text().empty()) state.SkipWithError("the field lost its text");
 }
 BENCHMARK(BM_KeystrokeToFrame1080p)->Unit(benchmark::kMillisecond);

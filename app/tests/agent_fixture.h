@@ -10,6 +10,7 @@
 #include <io/platform_facts.h>
 #include <ui/core/input_events.h>
 #include <ui/semantics/semantics.h>
+#include <ui/testing/headless_ui_test.h>
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,7 @@ inline constexpr engine::io::LocalDateTime kNow{2025, 3, 7, 14, 5, 59, 640};
 class AgentFixture : public ::testing::Test {
  public:
   void TearDown() override {
-    if (agent_) {
-      EXPECT_EQ(agent_->embedder().lentFrameChanges(), 0) << "the screen changed a lent frame between frames";
-    }
-    agent_.reset();
+    stopAgent();
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::u8path(directory_), ignored);
   }
@@ -83,7 +81,7 @@ class AgentFixture : public ::testing::Test {
               return proxyRoute ? proxyRoute(url) : engine::io::ProxyRoute::directly();
             },
     };
-    agent_.reset();  // one loop per thread at a time
+    stopAgent();  // one loop per thread at a time
     agent_ = std::make_unique<AgentHarness>(AgentHarnessOptions{.width = width,
                                                                 .height = height,
                                                                 .assetsPath = AGENT_TEST_ASSETS_DIR,
@@ -140,6 +138,10 @@ class AgentFixture : public ::testing::Test {
   std::function<engine::io::ProxyRoute(const engine::io::Url&)> proxyRoute;
 
  private:
+  void stopAgent() {
+    if (agent_) engine::ui::testing::expectLentFramesUntouched(*agent_);
+    agent_.reset();
+  }
   void failIfNamed(const char* fact) const {
     if (failingFact == fact) throw std::runtime_error(std::string(fact) + " failed, as the test asked");
   }

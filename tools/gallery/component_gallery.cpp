@@ -5,8 +5,7 @@
 //   component_gallery OUTPUT_DIR [SCALE]      (device scale, default 2)
 #include "gallery_case.h"
 
-#include <headless/headless_loop.h>
-#include <ui/core/app.h>
+#include <ui/testing/headless_ui_driver.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,18 +33,17 @@ int main(int argc, char** argv) {
 
   int written = 0;
   for (const tools::gallery::GalleryCase& c : tools::gallery::galleryCases()) {
-    engine::headless::HeadlessLoop headless(
-        {.width = c.width, .height = c.height, .scale = scale, .assetsPath = TARVIK_ASSETS_DIR});
-    auto app = std::make_unique<engine::ui::App>(headless.loop, c.build());
-    headless.embedder.pumpFrame();
+    // No font folder: the system's faces, as a person's machine would give them.
+    engine::ui::testing::HeadlessUiDriver ui(
+        c.build(), {.width = c.width, .height = c.height, .scale = scale, .assetsPath = TARVIK_ASSETS_DIR});
     if (c.steps) {
-      tools::gallery::GalleryDriver driver{headless.embedder, *app};
+      tools::gallery::GalleryDriver driver{ui.embedder(), ui.app()};
       c.steps(driver);
-      headless.embedder.pumpFrame();
+      ui.frame();
     }
     const std::string path = (out / (c.name + ".png")).string();
-    const bool ok = headless.embedder.writeLastFramePng(path);
-    app.reset();
+    const bool ok = ui.embedder().writeLastFramePng(path);
+    ui.closeApp();
     if (!ok) {
       std::fprintf(stderr, "component_gallery: could not write %s\n", path.c_str());
       return 1;

@@ -170,5 +170,37 @@ TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
   EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), last));
 }
 
+// The check every test of a whole screen makes at its end: a change to the lent surface outside
+// a frame is seen whether a later frame compares it or the test ends first, and not at all when
+// the check is off, as the benchmarks have it.
+TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
+  const struct {
+    const char* name;
+    bool frameFollows;
+    bool checked;
+    int changes;
+  } cases[] = {{"a frame follows", true, true, 1}, {"the test ends", false, true, 1}, {"unchecked", false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t color = kRed;
+    testing::HeadlessUiDriver driver(builder([&](BuildPlace&) {
+                                       return align(Alignment::topLeft(),
+                                                    sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+                                     }),
+                                     {.width = 200, .height = 100, .checkLentFrames = c.checked});
+    ASSERT_TRUE(driver.embedder().holdsLentFrame());
+    EXPECT_EQ(driver.lentFrameChanges(), 0);
+    // What a component that paints outside a frame would do, within the box that the next frame
+    // repaints.
+    const_cast<gfx::Surface&>(driver.app().surface()).data()[5] = kWhite;
+    if (c.frameFollows) {
+      color = kBlue;
+      driver.app().tree().root()->markNeedsBuild();
+      ASSERT_TRUE(driver.frame());
+    }
+    EXPECT_EQ(driver.lentFrameChanges(), c.changes);
+  }
+}
+
 }  // namespace
 }  // namespace engine::ui
