@@ -23,11 +23,6 @@ ComponentRef at(float x, float y, ComponentRef child) {
 
 class PaintTest : public UiFixture {
  protected:
-  // Logical coordinates in, through the device scale.
-  std::uint32_t pixel(float x, float y) {
-    const double s = embedder().scale();
-    return embedder().lastFramePixel(static_cast<int>(x * s), static_cast<int>(y * s));
-  }
   int countInside(Rect logical, const std::function<bool(std::uint32_t)>& test) {
     const double s = embedder().scale();
     int n = 0;
