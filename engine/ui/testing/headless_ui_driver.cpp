@@ -20,14 +20,6 @@ headless::HeadlessOptions headlessOptions(const HeadlessUiOptions& options) {
   return headless;
 }
 
-// Only faces given by file: every machine lays the screen out alike.
-void addTestFaces(headless::HeadlessEmbedder& embedder, const std::string& folder, UiOptions& ui) {
-  embedder.addFontFile("Arial", 400, folder + "/liberation2/LiberationSans-Regular.ttf");
-  embedder.addFontFile("Arial", 700, folder + "/liberation2/LiberationSans-Bold.ttf");
-  embedder.addFontFile("DejaVu Sans", 400, folder + "/dejavu/DejaVuSans.ttf");
-  ui.fallbackFamilies = {"DejaVu Sans"};
-}
-
 // Whether the App's surface, lent to the embedder, still holds what the embedder last took of it.
 bool holdsWhatWasPresented(const gfx::Surface& lent, const headless::HeadlessEmbedder& embedder) {
   if (lent.width() != embedder.lastFrameWidth() || lent.height() != embedder.lastFrameHeight()) return true;
@@ -42,6 +34,14 @@ bool holdsWhatWasPresented(const gfx::Surface& lent, const headless::HeadlessEmb
 }
 
 }  // namespace
+
+// Only faces given by file: every machine lays the screen out alike.
+void addTestFaces(headless::HeadlessEmbedder& embedder, const std::string& folder, UiOptions& ui) {
+  embedder.addFontFile("Arial", 400, folder + "/liberation2/LiberationSans-Regular.ttf");
+  embedder.addFontFile("Arial", 700, folder + "/liberation2/LiberationSans-Bold.ttf");
+  embedder.addFontFile("DejaVu Sans", 400, folder + "/dejavu/DejaVuSans.ttf");
+  ui.fallbackFamilies = {"DejaVu Sans"};
+}
 
 HeadlessUiDriver::HeadlessUiDriver(ComponentRef root, HeadlessUiOptions options)
     : options_(std::move(options)), headless_(headlessOptions(options_)) {

@@ -42,6 +42,10 @@ struct HeadlessUiOptions {
   UiOptions ui{};
 };
 
+// The faces of a font folder, served by file, and the folder's fallback family in ui: what the
+// driver gives an App, for a test that starts one another way (runApp).
+void addTestFaces(headless::HeadlessEmbedder& embedder, const std::string& folder, UiOptions& ui);
+
 class HeadlessUiDriver {
  public:
   // Starts root and draws its first frame.

@@ -242,11 +242,9 @@ namespace {
 
 TEST(RunAppTest, BindsToTheCurrentLoopAndDisposesTheTreeAtShutdown) {
   headless::HeadlessLoop headless(testing::headlessOptions(100, 50, 2.0));
-  headless.embedder.addFontFile("Arial", 400, testing::testFont("liberation2/LiberationSans-Regular.ttf"));
-  headless.embedder.addFontFile("DejaVu Sans", 400, testing::testFont("dejavu/DejaVuSans.ttf"));
-  auto probe = std::make_shared<Probe>();
   UiOptions options;
-  options.fallbackFamilies = {"DejaVu Sans"};
+  testing::addTestFaces(headless.embedder, UI_TEST_FONT_DIR, options);
+  auto probe = std::make_shared<Probe>();
   runApp(make<Counter>("n", probe), options);
   ASSERT_TRUE(headless.embedder.pumpFrame());
   EXPECT_EQ(headless.embedder.lastFrameWidth(), 200) << "painted at the device scale";
