@@ -34,13 +34,15 @@ Canvas::Canvas(Surface& surface, float deviceScale) : surface_(surface), scale_(
 
 void Canvas::reset(float deviceScale) {
   scale_ = deviceScale;
-  state_ = {0, 0, wholeSurface(surface_), 1.f};
+  state_ = {0, 0, wholeSurface(surface_), 1.f, {}};
+  clipChanged();
   stack_.clear();
+  limit_ = {0, 0, surface_.width(), surface_.height()};
 }
 
-void Canvas::reset(float deviceScale, const PixelRect& clip) {
+void Canvas::reset(float deviceScale, const PixelRect& limit) {
   reset(deviceScale);
-  state_.clip = state_.clip.intersected(clip.toRect());
+  limit_ = limit_.intersected(limit);
 }
 
 void Canvas::setRecord(PaintRecord* record, bool rasterise) {
@@ -48,23 +50,60 @@ void Canvas::setRecord(PaintRecord* record, bool rasterise) {
   rasterise_ = record == nullptr || rasterise;
 }
 
-bool Canvas::recorded(OpHash& hash, const Rect& deviceFootprint) {
-  if (!record_) return true;
+void Canvas::matchRecord(const PaintRecord* record, std::size_t firstShown) {
+  match_ = record;
+  firstShown_ = firstShown;
+  matchFrom(0);
+}
+
+void Canvas::clipChanged() {
+  const PixelBounds b = detail::pixelBounds(state_.clip, surface_);
+  state_.clipPixels = {b.x0, b.y0, b.x1, b.y1};
+}
+
+PixelBounds Canvas::clipBounds() const {
+  // Kept within the surface, should it have shrunk since the clip was set.
+  const PixelRect& c = state_.clipPixels;
+  const int x1 = std::min(c.x1, surface_.width()), y1 = std::min(c.y1, surface_.height());
+  return {std::min(c.x0, x1), std::min(c.y0, y1), x1, y1};
+}
+
+PixelBounds Canvas::drawnBounds(const PixelBounds& clip) const {
+  PixelBounds b{std::max(clip.x0, limit_.x0), std::max(clip.y0, limit_.y0), std::min(clip.x1, limit_.x1),
+                std::min(clip.y1, limit_.y1)};
+  if (b.empty()) b = {};
+  return b;
+}
+
+bool Canvas::recorded(OpHash& hash, const Rect& deviceFootprint, const PaintRecord::Opaque& opaque) {
+  if (!record_ && !match_) return true;
   // Anti-aliased edges and the rows a shape's painter visits reach a pixel past the outline.
   constexpr int kMargin = 2;
   // A footprint whose arithmetic overflowed (an edge at infinity, or infinity less infinity), or
   // that reaches so far that its corner plus its size no longer lands on the right pixel, says
   // too little of where the call draws; bounds may be too large but never too small, so it
-  // counts as the whole clip.
+  // counts as the whole clip. The clip is the whole frame's: a repaint matches what it records.
+  const PixelBounds c = clipBounds();
+  const PixelRect clip = c.empty() ? PixelRect{} : PixelRect{c.x0, c.y0, c.x1, c.y1};
   const Rect& f = deviceFootprint;
   const auto near = [](float v) { return std::fabs(v) < detail::kFarDevice; };
   const bool known = near(f.x) && near(f.y) && near(f.width) && near(f.height);
-  const PixelRect bounds = known ? PixelRect::covering(f, kMargin, deviceClipPixels()) : deviceClipPixels();
-  if (!bounds.empty()) {
-    hash.add(state_.dx).add(state_.dy).add(scale_).add(state_.opacity);
-    record_->add(hash.value(), bounds);
+  const PixelRect bounds = known ? PixelRect::covering(f, kMargin, clip) : clip;
+  // Drawn nowhere it could show: nothing to record, match or draw.
+  if (bounds.empty()) return false;
+  hash.add(state_.dx).add(state_.dy).add(scale_).add(state_.opacity);
+  if (record_) {
+    record_->add(hash.value(), bounds, opaque);
+    return rasterise_ && bounds.intersects(limit_);
   }
-  return rasterise_;
+  const bool shows = bounds.intersects(limit_);
+  if (!matched_) return shows;
+  const std::span<const PaintRecord::Op> ops = match_->ops();
+  if (nextMatch_ >= ops.size() || ops[nextMatch_].hash != hash.value() || !(ops[nextMatch_].bounds == bounds)) {
+    matched_ = false;
+    return shows;
+  }
+  return nextMatch_++ >= firstShown_ && shows;
 }
 
 void Canvas::save() { stack_.push_back(state_); }
@@ -87,6 +126,7 @@ void Canvas::clipRect(const Rect& rect) {
   float l = snap(device.left()), t = snap(device.top());
   float r = snap(device.right()), b = snap(device.bottom());
   state_.clip = state_.clip.intersected({l, t, std::max(0.f, r - l), std::max(0.f, b - t)});
+  clipChanged();
 }
 
 void Canvas::setOpacity(float opacity) {
@@ -103,17 +143,21 @@ Rect Canvas::mapToDevice(const Rect& logical) const {
   return {origin.x, origin.y, logical.width * scale_, logical.height * scale_};
 }
 
-Rect Canvas::deviceClip() const { return state_.clip; }
+Rect Canvas::deviceClip() const { return state_.clip.intersected(limit_.toRect()); }
 
 PixelRect Canvas::deviceClipPixels() const {
-  const PixelBounds b = detail::pixelBounds(state_.clip, surface_);
+  const PixelBounds b = drawnBounds(clipBounds());
   return b.empty() ? PixelRect{} : PixelRect{b.x0, b.y0, b.x1, b.y1};
 }
 
 void Canvas::clear(Color color) {
   OpHash hash(detail::OpKind::Clear);
-  if (!recorded(hash.add(std::uint64_t{color.argb}), state_.clip)) return;
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  const PixelBounds whole = clipBounds();
+  // Whatever lay beneath is replaced, translucent or not.
+  PaintRecord::Opaque replaced;
+  if (record_ && !whole.empty()) replaced.across = replaced.down = {whole.x0, whole.y0, whole.x1, whole.y1};
+  if (!recorded(hash.add(std::uint64_t{color.argb}), state_.clip, replaced)) return;
+  PixelBounds clip = drawnBounds(whole);
   if (clip.empty()) return;
   std::uint32_t pixel = detail::premultiply(color);
   if (clip.x0 == 0 && clip.x1 == surface_.width()) {
@@ -126,7 +170,7 @@ void Canvas::clear(Color color) {
 
 void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color) {
   if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
-  if (record_) {
+  if (recording()) {
     OpHash hash(detail::OpKind::Mask);
     hash.add(std::uint64_t{color.argb})
         .add(static_cast<std::uint64_t>(mask.width))
@@ -135,6 +179,8 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
         .add(static_cast<std::uint64_t>(static_cast<std::int64_t>(deviceY)));
     if (mask.contentId != 0) {
       hash.add(mask.contentId);
+    } else if (!record_) {
+      stopMatching();  // not worth reading every byte of the mask only to match it
     } else {
       for (int y = 0; y < mask.height; ++y)
         hash.addBytes({mask.data + static_cast<std::size_t>(y) * mask.stride, static_cast<std::size_t>(mask.width)});
@@ -147,7 +193,7 @@ void Canvas::drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color
 }
 
 bool Canvas::recordMaskRun(std::uint64_t fingerprint, Color color, const Rect& deviceFootprint) {
-  if (!record_) return true;
+  if (!recording()) return true;
   OpHash hash(detail::OpKind::MaskRun);
   hash.add(fingerprint).add(std::uint64_t{color.argb});
   return recorded(hash, deviceFootprint);
@@ -157,7 +203,7 @@ void Canvas::blendMask(const AlphaMaskView& mask, int deviceX, int deviceY, Colo
   if (mask.data == nullptr || mask.width <= 0 || mask.height <= 0) return;
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
   if (src == 0) return;
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = drawnBounds(clipBounds());
   // 64-bit bounds: a mask placed near INT_MAX must not wrap around onto the surface.
   long long x0 = std::max<long long>(clip.x0, deviceX), x1 = std::min<long long>(clip.x1, 0LL + deviceX + mask.width);
   long long y0 = std::max<long long>(clip.y0, deviceY), y1 = std::min<long long>(clip.y1, 0LL + deviceY + mask.height);
@@ -170,7 +216,9 @@ void Canvas::blendMask(const AlphaMaskView& mask, int deviceX, int deviceY, Colo
 
 void Canvas::drawImage(const Surface& image, const Rect& destination) {
   if (image.width() <= 0 || image.height() <= 0) return;
-  if (record_) {
+  if (match_ && !record_) {
+    stopMatching();  // not worth reading every pixel of the image only to match it
+  } else if (record_) {
     OpHash hash(detail::OpKind::Image);
     hash.add(destination)
         .add(static_cast<std::uint64_t>(image.width()))
@@ -183,7 +231,7 @@ void Canvas::drawImage(const Surface& image, const Rect& destination) {
   if (opacity == 0) return;
   Rect device = mapToDevice(destination);
   if (!(device.width > 0.f) || !(device.height > 0.f)) return;
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = drawnBounds(clipBounds());
   // Pixels whose centres x + ½ lie in [left, right).
   int x0 = detail::ceilClamped(device.left() - 0.5f, clip.x0, clip.x1);
   int x1 = detail::ceilClamped(device.right() - 0.5f, x0, clip.x1);

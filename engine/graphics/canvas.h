@@ -56,13 +56,31 @@ class Canvas {
   // whole surface as the clip, full opacity, an empty save stack. A canvas kept from frame to
   // frame keeps its stack's capacity, so a steady frame costs no allocation.
   void reset(float deviceScale);
-  // The same, with the clip limited to these device pixels: a repaint of part of a frame.
-  void reset(float deviceScale, const PixelRect& clip);
+  // The same, drawing only within these device pixels: a repaint of part of a frame. The calls
+  // still see the clip they would see in a whole frame (clipRect, stateFingerprint, and the
+  // pixels a call records), so that they can be matched with the frame's record.
+  void reset(float deviceScale, const PixelRect& limit);
 
   // While a record is set, every drawing call also adds its fingerprint and the pixels it may
   // touch to it (paint_record.h); with rasterise false it adds them and draws nothing, which
   // is how a frame learns what changed before it repaints anything. Null stops recording.
   void setRecord(PaintRecord* record, bool rasterise = true);
+
+  // A repaint of part of a recorded frame draws nothing that a later call of the record hides:
+  // calls before `firstShown` are left out where a call at or after it replaces every pixel
+  // repainted (PaintRecord::lastOpaqueOver). Each call is matched with the record by its place
+  // (matchFrom, set wherever the caller knows it: at each component's first call and after its
+  // last) and checked by its fingerprint; from a call that does not match until the next
+  // matchFrom, everything is drawn, which is never wrong. Null stops matching.
+  void matchRecord(const PaintRecord* record, std::size_t firstShown);
+  void matchFrom(std::size_t index) {
+    nextMatch_ = index;
+    matched_ = match_ != nullptr;
+  }
+  // Every call from here until the next matchFrom is drawn.
+  void stopMatching() { matched_ = false; }
+  // The calls of the record before this one are hidden (0 when none is, or while not matching).
+  std::size_t firstShown() const { return match_ ? firstShown_ : 0; }
 
   float deviceScale() const { return scale_; }
   Surface& surface() { return surface_; }
@@ -80,7 +98,8 @@ class Canvas {
 
   Point mapToDevice(Point logical) const;
   Rect mapToDevice(const Rect& logical) const;
-  // The current clip in device pixels (integer-aligned).
+  // The device pixels a call may draw in now (integer-aligned): the clip, and in a repaint the
+  // part repainted.
   Rect deviceClip() const;
   PixelRect deviceClipPixels() const;
 
@@ -103,18 +122,13 @@ class Canvas {
   // position; the clip and the opacity apply, the translation does not (the position is
   // already in device pixels). Text and icons draw through this.
   void drawMask(const AlphaMaskView& mask, int deviceX, int deviceY, Color color);
-  // Whether drawing calls are being recorded (setRecord).
-  bool recording() const { return record_ != nullptr; }
+  // Whether drawing calls are being recorded (setRecord) or matched with a record (matchRecord):
+  // whether their fingerprints are wanted.
+  bool recording() const { return record_ != nullptr || match_ != nullptr; }
   // Everything of the present state that decides what a drawing call records (scale,
   // translation, clip, opacity): two places drawn under equal fingerprints record alike.
   std::uint64_t stateFingerprint() const {
-    return OpHash(0x5747)
-        .add(scale_)
-        .add(state_.dx)
-        .add(state_.dy)
-        .add(state_.clip)
-        .add(state_.opacity)
-        .value();
+    return OpHash(0x5747).add(scale_).add(state_.dx).add(state_.dy).add(state_.clip).add(state_.opacity).value();
   }
   // A run of masks in one colour, a line of text, as a single call of the record: the
   // fingerprint names every mask and its device position, the footprint (device pixels) holds
@@ -128,8 +142,12 @@ class Canvas {
   void drawImage(const Surface& image, const Rect& destination);
 
  private:
-  // Adds a drawing call to the record, if one is set; false when it must not be drawn.
-  bool recorded(OpHash& hash, const Rect& deviceFootprint);
+  // Adds a drawing call to the record, if one is set, or matches it with the record being
+  // repainted; false when it must not be drawn. `opaque` is what the call replaces (PaintRecord::Opaque).
+  bool recorded(OpHash& hash, const Rect& deviceFootprint, const PaintRecord::Opaque& opaque = {});
+  // The clip in whole device pixels, as a whole frame has it; and the part of it drawn in now.
+  detail::PixelBounds clipBounds() const;
+  detail::PixelBounds drawnBounds(const detail::PixelBounds& clip) const;
   // Draws a shadow small enough to keep through its mask (shadow_mask_cache.h) within the
   // clipped bounds; false, having drawn nothing, for a larger one.
   bool drawShadowFromMask(const detail::RoundedBox& box, float sigma, int stripCount, const detail::RoundedBox* caster,
@@ -139,13 +157,22 @@ class Canvas {
     float dx, dy;
     Rect clip;
     float opacity;
+    // The clip in whole device pixels, worked out when the clip is set.
+    PixelRect clipPixels;
   };
+  void clipChanged();
   Surface& surface_;
   float scale_;
   State state_;
   std::vector<State> stack_;
+  // The device pixels drawn in (a repaint's), whatever the clip.
+  PixelRect limit_;
   PaintRecord* record_ = nullptr;
   bool rasterise_ = true;
+  const PaintRecord* match_ = nullptr;
+  std::size_t firstShown_ = 0;
+  std::size_t nextMatch_ = 0;
+  bool matched_ = false;
   ShadowMaskCache shadowMasks_;
 };
 

@@ -420,15 +420,17 @@ class ShadowPainter {
 
 void Canvas::drawShadow(const Rect& rect, float radius, float blur, Point offset, Color color, ShadowCaster caster) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = clipBounds();
   if (src == 0 || clip.empty() || !std::isfinite(blur)) return;
-  if (record_) {
+  if (recording()) {
     OpHash hash(detail::OpKind::Shadow);
     hash.add(rect).add(radius).add(blur).add(offset).add(std::uint64_t{color.argb});
     hash.add(static_cast<std::uint64_t>(caster));
     const float reach = detail::shadowReach(detail::shadowSigma(blur, scale_));
     if (!recorded(hash, mapToDevice(rect.translated(offset.x, offset.y)).inflated(reach))) return;
   }
+  clip = drawnBounds(clip);
+  if (clip.empty()) return;
   RoundedBox box, casterBox;
   if (!detail::deviceBox(mapToDevice(rect.translated(offset.x, offset.y)), radius * scale_, box)) return;
   const bool skipBeneath =

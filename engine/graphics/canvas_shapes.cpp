@@ -45,7 +45,22 @@ void addStraightMiddle(RowPlan& plan, const RoundedBox& box, const RoundedBox* i
   if (begin < end) plan.addUniform(begin, end, coverageAt(begin));
 }
 
+// Whether every pixel within the clip lies wholly inside the box, where its coverage is 1 along
+// both axes: either clear of the corners across or clear of them down.
+bool clipWhollyInside(const RoundedBox& box, const PixelBounds& clip) {
+  if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return true;
+  const float dx = std::max(std::fabs(clip.x0 + 0.5f - box.cx), std::fabs(clip.x1 - 0.5f - box.cx));
+  const float dy = std::max(std::fabs(clip.y0 + 0.5f - box.cy), std::fabs(clip.y1 - 0.5f - box.cy));
+  const float r = std::max(box.r, 0.f);
+  return (dx <= box.hw - r - 0.5f && dy <= box.hh - 0.5f) || (dx <= box.hw - 0.5f && dy <= box.hh - r - 0.5f);
+}
+
 void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, std::uint32_t src) {
+  // A repaint within a larger box (a caret's within its field) is one straight run per row.
+  if (clipWhollyInside(box, clip)) {
+    for (int y = clip.y0; y < clip.y1; ++y) detail::blendSpan(surface.row(y) + clip.x0, clip.x1 - clip.x0, src);
+    return;
+  }
   int y0, y1;
   boxRows(box, 1.f, clip, y0, y1);
   // Rows clear of the corners and of the top and bottom edges are all alike: the same plan and
@@ -87,16 +102,6 @@ void fillBox(Surface& surface, const PixelBounds& clip, const RoundedBox& box, s
     }
     detail::paintRow(surface.row(y), plan, clip, src, coverageAt);
   }
-}
-
-// Whether every pixel within the clip lies wholly inside the box, where its coverage is 1 along
-// both axes: either clear of the corners across or clear of them down.
-bool clipWhollyInside(const RoundedBox& box, const PixelBounds& clip) {
-  if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return true;
-  const float dx = std::max(std::fabs(clip.x0 + 0.5f - box.cx), std::fabs(clip.x1 - 0.5f - box.cx));
-  const float dy = std::max(std::fabs(clip.y0 + 0.5f - box.cy), std::fabs(clip.y1 - 0.5f - box.cy));
-  const float r = std::max(box.r, 0.f);
-  return (dx <= box.hw - r - 0.5f && dy <= box.hh - 0.5f) || (dx <= box.hw - 0.5f && dy <= box.hh - r - 0.5f);
 }
 
 // A stroke is the outer box less the inner one (which may not exist when the stroke is wider
@@ -171,29 +176,46 @@ Interval solveBand(float slope, float offset, float limit) {
 
 Interval intersect(Interval a, Interval b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
+// The pixels an opaque fill of the box replaces within the clip: those wholly inside it, clear
+// of its corners across and down. Their coverage is 1 to within rounding, which blends as 1.
+PaintRecord::Opaque opaqueInside(const RoundedBox& box, const PixelBounds& clip) {
+  const auto inside = [&](float left, float top, float right, float bottom) {
+    const PixelRect r{detail::ceilClamped(left, clip.x0, clip.x1), detail::ceilClamped(top, clip.y0, clip.y1),
+                      detail::floorClamped(right, clip.x0, clip.x1), detail::floorClamped(bottom, clip.y0, clip.y1)};
+    return r.empty() ? PixelRect{} : r;
+  };
+  const float left = box.cx - box.hw, right = box.cx + box.hw, top = box.cy - box.hh, bottom = box.cy + box.hh;
+  return {inside(left, top + box.r, right, bottom - box.r), inside(left + box.r, top, right - box.r, bottom)};
+}
+
 }  // namespace
 
 void Canvas::fillRect(const Rect& rect, Color color) { fillRoundedRect(rect, 0.f, color); }
 
 void Canvas::fillRoundedRect(const Rect& rect, float radius, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = clipBounds();
   if (src == 0 || clip.empty()) return;
-  OpHash hash(detail::OpKind::RoundedRect);
-  if (!recorded(hash.add(rect).add(radius).add(std::uint64_t{color.argb}), mapToDevice(rect))) return;
   RoundedBox box;
-  if (!detail::deviceBox(mapToDevice(rect), radius * scale_, box)) return;
+  const bool drawn = detail::deviceBox(mapToDevice(rect), radius * scale_, box);
+  OpHash hash(detail::OpKind::RoundedRect);
+  const PaintRecord::Opaque replaced =
+      record_ && drawn && (src >> 24) == 255 ? opaqueInside(box, clip) : PaintRecord::Opaque{};
+  if (!recorded(hash.add(rect).add(radius).add(std::uint64_t{color.argb}), mapToDevice(rect), replaced)) return;
+  clip = drawnBounds(clip);
+  if (!drawn || clip.empty()) return;
   fillBox(surface_, clip, box, src);
 }
 
 void Canvas::strokeRoundedRect(const Rect& rect, float radius, float strokeWidth, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = clipBounds();
   float halfStroke = strokeWidth * scale_ * 0.5f;
   if (src == 0 || clip.empty()) return;
   OpHash hash(detail::OpKind::Stroke);
   hash.add(rect).add(radius).add(strokeWidth).add(std::uint64_t{color.argb});
   if (!recorded(hash, mapToDevice(rect).inflated(std::isfinite(halfStroke) ? std::fabs(halfStroke) : 0.f))) return;
+  clip = drawnBounds(clip);
   RoundedBox middle;
   if (src == 0 || clip.empty() || !(halfStroke > 0.f) || !finite(halfStroke) ||
       !detail::deviceBox(mapToDevice(rect), radius * scale_, middle)) {
@@ -213,7 +235,7 @@ void Canvas::strokeCircle(Point center, float radius, float strokeWidth, Color c
 
 void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
   std::uint32_t src = detail::premultiply(color.withOpacity(state_.opacity));
-  PixelBounds clip = detail::pixelBounds(state_.clip, surface_);
+  PixelBounds clip = clipBounds();
   Point a = mapToDevice(from), b = mapToDevice(to);
   const float half = strokeWidth * scale_ * 0.5f;
   const float length = std::hypot(b.x - a.x, b.y - a.y);
@@ -235,6 +257,7 @@ void Canvas::drawLine(Point from, Point to, float strokeWidth, Color color) {
                    static_cast<float>(within.x1 - within.x0), static_cast<float>(within.y1 - within.y0)};
     if (!recorded(hash, box)) return;
   }
+  within = drawnBounds(within);
   if (within.empty() || !(half > 0.f) || !finite(half) || !(length > 1e-4f) || !finite(length) || !finite(a.x) ||
       !finite(a.y)) {
     return;

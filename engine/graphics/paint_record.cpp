@@ -17,6 +17,13 @@ OpHash& OpHash::addBytes(std::span<const std::uint8_t> bytes) {
   return *this;
 }
 
+std::size_t PaintRecord::lastOpaqueOver(const PixelRect& r) const {
+  for (std::size_t i = ops_.size(); i-- > 0;) {
+    if (ops_[i].opaque.holds(r)) return i;
+  }
+  return 0;
+}
+
 PixelRect PaintRecord::closeGroup() {
   if (groups_.empty()) return {};
   const PixelRect group = groups_.back();

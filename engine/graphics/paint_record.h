@@ -43,22 +43,39 @@ class OpHash {
 
 class PaintRecord {
  public:
+  // The pixels a call replaces, whatever lay beneath them: an opaque fill's inside as two
+  // rectangles (a rounded box clear of its corners, across and down), the clip of a clear.
+  // Empty for anything that blends.
+  struct Opaque {
+    PixelRect across, down;
+    bool holds(const PixelRect& r) const { return contains(across, r) || contains(down, r); }
+
+   private:
+    static bool contains(const PixelRect& outer, const PixelRect& r) {
+      return !r.empty() && outer.x0 <= r.x0 && outer.y0 <= r.y0 && r.x1 <= outer.x1 && r.y1 <= outer.y1;
+    }
+  };
   struct Op {
     std::uint64_t hash;
     PixelRect bounds;
-    friend bool operator==(const Op&, const Op&) = default;
+    Opaque opaque = {};
+    // Two calls are alike when they draw alike: what they replace follows from that.
+    friend bool operator==(const Op& a, const Op& b) { return a.hash == b.hash && a.bounds == b.bounds; }
   };
 
   void clear() {
     ops_.clear();
     groups_.clear();
   }
-  void add(std::uint64_t hash, const PixelRect& bounds) {
-    ops_.push_back({hash, bounds});
+  void add(std::uint64_t hash, const PixelRect& bounds, const Opaque& opaque = {}) {
+    ops_.push_back({hash, bounds, opaque});
     if (!groups_.empty()) groups_.back() = groups_.back().united(bounds);
   }
   std::span<const Op> ops() const { return ops_; }
   std::size_t size() const { return ops_.size(); }
+  // The last call that replaces every pixel of the rectangle: nothing recorded before it shows
+  // there. 0 (the first call) when none does.
+  std::size_t lastOpaqueOver(const PixelRect& r) const;
   // Appends calls of an earlier record that a place would record again alike, with the pixels
   // they may touch (which count for the enclosing group).
   void replay(std::span<const Op> ops, const PixelRect& bounds) {

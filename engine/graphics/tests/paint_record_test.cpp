@@ -1,6 +1,7 @@
 // The paint record and the damage found from it: the pixels a drawing call records hold every
-// pixel it changes; drawn in pieces under clips, a frame is the same as drawn whole; and two
-// records differ exactly where the damage says.
+// pixel it changes; drawn in pieces under clips, a frame is the same as drawn whole, also when
+// each piece leaves out the calls the record says are hidden there; and two records differ
+// exactly where the damage says.
 #include <graphics/canvas.h>
 #include <graphics/damage_region.h>
 #include <graphics/paint_record.h>
@@ -141,6 +142,169 @@ TEST(PaintRecord, DrawingInClippedPiecesEqualsDrawingWhole) {
       }
     }
   }
+}
+
+// --- what a call replaces, and repaints that leave out what it hides ---
+
+// Calls that may claim to replace what lies beneath them, and whether they do.
+const struct {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+  bool replaces;
+} kCovers[] = {
+    {"an opaque rectangle",
+     [](Canvas& c) {
+       c.fillRect({3.3f, 4.6f, 30.2f, 19.7f}, Color(0xFF3060A0u));
+     },
+     true},
+    {"an opaque rounded rectangle",
+     [](Canvas& c) {
+       c.fillRoundedRect({5.5f, 6.25f, 30, 22}, 7, Color(0xFFFFFFFFu));
+     },
+     true},
+    // All corners: nothing of it is clear of them across or down.
+    {"an opaque circle",
+     [](Canvas& c) {
+       c.fillCircle({20.4f, 18.7f}, 12.3f, Color(0xFF00FF00u));
+     },
+     false},
+    {"an opaque rectangle under a clip",
+     [](Canvas& c) {
+       c.clipRect({10.2f, 2, 14.6f, 40});
+       c.fillRoundedRect({4.4f, 5.5f, 30, 24}, 3, Color(0xFF102030u));
+     },
+     true},
+    {"a clear under a clip",
+     [](Canvas& c) {
+       c.clipRect({6, 7, 20, 21});
+       c.clear(Color(0x40FF0000u));
+     },
+     true},
+    {"a translucent rectangle",
+     [](Canvas& c) {
+       c.fillRect({3, 4, 30, 20}, Color(0xC0FF8000u));
+     },
+     false},
+    {"an opaque rectangle at half opacity",
+     [](Canvas& c) {
+       c.setOpacity(0.5f);
+       c.fillRect({3, 4, 30, 20}, Color(0xFFFF8000u));
+     },
+     false},
+    {"a stroke",
+     [](Canvas& c) {
+       c.strokeRoundedRect({8, 8, 24, 18}, 5, 3.5f, Color(0xFF00FF00u));
+     },
+     false},
+};
+
+// Drawn over two different pictures, every pixel a call says it replaces comes out the same.
+TEST(PaintRecord, WhatACallSaysItReplacesItReplaces) {
+  for (const Placement& p : kPlacements) {
+    for (const auto& c : kCovers) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at scale " << p.scale);
+      Surface a = filledSurface(kSize, kSize, 0xFF000000u), b(kSize, kSize);
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) b.row(y)[x] = static_cast<std::uint32_t>(x * 0x0A0B0C0Du + y * 0x01030507u);
+      }
+      PaintRecord ra, rb;
+      for (auto [surface, record] : {std::pair{&a, &ra}, std::pair{&b, &rb}}) {
+        Canvas canvas(*surface, p.scale);
+        canvas.setRecord(record);
+        canvas.translate(p.translation.x, p.translation.y);
+        c.draw(canvas);
+      }
+      ASSERT_EQ(ra.size(), 1u);
+      const PaintRecord::Opaque& claim = ra.ops()[0].opaque;
+      EXPECT_EQ(!claim.across.empty() || !claim.down.empty(), c.replaces);
+      for (const PixelRect& r : {claim.across, claim.down}) {
+        for (int y = r.y0; y < r.y1; ++y) {
+          for (int x = r.x0; x < r.x1; ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << "at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// A frame of calls of which some hide others: opaque panels, translucent ones over them, shapes
+// across their edges.
+void drawLayeredFrame(Canvas& c, bool withClear = true) {
+  if (withClear) c.clear(Color(0xFFF0F0F0u));
+  c.drawShadow({6, 6, 40, 30}, 6, 6, {0, 2}, Color(0x60000000u), ShadowCaster::OpaqueDrawnNext);
+  c.fillRoundedRect({6, 6, 40, 30}, 6, Color(0xFFFFFFFFu));
+  c.fillRect({10.5f, 12.25f, 20, 9}, Color(0x8000A0FFu));
+  c.save();
+  c.clipRect({20, 0, 40, 64});
+  c.fillRoundedRect({14.3f, 18.6f, 30, 30}, 4, Color(0xFF2040A0u));
+  c.restore();
+  c.strokeRoundedRect({16, 20, 22, 14}, 3, 2, Color(0xFFFFFF00u));
+  c.fillCircle({40, 44}, 9.5f, Color(0xA0FF0000u));
+  c.drawLine({2, 60}, {60, 30}, 2.5f, Color(0xFF000000u));
+}
+
+// Repainted in pieces over a picture of noise, each piece leaving out the calls hidden there,
+// the frame is the one painted whole; and some pieces did leave calls out.
+TEST(PaintRecord, ARepaintLeavesOutOnlyWhatALaterCallHides) {
+  const int cuts[] = {0, 7, 13, 20, 26, 33, 41, 50, kSize};
+  for (const Placement& p : kPlacements) {
+    SCOPED_TRACE(p.scale);
+    Surface whole(kSize, kSize);
+    PaintRecord record;
+    Canvas wholeCanvas(whole, p.scale);
+    wholeCanvas.setRecord(&record);
+    wholeCanvas.translate(p.translation.x, p.translation.y);
+    drawLayeredFrame(wholeCanvas);
+    Surface pieces(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x)
+        pieces.row(y)[x] = static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u);
+    }
+    Canvas canvas(pieces, p.scale);
+    int leftOut = 0;
+    for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+      for (std::size_t j = 0; j + 1 < std::size(cuts); ++j) {
+        const PixelRect piece{cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]};
+        canvas.reset(p.scale, piece);
+        canvas.matchRecord(&record, record.lastOpaqueOver(piece));
+        if (canvas.firstShown() > 0) ++leftOut;
+        canvas.translate(p.translation.x, p.translation.y);
+        drawLayeredFrame(canvas);
+      }
+    }
+    EXPECT_GT(leftOut, 0);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) ASSERT_EQ(pieces.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+// A repaint whose calls stray from the record (the clear left out, where it is hidden anyway)
+// draws everything from there on: counted by place alone, the panel that hides the clear would
+// be taken for a hidden call and left out too.
+TEST(PaintRecord, ARepaintThatStraysFromTheRecordStillDrawsWhatShows) {
+  const int cuts[] = {0, 7, 13, 20, 26, 33, 41, 50, kSize};
+  Surface whole(kSize, kSize);
+  PaintRecord record;
+  Canvas wholeCanvas(whole, 1.f);
+  wholeCanvas.setRecord(&record);
+  drawLayeredFrame(wholeCanvas);
+  int checked = 0;
+  for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+    for (std::size_t j = 0; j + 1 < std::size(cuts); ++j) {
+      const PixelRect piece{cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]};
+      if (record.lastOpaqueOver(piece) < 2) continue;  // the clear shows there
+      ++checked;
+      Surface repainted = filledSurface(kSize, kSize, 0xFF00FF00u);
+      Canvas canvas(repainted, 1.f);
+      canvas.reset(1.f, piece);
+      canvas.matchRecord(&record, record.lastOpaqueOver(piece));
+      drawLayeredFrame(canvas, false);
+      for (int y = piece.y0; y < piece.y1; ++y) {
+        for (int x = piece.x0; x < piece.x1; ++x) ASSERT_EQ(repainted.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // --- finding damage between records ---

@@ -46,6 +46,7 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
       for (const gfx::PixelRect& r : repaint_.rects()) {
         painted.unbalancedSaves |= paintPass(tree, PaintPass::Repaint, background, &r);
       }
+      canvas_->matchRecord(nullptr, 0);
     }
   }
   canvas_->setRecord(nullptr);
@@ -67,6 +68,9 @@ bool FramePainter::paintPass(Tree& tree, PaintPass pass, gfx::Color background, 
   } else {
     canvas.reset(scale_);
   }
+  // A repaint matches its calls with this frame's record, from the clear on, and leaves out
+  // whatever lies beneath the last call that replaces every pixel repainted.
+  if (pass == PaintPass::Repaint && clip) canvas.matchRecord(&current_, current_.lastOpaqueOver(*clip));
   canvas.clear(background);
   tree.paint(canvas, pass, &current_, previous);
   return canvas.unbalancedSaves() != 0;

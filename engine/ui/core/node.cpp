@@ -140,7 +140,7 @@ void Node::paintChildren(PaintContext& context) {
 
 void Node::paintChild(PaintContext& context, Node& c) {
   if (context.pass == PaintPass::Repaint) {
-    if (c.paintedPixels_.intersects(context.canvas.deviceClipPixels())) c.paint(context);
+    repaintChild(context, c);
     return;
   }
   if (context.pass != PaintPass::Recording) {
@@ -165,6 +165,7 @@ void Node::recordChild(PaintContext& context, Node& c) {
     c.recordCount_ = count;
     c.recordState_ = state;
     c.recordValid_ = true;
+    c.recordPass_ = context.recordPass;
     c.paintDirty_ = false;
   };
   if (context.previous && !c.paintDirty_ && previousBegin >= 0 && state == c.recordState_ &&
@@ -187,9 +188,43 @@ void Node::recordChild(PaintContext& context, Node& c) {
   record.openGroup();
   c.paint(context);
   c.paintedPixels_ = record.closeGroup();
+  // A child it did not paint this time is not in this record, whatever it was in an earlier one.
+  for (auto& grandchild : c.children_) {
+    if (grandchild->recordPass_ != context.recordPass) grandchild->recordValid_ = false;
+  }
   context.previousBegin = outerPrevious;
   context.currentBegin = outerCurrent;
   keep(record.size() - begin);
+}
+
+void Node::repaintChild(PaintContext& context, Node& c) {
+  gfx::Canvas& canvas = context.canvas;
+  const bool placed = context.matching && c.recordValid_;
+  const std::size_t begin = context.currentBegin + c.recordOffset_;
+  const std::size_t end = begin + c.recordCount_;
+  if (!c.paintedPixels_.intersects(canvas.deviceClipPixels()) || (placed && end <= canvas.firstShown())) {
+    // Nothing of it shows here, or all of it lies beneath a later opaque call.
+    if (placed) {
+      canvas.matchFrom(end);
+    } else {
+      canvas.stopMatching();
+    }
+    return;
+  }
+  if (!placed) {
+    // Not where the record says: drawn whole, unmatched.
+    const bool outer = std::exchange(context.matching, false);
+    canvas.stopMatching();
+    c.paint(context);
+    context.matching = outer;
+    canvas.stopMatching();
+    return;
+  }
+  canvas.matchFrom(begin);
+  const std::size_t outer = std::exchange(context.currentBegin, begin);
+  c.paint(context);
+  context.currentBegin = outer;
+  canvas.matchFrom(end);
 }
 
 bool Node::hitTest(std::vector<Node*>& path, Point position) {

@@ -53,7 +53,10 @@ enum class PaintPass {
   // records what is drawn, and may not rasterise it).
   Recording,
   // Part of a frame: only the nodes whose recorded pixels meet the canvas's clip. Shadows and
-  // focus rings reach beyond a node's rectangle; what was recorded does not miss them.
+  // focus rings reach beyond a node's rectangle; what was recorded does not miss them. Each
+  // node's calls are matched with the frame's record from where they begin in it, so that
+  // what a later opaque call hides is left out (Canvas::matchRecord); a node all of whose
+  // calls are hidden is not walked.
   Repaint,
 };
 
@@ -70,6 +73,11 @@ struct PaintContext {
   // and in this one.
   std::int64_t previousBegin = -1;
   std::size_t currentBegin = 0;
+  // Which recording pass this is: each node recorded in it is stamped with it.
+  std::uint32_t recordPass = 0;
+  // While repainting: whether currentBegin is where the node being painted begins in the
+  // frame's record, so that its calls can be matched with it.
+  bool matching = false;
 };
 
 class Node : public BuildPlace {
@@ -179,6 +187,8 @@ class Node : public BuildPlace {
   friend class Tree;
   // paintChild's recording: the child's calls taken from the last record when it did not change.
   static void recordChild(PaintContext& context, Node& child);
+  // paintChild's repaint: the child's calls matched with the frame's record.
+  static void repaintChild(PaintContext& context, Node& child);
   std::unique_ptr<Node> takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
                                   std::size_t& unkeyedCursor);
 
@@ -207,6 +217,7 @@ class Node : public BuildPlace {
   std::size_t recordCount_ = 0;
   std::uint64_t recordState_ = 0;
   bool recordValid_ = false;
+  std::uint32_t recordPass_ = 0;
   bool paintDirty_ = true;
   bool laidOutSincePlaced_ = true;
 };

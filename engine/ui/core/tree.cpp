@@ -80,7 +80,13 @@ void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, 
     context.previous = previous;
     context.previousBegin = previous ? rootRecordBegin_ : -1;
     context.currentBegin = record->size();
+    context.recordPass = ++recordPasses_;
     rootRecordBegin_ = static_cast<std::int64_t>(context.currentBegin);
+  } else if (pass == PaintPass::Repaint && record && rootRecordBegin_ >= 0) {
+    // The record is this frame's: the calls are matched with it from where the root's begin.
+    context.currentBegin = static_cast<std::size_t>(rootRecordBegin_);
+    context.matching = true;
+    canvas.matchFrom(context.currentBegin);
   }
   root_->paint(context);
   if (pass == PaintPass::Recording) root_->paintDirty_ = false;

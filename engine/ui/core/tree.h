@@ -95,6 +95,7 @@ class Tree {
   bool buildingFrame_ = false;
   // Where the root's calls began in the last record.
   std::int64_t rootRecordBegin_ = -1;
+  std::uint32_t recordPasses_ = 0;
   AccessibilityTree* accessibility_ = nullptr;
 };
 
