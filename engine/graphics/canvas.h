@@ -20,6 +20,7 @@
 //   drawn filling the canvas's shadow masks (shadow_mask_cache.h).
 #pragma once
 
+#include <graphics/canvas_state.h>
 #include <graphics/color.h>
 #include <graphics/geometry.h>
 #include <graphics/paint_record.h>
@@ -84,6 +85,11 @@ class Canvas {
 
   float deviceScale() const { return scale_; }
   Surface& surface() { return surface_; }
+
+  // The state calls are drawn under now; set again, the calls that follow are drawn as they
+  // were then (on the same surface and scale).
+  const CanvasState& state() const { return state_; }
+  void setState(const CanvasState& state) { state_ = state; }
 
   void save();
   void restore();
@@ -153,18 +159,11 @@ class Canvas {
   bool drawShadowFromMask(const detail::RoundedBox& box, float sigma, int stripCount, const detail::RoundedBox* caster,
                           std::uint32_t src, const detail::PixelBounds& clipped);
 
-  struct State {
-    float dx, dy;
-    Rect clip;
-    float opacity;
-    // The clip in whole device pixels, worked out when the clip is set.
-    PixelRect clipPixels;
-  };
   void clipChanged();
   Surface& surface_;
   float scale_;
-  State state_;
-  std::vector<State> stack_;
+  CanvasState state_;
+  std::vector<CanvasState> stack_;
   // The device pixels drawn in (a repaint's), whatever the clip.
   PixelRect limit_;
   PaintRecord* record_ = nullptr;

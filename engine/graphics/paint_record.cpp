@@ -24,6 +24,13 @@ std::size_t PaintRecord::lastOpaqueOver(const PixelRect& r) const {
   return 0;
 }
 
+std::size_t PaintRecord::lastMeeting(const PixelRect& r) const {
+  for (std::size_t i = ops_.size(); i-- > 0;) {
+    if (ops_[i].bounds.intersects(r)) return i;
+  }
+  return ops_.size();
+}
+
 PixelRect PaintRecord::closeGroup() {
   if (groups_.empty()) return {};
   const PixelRect group = groups_.back();

@@ -76,6 +76,8 @@ class PaintRecord {
   // The last call that replaces every pixel of the rectangle: nothing recorded before it shows
   // there. 0 (the first call) when none does.
   std::size_t lastOpaqueOver(const PixelRect& r) const;
+  // The last call that may touch a pixel of the rectangle; none (the size) when none does.
+  std::size_t lastMeeting(const PixelRect& r) const;
   // Appends calls of an earlier record that a place would record again alike, with the pixels
   // they may touch (which count for the enclosing group).
   void replay(std::span<const Op> ops, const PixelRect& bounds) {

@@ -166,6 +166,7 @@ void Node::recordChild(PaintContext& context, Node& c) {
     c.recordState_ = state;
     c.recordValid_ = true;
     c.recordPass_ = context.recordPass;
+    c.recordedUnder_ = context.canvas.state();
     c.paintDirty_ = false;
   };
   if (context.previous && !c.paintDirty_ && previousBegin >= 0 && state == c.recordState_ &&
@@ -188,13 +189,17 @@ void Node::recordChild(PaintContext& context, Node& c) {
   record.openGroup();
   c.paint(context);
   c.paintedPixels_ = record.closeGroup();
-  // A child it did not paint this time is not in this record, whatever it was in an earlier one.
-  for (auto& grandchild : c.children_) {
-    if (grandchild->recordPass_ != context.recordPass) grandchild->recordValid_ = false;
-  }
+  c.forgetChildrenNotRecorded(context.recordPass);
   context.previousBegin = outerPrevious;
   context.currentBegin = outerCurrent;
   keep(record.size() - begin);
+}
+
+void Node::forgetChildrenNotRecorded(std::uint32_t recordPass) {
+  // A child it did not paint this time is not in this record, whatever it was in an earlier one.
+  for (auto& c : children_) {
+    if (c->recordPass_ != recordPass) c->recordValid_ = false;
+  }
 }
 
 void Node::repaintChild(PaintContext& context, Node& c) {

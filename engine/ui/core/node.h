@@ -21,6 +21,7 @@
 #include <ui/core/constraints.h>
 #include <ui/core/input_events.h>
 
+#include <graphics/canvas_state.h>
 #include <graphics/pixel_rect.h>
 
 #include <cstdint>
@@ -187,6 +188,8 @@ class Node : public BuildPlace {
   friend class Tree;
   // paintChild's recording: the child's calls taken from the last record when it did not change.
   static void recordChild(PaintContext& context, Node& child);
+  // After this node is recorded afresh in this recording pass.
+  void forgetChildrenNotRecorded(std::uint32_t recordPass);
   // paintChild's repaint: the child's calls matched with the frame's record.
   static void repaintChild(PaintContext& context, Node& child);
   std::unique_ptr<Node> takeMatch(std::vector<std::unique_ptr<Node>>& old, const Component& next,
@@ -218,6 +221,8 @@ class Node : public BuildPlace {
   std::uint64_t recordState_ = 0;
   bool recordValid_ = false;
   std::uint32_t recordPass_ = 0;
+  // The canvas's state its calls were recorded under, to repaint it on its own.
+  gfx::CanvasState recordedUnder_;
   bool paintDirty_ = true;
   bool laidOutSincePlaced_ = true;
 };

@@ -83,13 +83,44 @@ void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, 
     context.recordPass = ++recordPasses_;
     rootRecordBegin_ = static_cast<std::int64_t>(context.currentBegin);
   } else if (pass == PaintPass::Repaint && record && rootRecordBegin_ >= 0) {
-    // The record is this frame's: the calls are matched with it from where the root's begin.
+    // The record is this frame's: the calls are matched with it from where the root's begin,
+    // and only the node holding every call that shows in the piece is painted, under the state
+    // it was recorded under.
     context.currentBegin = static_cast<std::size_t>(rootRecordBegin_);
     context.matching = true;
+    Node* holder = root_.get();
+    const std::size_t first = canvas.firstShown(), last = record->lastMeeting(canvas.deviceClipPixels());
+    if (first > context.currentBegin && last < record->size()) {
+      holder = holderOf(first, last, context.currentBegin);
+      if (holder != root_.get()) canvas.setState(holder->recordedUnder_);
+    }
     canvas.matchFrom(context.currentBegin);
+    holder->paint(context);
+    return;
   }
   root_->paint(context);
-  if (pass == PaintPass::Recording) root_->paintDirty_ = false;
+  if (pass == PaintPass::Recording && record) {
+    root_->forgetChildrenNotRecorded(context.recordPass);
+    root_->paintDirty_ = false;
+  }
+}
+
+Node* Tree::holderOf(std::size_t first, std::size_t last, std::size_t& begin) const {
+  Node* holder = root_.get();
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (const auto& child : holder->children_) {
+      if (!child->recordValid_) continue;
+      const std::size_t childBegin = begin + child->recordOffset_;
+      if (childBegin <= first && last < childBegin + child->recordCount_) {
+        holder = child.get();
+        begin = childBegin;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return holder;
 }
 
 SemanticsSnapshot Tree::semantics() const {

@@ -82,6 +82,10 @@ class Tree {
   void setAccessibility(AccessibilityTree* accessibility) { accessibility_ = accessibility; }
 
  private:
+  // The deepest node whose calls in this frame's record hold those from first to last, and
+  // where its calls begin (given, and returned, as the root's begin).
+  Node* holderOf(std::size_t first, std::size_t last, std::size_t& begin) const;
+
   UiServices& services_;
   std::unique_ptr<Node> root_;
   std::vector<Node*> dirty_;
