@@ -9,6 +9,9 @@ namespace {
 
 // What an entry costs beyond its coverage: the slot, its hash node and bucket share.
 constexpr std::size_t kEntryOverhead = 96;
+// A buffer this much larger than what it holds is still reused: the heap rounds small blocks up
+// to about this anyway.
+constexpr std::size_t kSmallBuffer = 64;
 // Far beyond any text or icon on a screen; it keeps a runaway size from overflowing the key.
 constexpr float kMaxPixelSize = 4096;
 
@@ -70,7 +73,12 @@ const CachedGlyph& GlyphCache::glyph(const FontFace& face, GlyphId id, float dev
   slot.charge = charge;
   slot.glyph.box = box;
   slot.glyph.serial = ++lastSerial_;
-  slot.glyph.coverage.assign(coverageBytes, 0);
+  // A buffer much larger than this glyph's is let go rather than reused: each slot would keep
+  // the largest glyph it ever held, and a cache that turns over would grow towards its entry
+  // limit times the largest glyph, however small its budget.
+  std::vector<std::uint8_t>& coverage = slot.glyph.coverage;
+  if (coverage.capacity() > 2 * coverageBytes + kSmallBuffer) std::vector<std::uint8_t>().swap(coverage);
+  coverage.assign(coverageBytes, 0);
   if (coverageBytes) face.rasterize(id, emPixels, shiftX, slot.glyph.coverage.data(), box.width);
   map_.emplace(key, index);
   bytesUsed_ += charge;

@@ -7,7 +7,9 @@
 //
 // Everything that a hit touches is allocated up front: the slot table and the hash buckets are
 // sized for the entry limit, an evicted slot's pixel buffer is reused by the glyph that takes
-// its place. Drawing text whose glyphs are cached therefore makes no heap allocation.
+// its place (unless it is over twice the size that glyph needs, so that the buffers held stay
+// within twice the budget). Drawing text whose glyphs are cached therefore makes no heap
+// allocation.
 //
 // Not thread-safe: it belongs to the loop thread that paints.
 #pragma once

@@ -108,6 +108,21 @@ TEST_F(GlyphCacheTest, StaysWithinItsByteBudgetButAlwaysServesTheGlyphAsked) {
   EXPECT_EQ(cache.entryCount(), 1u);
 }
 
+// A cache that turns over reuses the slots of the glyphs it evicts; the buffer a small glyph
+// gets there must be about its own size, not the largest glyph the slot ever held, or a long
+// session would fill every slot with buffers the size of its largest glyph.
+TEST_F(GlyphCacheTest, AGlyphInAnEvictedPlaceHoldsAboutItsOwnSize) {
+  GlyphCache cache(GlyphCache::Limits{.maxBytes = 1u << 20, .maxEntries = 1});
+  const CachedGlyph& huge = cache.glyph(t_.arial(), glyph(U'W'), 200, 0);
+  ASSERT_GT(huge.coverage.capacity(), 10000u);
+  for (const float size : {12.f, 13.f}) {
+    const CachedGlyph& small = cache.glyph(t_.arial(), glyph(U'a'), size, 0);
+    const std::size_t bytes = std::size_t(small.box.width) * small.box.height;
+    EXPECT_EQ(small.coverage.size(), bytes) << size;
+    EXPECT_LE(small.coverage.capacity(), 2 * bytes + 64) << size;
+  }
+}
+
 TEST_F(GlyphCacheTest, ForgetsOneFaceAndKeepsTheOthers) {
   GlyphCache cache;
   cache.glyph(t_.arial(), glyph(U'a'), 14, 0);
