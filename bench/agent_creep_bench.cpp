@@ -1,9 +1,11 @@
 // What a long session costs in memory: the agent screen driven through the actions a person
 // repeats (the pointer over a button and away, a character typed and taken back, the context
-// menu opened and closed, the window resized and back, a synchronisation with a loopback
-// workspace and its transient message), first to warm every cache up, then 5,000 actions more.
-// It reports what the heap held and what the process's anonymous memory grew by, per action,
-// over those 5,000: after the warm-up, a session should hold what it held at the start.
+// menu opened and closed, the window resized and back, the focus into an empty field and out
+// again with frames at a display's moments, a synchronisation with a loopback workspace and its
+// transient message), first to warm every cache up, then 5,000 actions more (rounded up to
+// whole rounds of them, so that the screen ends as it began). It reports what the heap held and
+// what the process's anonymous memory grew by, per action, over those: after the warm-up, a
+// session should hold what it held at the start.
 //
 //   build/bench/bench/agent_creep_bench
 #include <io/testing/loopback_server.h>
@@ -63,6 +65,16 @@ void BM_AgentMemoryPerAction(benchmark::State& state) {
   const engine::ui::Point button = agent.node(kSyncButton, SemanticsRole::Button).center();
   const engine::ui::Point field = agent.node("Région d’exécution", SemanticsRole::TextField).center();
   auto& embedder = agent.embedder();
+  // Frames come once per display period, from a moment that differs from one movement to the
+  // next, as a real display's do: a field's label rising or falling is drawn at moments of its
+  // movement that differ each time.
+  constexpr std::chrono::microseconds kPeriod{16'667};
+  std::chrono::microseconds phase{0};
+  const auto framesOfADisplay = [&](std::chrono::microseconds duration) {
+    agent.advance(phase);
+    for (auto shown = phase; shown < duration; shown += kPeriod) agent.advance(kPeriod);
+    phase = (phase + std::chrono::microseconds{3'137}) % kPeriod;
+  };
 
   const std::vector<std::function<void()>> actions = {
       [&] {
@@ -100,6 +112,14 @@ void BM_AgentMemoryPerAction(benchmark::State& state) {
         agent.advance(50ms);
       },
       [&] {
+        agent.tap("Secret du scope signé", SemanticsRole::TextField);
+        framesOfADisplay(300ms);
+      },
+      [&] {
+        agent.press(keys::Tab);
+        framesOfADisplay(300ms);
+      },
+      [&] {
         agent.tap(kSyncButton, SemanticsRole::Button);
         if (!agent.runUntil([&] { return agent.node(kSyncButton, SemanticsRole::Button).enabled; }, 10s)) {
           state.SkipWithError("the sync never ended");
@@ -107,27 +127,26 @@ void BM_AgentMemoryPerAction(benchmark::State& state) {
         agent.advance(5s);  // its message shown and gone
       },
   };
-  int next = 0;
+  // Whole rounds: a round that stopped with the menu open would count the menu as growth.
+  const int round = static_cast<int>(actions.size());
+  const int measured = (kMeasuredActions + round - 1) / round * round;
   const auto act = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      actions[static_cast<std::size_t>(next)]();
-      next = (next + 1) % static_cast<int>(actions.size());
-    }
+    for (int i = 0; i < count; ++i) actions[static_cast<std::size_t>(i % round)]();
   };
-  act(kWarmUpActions);
+  act((kWarmUpActions + round - 1) / round * round);
   long long heapGrowth = 0, anonymousGrowth = 0;
   for (auto _ : state) {
     const long long heap = bench::liveHeapBytes();
     const long long anonymous = anonymousBytes();
-    act(kMeasuredActions);
+    act(measured);
     heapGrowth = bench::liveHeapBytes() - heap;
     anonymousGrowth = anonymousBytes() - anonymous;
   }
   if (!agent.shown("En ligne")) state.SkipWithError("the syncs did not reach the workspace");
-  state.counters["actions"] = kMeasuredActions;
-  state.counters["heap_B/action"] = static_cast<double>(heapGrowth) / kMeasuredActions;
+  state.counters["actions"] = measured;
+  state.counters["heap_B/action"] = static_cast<double>(heapGrowth) / measured;
   state.counters["heap_B"] = static_cast<double>(heapGrowth);
-  state.counters["anon_B/action"] = static_cast<double>(anonymousGrowth) / kMeasuredActions;
+  state.counters["anon_B/action"] = static_cast<double>(anonymousGrowth) / measured;
   state.counters["anon_B"] = static_cast<double>(anonymousGrowth);
 }
 BENCHMARK(BM_AgentMemoryPerAction)->Unit(benchmark::kSecond)->Iterations(1);

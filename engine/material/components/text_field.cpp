@@ -17,7 +17,9 @@
 #include <ui/painting/text.h>
 #include <ui/text_entry/editable_text.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 namespace engine::material {
@@ -55,6 +57,17 @@ class FieldDecoration final : public ui::StatefulComponent {
 bool labelFloats(const ui::FieldStatus& status) { return status.focused || !status.empty; }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// The label's size while it rises or falls, in steps of about half a logical pixel between its
+// two sizes, which are kept exactly. Its glyphs are rasterised at each size drawn; sizes taken
+// straight from the frame's moment would differ on every movement, each one filling the glyph
+// cache with sizes drawn once, whereas these few are rasterised once and drawn again every time.
+// A step is about what one frame of the movement changes anyway; the position moves smoothly.
+constexpr float kLabelSizeStepsPerPixel = 2;
+float labelSize(float resting, float floating, float t) {
+  const float steps = std::max(1.f, std::ceil(std::fabs(floating - resting) * kLabelSizeStepsPerPixel));
+  return lerp(resting, floating, std::round(t * steps) / steps);
+}
 
 class FieldDecorationState final : public ui::State<FieldDecoration> {
  public:
@@ -117,7 +130,7 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
     ui::ComponentRef label;
     if (!look.label.empty()) {
       ui::TextStyle style = look.restingLabel;
-      style.size = lerp(*look.restingLabel.size, *look.floatingLabel.size, t);
+      style.size = labelSize(*look.restingLabel.size, *look.floatingLabel.size, t);
       style.lineHeight = lerp(*look.restingLabel.lineHeight, *look.floatingLabel.lineHeight, t);
       style.letterSpacing = lerp(*look.restingLabel.letterSpacing, *look.floatingLabel.letterSpacing, t);
       style.color = labelColor;

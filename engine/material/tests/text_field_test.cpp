@@ -1,10 +1,13 @@
 // The outlined text field as a person uses it: typing edits the caller's controller and the
 // controller's changes show; an obscured field shows bullets and never lets its text reach the
 // clipboard; the label rests inside and floats up on focus or text; the hint shows in the empty
-// focused field; the outline turns primary and 2 pixels wide with focus.
+// focused field; the outline turns primary and 2 pixels wide with focus; a label in motion is
+// drawn at a few sizes, whatever the moments of its frames.
 #include <material/components/text_field.h>
 #include "material_fixture.h"
 
+#include <text/glyph_cache.h>
+#include <ui/core/ui_services.h>
 #include <ui/layout/align.h>
 #include <ui/layout/constrained_box.h>
 #include <ui/layout/flex.h>
@@ -25,6 +28,7 @@ constexpr std::uint32_t kCtrl = ENGINE_MOD_CONTROL;
 class TextFieldTest : public MaterialFixture {
  protected:
   ui::TextEditingController controller_;
+  ui::TextEditingController otherController_;  // a second field's, which must outlive the app too
   std::vector<std::string> changes_;
 
   void startField(TextFieldOptions options) {
@@ -151,6 +155,37 @@ TEST_F(TextFieldTest, OutlineTurnsPrimaryAndTwoPixelsWideWithFocus) {
   EXPECT_EQ(hex(pixel(box.x, y)), hex(c.primary.argb));
   EXPECT_EQ(hex(pixel(box.x + 1, y)), hex(c.primary.argb)) << "2 pixels wide";
   EXPECT_EQ(hex(pixel(box.x + 2, y)), hex(c.surfaceContainerLowest.argb));
+}
+
+// A label rises and falls at the moments its frames fall on, which differ with every movement
+// on a real display. Its glyphs must come from a few sizes, rasterised once: a size for each
+// moment would rasterise anew in every frame of every movement, filling the glyph cache with
+// sizes drawn once, which is how a long session's memory crept.
+TEST_F(TextFieldTest, ALabelInMotionIsDrawnAtAFewSizesWhateverTheMomentsOfItsFrames) {
+  start(ui::align(ui::Alignment::topLeft(),
+                  ui::padding(ui::EdgeInsets::all(20),
+                              ui::sizedBox(300, {},
+                                           ui::column({textField(controller_, {.label = "URL Tarvik"}),
+                                                       textField(otherController_, {.label = "Jeton d’enrôlement"})},
+                                                      {.gap = 12})))),
+        400, 200);
+  constexpr std::chrono::microseconds kPeriod{16'667};
+  const auto framesFrom = [&](std::chrono::microseconds phase) {
+    advance(phase);
+    for (auto shown = phase; shown < 200ms; shown += kPeriod) advance(kPeriod);
+  };
+  const std::uint64_t before = app().services().glyphs().misses();
+  for (int movement = 0; movement < 30; ++movement) {
+    const std::chrono::microseconds phase{movement * 557 % kPeriod.count()};
+    focus("URL Tarvik");  // its label rises, the other's falls
+    framesFrom(phase);
+    press(ui::keys::Tab);  // and the other way round
+    framesFrom(phase);
+  }
+  // A label goes from 16 to 12 pixels in half pixels: 9 sizes, each glyph at any of the cache's
+  // pre-shifted steps. The two labels have 20 distinct characters between them.
+  const std::uint64_t most = 9 * 20 * text::GlyphCache::kSubpixelSteps;
+  EXPECT_LE(app().services().glyphs().misses() - before, most);
 }
 
 }  // namespace
