@@ -16,7 +16,6 @@ constexpr std::uint32_t kWindow = 0xFF000000, kWindowText = 0xFFFFFFFF, kHighlig
 
 EngineSystemSettings contrastTheme(bool on) {
   EngineSystemSettings s{};
-  s.size = sizeof(s);
   s.highContrast = on ? 1 : 0;
   const std::uint32_t colors[ENGINE_SYSTEM_COLOR_COUNT] = {kWindow,     kWindowText, kHighlight, kHighlightText,
                                                            kButtonFace, kButtonText, kGrayText,  kHotLight};

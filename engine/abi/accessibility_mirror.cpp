@@ -61,9 +61,8 @@ void addDetail(MirroredNode& m, const EngineAccessibilityDetail& d) {
 
 }  // namespace
 
-MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion) {
+MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update) {
   MirrorChanges changes;
-  const bool detailed = peerVersion >= 6;
   auto forget = [&](std::uint64_t id) {
     auto it = nodes_.find(id);
     if (it == nodes_.end()) return false;
@@ -85,7 +84,7 @@ MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update
   }
   for (int32_t i = 0; i < update.nodeCount; ++i) {
     MirroredNode next = mirrorOf(update.nodes[i]);
-    if (detailed && update.details) addDetail(next, update.details[i]);
+    if (update.details) addDetail(next, update.details[i]);
     MirroredChange change{.id = next.id};
     auto it = nodes_.find(next.id);
     if (it == nodes_.end()) {
@@ -115,7 +114,7 @@ MirrorChanges AccessibilityMirror::apply(const EngineAccessibilityUpdate& update
   if (auto r = nodes_.find(root_); r != nodes_.end()) r->second.parent = 0;
   focused_ = update.focusedId;
   changes.focusAfter = focused_;
-  if (detailed && update.announcements) {
+  if (update.announcements) {
     for (int32_t i = 0; i < update.announcementCount; ++i) {
       if (update.announcements[i]) changes.announcements.emplace_back(update.announcements[i]);
     }

@@ -67,9 +67,7 @@ struct MirrorChanges {
 
 class AccessibilityMirror {
  public:
-  // peerVersion is the application's ABI version: the members appended in version 6 are
-  // read only from one that has them.
-  MirrorChanges apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion = ENGINE_APP_ABI_VERSION);
+  MirrorChanges apply(const EngineAccessibilityUpdate& update);
   void clear();
 
   const MirroredNode* find(std::uint64_t id) const;

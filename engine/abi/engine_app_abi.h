@@ -3,13 +3,19 @@
  * the tests) and an application library (the agent with the toolkit linked in).
  *
  * Plain C only: each side links its own C++ runtime statically, so no C++ type, allocation
- * or exception may cross. Every string is UTF-8 and null-terminated. Both tables start with
- * their own size and the ABI version, so that either side can refuse a table it does not know
- * and a later version can append members without breaking an earlier peer.
+ * or exception may cross. Every string is UTF-8 and null-terminated.
+ *
+ * Both sides are built from one tree and ship together, so there is one version of this
+ * boundary: each table starts with the version its side was built with, and each side refuses
+ * a peer of any other. Every member of a table of the same version is there and set; nothing
+ * is negotiated. A change to any layout here changes ENGINE_APP_ABI_VERSION, and the version
+ * stays the first member of both tables, so that a peer of another build can still be told
+ * apart and refused.
  *
  * Order of events:
  *   1. the embedder loads the library and calls engine_app_bind with its services table;
- *      the runtime keeps the table and fills in the callbacks table;
+ *      the application writes its version into the callbacks table whatever it answers, and
+ *      when the versions agree, keeps the services and fills in the callbacks;
  *   2. the embedder calls the entry, exported as ENGINE_APP_ENTRY_PREFIX followed by its name
  *      ("main" when the project names none), with the entry arguments;
  *   3. from then on the embedder calls the callbacks, always on its loop thread;
@@ -18,44 +24,13 @@
 #ifndef ENGINE_APP_ABI_H
 #define ENGINE_APP_ABI_H
 
-#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/*
- * Version 2 appends presentFrameDamage to the services table. Both sides still accept a peer
- * of version 1: its services table ends before that member (its size says so), and the
- * callbacks table is the same in both versions.
- *
- * Version 3 carries accessibility: the embedder asks for the tree once an assistive client
- * wants it (onAccessibilityRequest, appended to the callbacks) and acts on it
- * (onAccessibilityAction); the application sends the tree, then only what changed
- * (updateAccessibility, appended to the services). Each side uses the other's members only when
- * the other table's size covers them: a peer of version 1 or 2 simply has no tree.
- *
- * Version 4 lets the embedder show frames without copying them (presentRetainedFrame, appended
- * to the services): an application that keeps its frame between frames anyway lends it, and the
- * screen is drawn from it. A peer of an earlier version presents copies, as before.
- *
- * Version 5 carries what the user set for themselves and what text input needs of the window:
- * the system's settings (contrast theme and its colours, the caret's blink time and width) are
- * read through systemSettings and announced again through onSystemSettingsChanged; the focused
- * field tells where its caret is (setTextInputCaret), where the input method's composition
- * window goes. Key events tell an auto-repeat from a press (ENGINE_KEY_REPEAT), and pointer
- * events say what made them (kind, appended to the event). A peer of an earlier version sends
- * repeats as presses and every pointer event as the mouse's, and has no settings: the
- * application then keeps its own look and a caret of its own.
- *
- * Version 6 tells more of each accessibility node (details, appended to the update: stable
- * automation ids, headings, places in lists, descriptions by another node, a field's text and
- * caret) and carries announcements, with three more roles (list, menu, menu item). An embedder
- * reads the appended members only from an application of version 6 or later.
- */
-#define ENGINE_APP_ABI_VERSION 6u
-#define ENGINE_APP_ABI_OLDEST_VERSION 1u
+#define ENGINE_APP_ABI_VERSION 7u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
 #define ENGINE_APP_ENTRY_PREFIX "engine_app_entry_"
@@ -111,8 +86,7 @@ typedef enum EngineTaskDisposition { ENGINE_TASK_RUN = 0, ENGINE_TASK_DISCARD = 
 typedef void (*EngineTaskFunction)(void* data, EngineTaskDisposition disposition);
 
 typedef struct EngineServices {
-  uint32_t size; /* sizeof(EngineServices) as the embedder knows it */
-  uint32_t version;
+  uint32_t version; /* ENGINE_APP_ABI_VERSION as the embedder was built with it */
   void* context;
 
   /* The only service that may be called from any thread. */
@@ -123,8 +97,18 @@ typedef struct EngineServices {
   void (*scheduleWake)(void* context, int64_t atMicros);
   /* Asks for one frame callback; several requests before it arrive coalesce. */
   void (*requestFrame)(void* context);
-  /* Shows a rendered frame; the pixels need only stay valid for the duration of the call. */
-  void (*presentFrame)(void* context, const EngineFrame* frame);
+  /* Shows a rendered frame and lends it: the caller keeps the pixels valid, and changes them
+   * only inside an onFrame that presents them again, until its next present, its endFrameLoan
+   * or until onShutdown returns. The embedder may draw from them at any time on the loop thread
+   * instead of keeping a copy. When the frame has the size of the last one presented, the
+   * given rectangles (within the frame, possibly overlapping) are all that differ from it, and
+   * the embedder may show only those; without rectangles, or at another size, the whole frame
+   * is new. */
+  void (*presentFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
+  /* The application is about to free or change the frame it lent outside a frame of its own
+   * (what presents it goes before the shutdown): the embedder keeps what it still shows of it
+   * before this returns. */
+  void (*endFrameLoan)(void* context);
 
   /* Font bytes of a system face by family and weight (100..900). Returns 0 on success. */
   int32_t (*loadSystemFont)(void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out);
@@ -138,39 +122,16 @@ typedef struct EngineServices {
   void (*setCursor)(void* context, EngineCursor cursor);
   void (*log)(void* context, EngineLogLevel level, const char* utf8);
 
-  /* Version 2. Shows a frame of the same size as the last one presented, of which only the
-   * given rectangles (within the frame, possibly overlapping) differ from it: the pixels are
-   * the whole frame, and the embedder may copy and show only those rectangles. A frame of
-   * another size is shown whole, as presentFrame does. */
-  void (*presentFrameDamage)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
-
-  /* Version 3. What changed in the accessibility tree since the last update (the whole tree in
-   * the first one after each request); everything in it is valid for the call only. */
+  /* What changed in the accessibility tree since the last update (the whole tree in the first
+   * one after each request); everything in it is valid for the call only. */
   void (*updateAccessibility)(void* context, const struct EngineAccessibilityUpdate* update);
 
-  /* Version 4. Shows a frame as presentFrameDamage does (no rectangles: the whole frame), and
-   * lends it: the caller keeps the pixels valid, and changes them only inside an onFrame that
-   * presents them again, until its next present of any kind or until onShutdown returns. The
-   * embedder may draw from them at any time on the loop thread instead of keeping a copy. */
-  void (*presentRetainedFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
-
-  /* Version 5. Fills in the system's settings as they are now; returns 0 on success. The
-   * caller sets out->size to the size of the structure it knows; the embedder fills in no more
-   * than that, and sets size to what it filled. */
+  /* Fills in the system's settings as they are now; returns 0 on success. */
   int32_t (*systemSettings)(void* context, struct EngineSystemSettings* out);
-  /* Version 5. The caret of the focused text field, in device pixels of the view (the line's
-   * height, the caret's width), each time it moves; null when no field has the focus. */
+  /* The caret of the focused text field, in device pixels of the view (the line's height, the
+   * caret's width), each time it moves; null when no field has the focus. */
   void (*setTextInputCaret)(void* context, const EngineRect* caret);
 } EngineServices;
-
-/* The size of a version 1 services table: everything before presentFrameDamage. */
-#define ENGINE_SERVICES_V1_SIZE ((uint32_t)offsetof(EngineServices, presentFrameDamage))
-/* The size of a version 2 services table: everything before updateAccessibility. */
-#define ENGINE_SERVICES_V2_SIZE ((uint32_t)offsetof(EngineServices, updateAccessibility))
-/* The size of a version 3 services table: everything before presentRetainedFrame. */
-#define ENGINE_SERVICES_V3_SIZE ((uint32_t)offsetof(EngineServices, presentRetainedFrame))
-/* The size of a version 4 services table: everything before systemSettings. */
-#define ENGINE_SERVICES_V4_SIZE ((uint32_t)offsetof(EngineServices, systemSettings))
 
 /*
  * The colours of the system's palette that a contrast theme sets, as 0xAARRGGBB (opaque).
@@ -190,7 +151,6 @@ typedef enum EngineSystemColor {
 } EngineSystemColor;
 
 typedef struct EngineSystemSettings {
-  uint32_t size;        /* sizeof(EngineSystemSettings) as the filler knows it */
   int32_t highContrast; /* 1 while a contrast theme is on: draw with colors only */
   uint32_t colors[ENGINE_SYSTEM_COLOR_COUNT];
   /* The caret's half period: shown this long, then hidden as long; 0 for a caret that does not
@@ -213,7 +173,7 @@ typedef enum EngineAccessibilityRole {
   ENGINE_A11Y_ROLE_IMAGE = 5,
   ENGINE_A11Y_ROLE_SCROLL_VIEW = 6,
   ENGINE_A11Y_ROLE_LIST_ITEM = 7,
-  ENGINE_A11Y_ROLE_LIST = 8, /* version 6 */
+  ENGINE_A11Y_ROLE_LIST = 8,
   ENGINE_A11Y_ROLE_MENU = 9,
   ENGINE_A11Y_ROLE_MENU_ITEM = 10,
 } EngineAccessibilityRole;
@@ -244,7 +204,7 @@ typedef struct EngineAccessibilityNode {
   int32_t childCount;
 } EngineAccessibilityNode;
 
-/* Version 6: what else is known of the node of the same index in the update's nodes. */
+/* What else is known of the node of the same index in the update's nodes. */
 typedef struct EngineAccessibilityDetail {
   const char* automationId; /* unique in the tree, the same in every run */
   int32_t headingLevel;     /* 1 to 9; 0 when not a heading */
@@ -271,7 +231,6 @@ typedef struct EngineAccessibilityUpdate {
   int32_t nodeCount;
   const uint64_t* removed;
   int32_t removedCount;
-  /* Version 6. */
   const EngineAccessibilityDetail* details; /* nodeCount entries, one for each of nodes */
   const char* const* announcements;         /* said politely, in order */
   int32_t announcementCount;
@@ -283,10 +242,20 @@ typedef enum EngineAccessibilityAction {
   ENGINE_A11Y_ACTION_FOCUS = 2,
   ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW = 3,
   ENGINE_A11Y_ACTION_SCROLL_TO = 4, /* move a scroll view to the action's number (device pixels) */
-  /* Version 6: select a field's text; the action's text is the anchor and the caret in code
-   * points, in decimal, separated by a space ("0 4"). */
+  /* Select a field's text; the action's text is the anchor and the caret in code points, in
+   * decimal, separated by a space ("0 4"). */
   ENGINE_A11Y_ACTION_SELECT_TEXT = 5,
+  /* Scroll a scroll view by one of its own steps; the action's number is an EngineScrollStep.
+   * How far a step goes is the toolkit's: the same as an arrow key or Page Down there. */
+  ENGINE_A11Y_ACTION_SCROLL_STEP = 6,
 } EngineAccessibilityAction;
+
+typedef enum EngineScrollStep {
+  ENGINE_SCROLL_LARGE_DECREMENT = -2, /* a page back */
+  ENGINE_SCROLL_SMALL_DECREMENT = -1, /* a line back */
+  ENGINE_SCROLL_SMALL_INCREMENT = 1,
+  ENGINE_SCROLL_LARGE_INCREMENT = 2,
+} EngineScrollStep;
 
 typedef enum EnginePointerPhase {
   ENGINE_POINTER_MOVE = 0,
@@ -318,14 +287,10 @@ typedef struct EnginePointerEvent {
   double x;
   double y;
   double wheelDeltaY; /* in lines, positive scrolls content down (wheel towards the user) */
-  int32_t kind;       /* version 5: EnginePointerKind; the event ends before it in earlier ones */
+  int32_t kind;       /* EnginePointerKind */
 } EnginePointerEvent;
 
-/* The size of an earlier version's pointer event: everything before kind. */
-#define ENGINE_POINTER_EVENT_V4_SIZE ((uint32_t)offsetof(EnginePointerEvent, kind))
-
-/* EngineKeyEvent.down: a key held long enough that the keyboard repeats it (version 5; earlier
- * embedders send 1 for repeats too). */
+/* EngineKeyEvent.down: a key held long enough that the keyboard repeats it. */
 #define ENGINE_KEY_REPEAT 2
 
 /* Key codes: the values of Windows virtual keys, which both embedders produce. */
@@ -336,8 +301,7 @@ typedef struct EngineKeyEvent {
 } EngineKeyEvent;
 
 typedef struct EngineAppCallbacks {
-  uint32_t size;
-  uint32_t version;
+  uint32_t version; /* ENGINE_APP_ABI_VERSION as the application was built with it */
   void* context;
 
   void (*onWake)(void* context);
@@ -350,25 +314,21 @@ typedef struct EngineAppCallbacks {
   void (*onFontsChanged)(void* context);
   void (*onShutdown)(void* context);
 
-  /* Version 3. An assistive client wants the tree: send it whole at the next frame, then what
-   * changes, until the end. Asking again sends it whole again. */
+  /* An assistive client wants the tree: send it whole at the next frame, then what changes,
+   * until the end. Asking again sends it whole again. */
   void (*onAccessibilityRequest)(void* context);
   /* Acts on a node; returns 0 when the node exists and supports the action (its effects show in
-   * the following updates). utf8 is the text of SET_TEXT, otherwise null; number is the offset
-   * of SCROLL_TO, otherwise 0. */
+   * the following updates). utf8 is the text of SET_TEXT and SELECT_TEXT, otherwise null;
+   * number is the offset of SCROLL_TO or the step of SCROLL_STEP, otherwise 0. */
   int32_t (*onAccessibilityAction)(void* context, uint64_t nodeId, int32_t action, const char* utf8, double number);
 
-  /* Version 5. The system's settings changed (a contrast theme switched on or off, a colour,
-   * the caret's blink time or width): read them again. */
+  /* The system's settings changed (a contrast theme switched on or off, a colour, the caret's
+   * blink time or width): read them again. */
   void (*onSystemSettingsChanged)(void* context);
 } EngineAppCallbacks;
 
-/* The size of a callbacks table of version 1 or 2: everything before onAccessibilityRequest. */
-#define ENGINE_CALLBACKS_V2_SIZE ((uint32_t)offsetof(EngineAppCallbacks, onAccessibilityRequest))
-/* The size of a callbacks table of version 3 or 4: everything before onSystemSettingsChanged. */
-#define ENGINE_CALLBACKS_V4_SIZE ((uint32_t)offsetof(EngineAppCallbacks, onSystemSettingsChanged))
-
-/* Returns 0 when the services table is usable; callbacks must then be filled in. */
+/* Writes the application's version into callbacks->version, whatever it answers; returns 0 only
+ * when the services table is of that same version, and has then filled in the callbacks. */
 typedef int32_t (*EngineAppBindFunction)(const EngineServices* services, EngineAppCallbacks* callbacks);
 /* Returns 0 on success. argv holds argc UTF-8 strings, or is null when argc is 0. */
 typedef int32_t (*EngineAppEntryFunction)(int32_t argc, const char* const* argv);

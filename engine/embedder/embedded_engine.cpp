@@ -7,6 +7,7 @@
 #include <embedder/gdi_font_loader.h>
 #include <embedder/project_paths.h>
 #include <embedder/system_settings_reader.h>
+#include <abi/version_refusal.h>
 #include <embedder/utf_conversion.h>
 
 #include <utility>
@@ -71,16 +72,13 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& pr
   engine->library_ = AppLibrary::load(libraryPath, project.entryPointName ? project.entryPointName : "");
 
   EngineAppCallbacks callbacks{};
-  if (engine->library_.bind()(&engine->services_, &callbacks) != 0) {
-    throw EmbedderError("the application library refused the engine's services (ABI version " +
-                        std::to_string(ENGINE_APP_ABI_VERSION) + ")");
-  }
+  const int32_t refused = engine->library_.bind()(&engine->services_, &callbacks);
+  // Nothing more of a library of another version is read or called: its tables are laid out
+  // otherwise, whatever it answered.
+  if (callbacks.version != ENGINE_APP_ABI_VERSION) throw EmbedderError(abi::versionRefusal(callbacks.version));
+  if (refused != 0) throw EmbedderError("the application library refused the engine's services");
   engine->app_ = callbacks;
   engine->bound_ = true;
-  if (callbacks.size < ENGINE_CALLBACKS_V2_SIZE || callbacks.version < ENGINE_APP_ABI_OLDEST_VERSION ||
-      callbacks.version > ENGINE_APP_ABI_VERSION) {
-    throw EmbedderError("the application library's callbacks are from another ABI version");
-  }
 
   // The pointer list is built here from the engine's own copy: the host frees its list as soon
   // as creation returns, and the entry may keep what it is given.
@@ -114,15 +112,12 @@ void EmbeddedEngine::attachView(ViewWindow* view) {
 }
 
 LRESULT EmbeddedEngine::accessibilityRoot(HWND, WPARAM wparam, LPARAM lparam) {
-  // An application older than accessibility has no tree: the system answers for the window.
   AccessibilityBridge* bridge = accessibility();
   return bridge ? bridge->rootObject(wparam, lparam) : 0;
 }
 
 AccessibilityBridge* EmbeddedEngine::accessibility() {
-  if (!view_ || app_.size < ENGINE_CALLBACKS_V4_SIZE || !app_.onAccessibilityRequest || !app_.onAccessibilityAction) {
-    return nullptr;
-  }
+  if (!view_) return nullptr;
   if (!accessibility_) {
     accessibility_ = std::make_unique<AccessibilityBridge>(
         view_->handle(), [this](std::uint64_t id, EngineAccessibilityAction action, const char* utf8, double number) {
@@ -146,11 +141,7 @@ void EmbeddedEngine::reloadSystemFonts() {
   requestFrame();
 }
 
-void EmbeddedEngine::systemSettingsChanged() {
-  if (app_.size >= sizeof(EngineAppCallbacks) && app_.onSystemSettingsChanged) {
-    app_.onSystemSettingsChanged(app_.context);
-  }
-}
+void EmbeddedEngine::systemSettingsChanged() { app_.onSystemSettingsChanged(app_.context); }
 
 void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
 
@@ -225,10 +216,9 @@ void EmbeddedEngine::frameDue() {
 
 void EmbeddedEngine::framePresented() { fireNextFrameCallback(); }
 
-void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage,
-                             ViewWindow::FrameHolding holding) {
+void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
   if (!view_) return;
-  view_->present(frame, damage, holding);
+  view_->present(frame, damage);
   presentedOnce_ = true;
   if (producingFrame_) {
     presentedDuringFrame_ = true;
@@ -251,28 +241,21 @@ void EmbeddedEngine::focus(bool focused) { app_.onFocus(app_.context, focused ? 
 
 EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   EngineServices s{};
-  s.size = sizeof(EngineServices);
   s.version = ENGINE_APP_ABI_VERSION;
   s.context = owner;
   s.postTask = [](void* context, EngineTaskFunction run, void* data) { engineOf(context).loop_->postTask(run, data); };
   s.nowMicros = [](void* context) -> int64_t { return engineOf(context).loop_->nowMicros(); };
   s.scheduleWake = [](void* context, int64_t atMicros) { engineOf(context).loop_->scheduleWake(atMicros); };
   s.requestFrame = [](void* context) { engineOf(context).requestFrame(); };
-  s.presentFrame = [](void* context, const EngineFrame* frame) {
-    if (frame) engineOf(context).present(*frame, {});
+  s.presentFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+    if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
+  };
+  s.endFrameLoan = [](void* context) {
+    if (ViewWindow* view = engineOf(context).view_) view->endFrameLoan();
   };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     EmbeddedEngine& engine = engineOf(context);
-    if (update && engine.accessibility_) engine.accessibility_->apply(*update, engine.app_.version);
-  };
-  s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
-    if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
-  };
-  s.presentRetainedFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
-    if (frame) {
-      engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u},
-                                ViewWindow::FrameHolding::Lent);
-    }
+    if (update && engine.accessibility_) engine.accessibility_->apply(*update);
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;

@@ -68,14 +68,13 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   EngineCursor cursor() const override { return cursor_; }
   LRESULT accessibilityRoot(HWND view, WPARAM wparam, LPARAM lparam) override;
   // The bridge for the view, made (and the application asked for its tree) on first use; null
-  // without a view or with an application older than accessibility.
+  // without a view.
   AccessibilityBridge* accessibility();
 
  private:
   EmbeddedEngine();
   static EngineServices makeServices(EmbeddedEngine* engine);
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage,
-               ViewWindow::FrameHolding holding = ViewWindow::FrameHolding::Given);
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
   void fireNextFrameCallback();
   // Asks for the wanted frame now, or at the next refresh period when this one had its frame.
   void scheduleFrame();

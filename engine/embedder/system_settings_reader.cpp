@@ -1,7 +1,6 @@
 #include <embedder/system_settings_reader.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
 
 namespace engine::embedder {
@@ -35,7 +34,6 @@ bool contrastFlagInRegistry() {
 int32_t readSystemSettings(EngineSystemSettings* out) {
   if (!out) return 1;
   EngineSystemSettings settings{};
-  settings.size = std::min<uint32_t>(out->size, sizeof(EngineSystemSettings));
   HIGHCONTRASTW contrast{};
   contrast.cbSize = sizeof(contrast);
   if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)) {
@@ -51,7 +49,7 @@ int32_t readSystemSettings(EngineSystemSettings* out) {
   DWORD width = 1;
   if (!SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0)) width = 1;
   settings.caretWidth = static_cast<int32_t>(std::clamp<DWORD>(width, 1, 20));
-  std::memcpy(out, &settings, settings.size);
+  *out = settings;
   return 0;
 }
 

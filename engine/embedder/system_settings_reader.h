@@ -10,7 +10,7 @@
 
 namespace engine::embedder {
 
-// Fills no more of out than out->size covers; returns 0.
+// Fills out in; returns 0.
 int32_t readSystemSettings(EngineSystemSettings* out);
 // Whether a top-level window's message may mean that the settings changed.
 bool announcesSettingsChange(UINT message);

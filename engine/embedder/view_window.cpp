@@ -99,10 +99,8 @@ void ViewWindow::refreshDpiIfReparented() {
   if (UINT dpi = GetDpiForWindow(window_.get())) setDpi(dpi);
 }
 
-void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage, FrameHolding holding) {
+void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
   if (frame.width <= 0 || frame.height <= 0 || !frame.pixels || frame.strideBytes < frame.width * 4) return;
-  // A DIB's rows are whole pixels apart: a lent frame with another stride is drawn from a copy.
-  if (frame.strideBytes % 4 != 0) holding = FrameHolding::Given;
   ++framesPresented_;
   const bool whole = damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || !shown_;
   frameWidth_ = frame.width;
@@ -116,13 +114,13 @@ void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> d
       if (x0 < x1 && y0 < y1) use(RECT{x0, y0, x1, y1});
     }
   };
-  if (holding == FrameHolding::Lent) {
+  if (frame.strideBytes % 4 == 0) {
     std::vector<std::uint8_t>().swap(copy_);
     shown_ = frame.pixels;
     shownStrideBytes_ = frame.strideBytes;
   } else if (copy_.empty() || whole) {
-    // A copy begins whole: after a lent frame, the pixels outside the damage are the
-    // application's, which are valid only for this call.
+    // A DIB's rows are whole pixels apart: a frame with another stride is drawn from a copy,
+    // which begins whole.
     copy_.resize(static_cast<std::size_t>(frame.width) * 4 * frame.height);
     keepRows(frame, RECT{0, 0, frame.width, frame.height});
   } else {
@@ -135,6 +133,13 @@ void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> d
   } else {
     forEachChanged([&](const RECT& r) { InvalidateRect(window_.get(), &r, FALSE); });
   }
+}
+
+void ViewWindow::endFrameLoan() {
+  if (!shown_ || !copy_.empty()) return;
+  const EngineFrame lent{frameWidth_, frameHeight_, shownStrideBytes_, shown_};
+  copy_.resize(static_cast<std::size_t>(frameWidth_) * 4 * frameHeight_);
+  keepRows(lent, RECT{0, 0, frameWidth_, frameHeight_});
 }
 
 void ViewWindow::keepRows(const EngineFrame& frame, const RECT& area) {

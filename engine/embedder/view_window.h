@@ -60,14 +60,12 @@ class ViewWindow {
   void requestPaint() const {
     if (window_) RedrawWindow(window_.get(), nullptr, nullptr, RDW_INTERNALPAINT);
   }
-  // Whether the application gives a frame (the pixels are valid during the call) or lends it
-  // (valid until it presents again).
-  enum class FrameHolding { Given, Lent };
   // Has the frame painted: only the damaged rectangles when there are some and the frame has the
-  // size of the last one, else all of it. A given frame is copied; a lent one is drawn from where
-  // it is, so that the frame is not held twice.
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {},
-               FrameHolding holding = FrameHolding::Given);
+  // size of the last one, else all of it. The frame is lent (valid until the application
+  // presents again or ends the loan) and drawn from where it is, so that it is not held twice.
+  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {});
+  // The lent frame is going: what is shown is copied first.
+  void endFrameLoan();
   bool drawsFromLentFrame() const { return shown_ && copy_.empty(); }
   int framesPresented() const { return framesPresented_; }
   // Shows the application's cursor now if the pointer is over the view.

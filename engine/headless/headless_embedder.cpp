@@ -1,5 +1,6 @@
 #include <headless/headless_embedder.h>
 
+#include <abi/version_refusal.h>
 #include <graphics/png_writer.h>
 
 #include <algorithm>
@@ -37,8 +38,16 @@ void HeadlessEmbedder::attach(const EngineAppCallbacks& callbacks) { app_ = call
 
 bool HeadlessEmbedder::bind(EngineAppBindFunction bind) {
   EngineAppCallbacks callbacks{};
-  if (bind(&services_, &callbacks) != 0) return false;
-  if (callbacks.size < ENGINE_CALLBACKS_V2_SIZE || callbacks.version != ENGINE_APP_ABI_VERSION) return false;
+  const int32_t refused = bind(&services_, &callbacks);
+  // Nothing more of a library of another version is read or called, whatever it answered.
+  if (callbacks.version != ENGINE_APP_ABI_VERSION) {
+    bindRefusal_ = abi::versionRefusal(callbacks.version);
+    return false;
+  }
+  if (refused != 0) {
+    bindRefusal_ = "the application library refused the engine's services";
+    return false;
+  }
   attach(callbacks);
   return true;
 }
@@ -52,7 +61,6 @@ void HeadlessEmbedder::shutdown() {
 
 EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   EngineServices s{};
-  s.size = sizeof(EngineServices);
   s.version = ENGINE_APP_ABI_VERSION;
   s.context = owner;
   s.postTask = [](void* context, EngineTaskFunction run, void* data) {
@@ -66,24 +74,23 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.nowMicros = [](void* context) -> int64_t { return self(context).now_.count(); };
   s.scheduleWake = [](void* context, int64_t atMicros) { self(context).wakeAt_ = std::chrono::microseconds(atMicros); };
   s.requestFrame = [](void* context) { self(context).frameRequested_ = true; };
-  s.presentFrame = [](void* context, const EngineFrame* frame) {
-    if (frame) self(context).present(*frame, {});
-  };
-  s.presentFrameDamage = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
-    if (frame) self(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
-  };
-  s.presentRetainedFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
+  s.presentFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
     if (!frame) return;
     auto& embedder = self(context);
     embedder.present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
     embedder.lent_ = *frame;
   };
+  // The copy of every frame is kept anyway (lastFrame); only the check of the lent one ends.
+  s.endFrameLoan = [](void* context) {
+    auto& embedder = self(context);
+    embedder.checkLentFrame();
+    embedder.lent_ = EngineFrame{};
+  };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     if (!update) return;
     auto& embedder = self(context);
     ++embedder.accessibilityUpdates_;
-    embedder.accessibilityChanges.push_back(
-        embedder.accessibility_.apply(*update, embedder.app_ ? embedder.app_->version : ENGINE_APP_ABI_VERSION));
+    embedder.accessibilityChanges.push_back(embedder.accessibility_.apply(*update));
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
     auto path = self(context).fontPath(family, weight);
@@ -115,9 +122,7 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.systemSettings = [](void* context, EngineSystemSettings* out) -> int32_t {
     const auto& settings = self(context).systemSettings;
     if (!out || !settings) return 1;
-    const uint32_t size = std::min<uint32_t>(out->size, sizeof(EngineSystemSettings));
-    std::memcpy(out, &*settings, size);
-    out->size = size;
+    *out = *settings;
     return 0;
   };
   s.setTextInputCaret = [](void* context, const EngineRect* caret) {
@@ -308,7 +313,7 @@ void HeadlessEmbedder::touchUp(double x, double y, EnginePointerKind kind) {
   sendPointer(ENGINE_POINTER_UP, x, y, 1, 0, 0, 0, kind);
 }
 void HeadlessEmbedder::systemSettingsChanged() {
-  if (!app_ || app_->size < sizeof(EngineAppCallbacks) || !app_->onSystemSettingsChanged) return;
+  if (!app_) return;
   app_->onSystemSettingsChanged(app_->context);
   runPending();
 }
@@ -327,7 +332,7 @@ void HeadlessEmbedder::focus(bool focused) {
   runPending();
 }
 bool HeadlessEmbedder::requestAccessibility() {
-  if (!app_ || app_->size < ENGINE_CALLBACKS_V4_SIZE || !app_->onAccessibilityRequest) return false;
+  if (!app_) return false;
   app_->onAccessibilityRequest(app_->context);
   runPending();
   return true;
@@ -335,7 +340,7 @@ bool HeadlessEmbedder::requestAccessibility() {
 
 bool HeadlessEmbedder::accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
                                            double number) {
-  if (!app_ || app_->size < ENGINE_CALLBACKS_V4_SIZE || !app_->onAccessibilityAction) return false;
+  if (!app_) return false;
   const bool taken = app_->onAccessibilityAction(app_->context, nodeId, action, utf8, number) == 0;
   runPending();
   return taken;

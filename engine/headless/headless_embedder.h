@@ -47,7 +47,10 @@ class HeadlessEmbedder {
   // The application's callbacks; from now on the embedder calls them.
   void attach(const EngineAppCallbacks& callbacks);
   // Binds an application library's runtime through its bind function, as a real embedder does.
+  // False when the library refused or is of another ABI version; bindRefusal() says which, in
+  // the words of the Windows embedder's diagnostic.
   bool bind(EngineAppBindFunction bind);
+  const std::string& bindRefusal() const { return bindRefusal_; }
   // Calls the application's shutdown callback once; the destructor does it if nobody did.
   void shutdown();
 
@@ -79,10 +82,11 @@ class HeadlessEmbedder {
   // The rectangles the last presented frame changed (the whole frame, when presented whole).
   const std::vector<EngineRect>& lastDamage() const { return lastDamage_; }
   std::uint32_t lastFramePixel(int deviceX, int deviceY) const;
-  // A lent frame (presentRetainedFrame) may change only inside a frame that presents it again:
-  // how many times it was found changed before the next frame or the shutdown.
+  // A lent frame (every presented frame is) may change only inside a frame that presents it
+  // again: how many times it was found changed before the next frame, the end of the loan or
+  // the shutdown.
   int lentFrameChanges() const { return lentFrameChanges_; }
-  // Whether the last frame was lent rather than given.
+  // Whether the last frame is still lent (its loan not ended).
   bool holdsLentFrame() const { return lent_.pixels != nullptr; }
   bool writeLastFramePng(const std::string& path) const;
 
@@ -114,8 +118,7 @@ class HeadlessEmbedder {
   std::optional<EngineRect> textInputCaret;
 
   // --- accessibility, as an assistive client sees it ---
-  // Asks the application for its tree (sent with the next frame); false for an application
-  // older than accessibility.
+  // Asks the application for its tree (sent with the next frame); false with no application.
   bool requestAccessibility();
   // Acts on a node; true when the application took the action.
   bool accessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8 = nullptr,
@@ -152,6 +155,7 @@ class HeadlessEmbedder {
   HeadlessOptions options_;
   EngineServices services_{};
   std::optional<EngineAppCallbacks> app_;
+  std::string bindRefusal_;
   bool shutDown_ = false;
 
   std::chrono::microseconds now_{0};

@@ -18,10 +18,10 @@ void releaseProcessLoop() { processLoop.reset(); }
 }  // namespace
 
 extern "C" ENGINE_APP_EXPORT int32_t engine_app_bind(const EngineServices* services, EngineAppCallbacks* callbacks) {
-  if (!services || !callbacks || services->size < ENGINE_SERVICES_V1_SIZE ||
-      services->version < ENGINE_APP_ABI_OLDEST_VERSION || services->version > ENGINE_APP_ABI_VERSION || processLoop) {
-    return 1;
-  }
+  if (!callbacks) return 1;
+  // Said first, whatever the answer: an embedder of another version can then tell which.
+  callbacks->version = ENGINE_APP_ABI_VERSION;
+  if (!services || services->version != ENGINE_APP_ABI_VERSION || processLoop) return 1;
   processLoop = std::make_unique<engine::EventLoop>(*services);
   processLoop->fillCallbacks(*callbacks);
   // Added first, so it runs last: after every layer above has torn itself down.

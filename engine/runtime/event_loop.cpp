@@ -1,8 +1,7 @@
 #include <runtime/event_loop.h>
 
-#include <algorithm>
 #include <cassert>
-#include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -31,25 +30,8 @@ void LoopPoster::close() {
   open_ = false;
 }
 
-namespace {
-
-// The members the embedder's table has; those of a later version than its own stay null.
-EngineServices knownServices(const EngineServices& services) {
-  EngineServices known{};
-  std::memcpy(&known, &services, std::min<std::size_t>(services.size, sizeof(EngineServices)));
-  if (services.version < 2) known.presentFrameDamage = nullptr;
-  if (services.version < 4) known.presentRetainedFrame = nullptr;
-  if (services.version < 5) {
-    known.systemSettings = nullptr;
-    known.setTextInputCaret = nullptr;
-  }
-  return known;
-}
-
-}  // namespace
-
 EventLoop::EventLoop(const EngineServices& services)
-    : services_(knownServices(services)),
+    : services_(services),
       poster_(std::make_shared<LoopPoster>(services_)),
       frames_([this] { services_.requestFrame(services_.context); }),
       previous_(currentLoop) {
@@ -69,23 +51,14 @@ EventLoop& EventLoop::current() {
 EventLoop* EventLoop::currentOrNull() noexcept { return currentLoop; }
 
 void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
-  callbacks.size = sizeof(EngineAppCallbacks);
-  // The callbacks are alike in every version: answered in the embedder's own.
-  callbacks.version = std::min<std::uint32_t>(services_.version, ENGINE_APP_ABI_VERSION);
+  callbacks.version = ENGINE_APP_ABI_VERSION;
   callbacks.context = this;
   callbacks.onWake = [](void* context) { loopOf(context).runDueTimers(); };
   callbacks.onFrame = [](void* context, int32_t width, int32_t height, double scale) {
     loopOf(context).frames_.produceFrame(width, height, scale);
   };
   callbacks.onPointer = [](void* context, const EnginePointerEvent* event) {
-    EventLoop& loop = loopOf(context);
-    if (!loop.input_) return;
-    if (loop.services_.version >= 5) return loop.input_->onPointer(*event);
-    // An earlier embedder's event ends before its kind: only the mouse made those.
-    EnginePointerEvent known{};
-    std::memcpy(&known, event, ENGINE_POINTER_EVENT_V4_SIZE);
-    known.kind = ENGINE_POINTER_KIND_MOUSE;
-    loop.input_->onPointer(known);
+    if (auto* sink = loopOf(context).input_) sink->onPointer(*event);
   };
   callbacks.onKey = [](void* context, const EngineKeyEvent* event) {
     if (auto* sink = loopOf(context).input_) sink->onKey(*event);
@@ -109,7 +82,7 @@ void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
   callbacks.onAccessibilityAction = [](void* context, uint64_t nodeId, int32_t action, const char* utf8,
                                        double number) -> int32_t {
     auto* sink = loopOf(context).input_;
-    if (!sink || action < ENGINE_A11Y_ACTION_INVOKE || action > ENGINE_A11Y_ACTION_SELECT_TEXT) return 1;
+    if (!sink || action < ENGINE_A11Y_ACTION_INVOKE || action > ENGINE_A11Y_ACTION_SCROLL_STEP) return 1;
     return sink->onAccessibilityAction(nodeId, static_cast<EngineAccessibilityAction>(action), utf8, number) ? 0 : 1;
   };
 }
@@ -147,7 +120,7 @@ void EventLoop::shutdown() {
 }
 
 void EventLoop::log(EngineLogLevel level, const std::string& text) const {
-  if (services_.log) services_.log(services_.context, level, text.c_str());
+  services_.log(services_.context, level, text.c_str());
 }
 
 }  // namespace engine

@@ -2,22 +2,10 @@
 
 #include <text/read_file_bytes.h>
 
-#include <cstddef>
 #include <string>
 #include <utility>
 
 namespace engine::text {
-
-namespace {
-
-// An embedder built against an earlier, shorter table does not have the later members; its
-// size says how far the table goes.
-template <typename Member>
-bool provides(const EngineServices& services, Member EngineServices::*member, std::size_t end) {
-  return services.size >= end && services.*member != nullptr;
-}
-
-}  // namespace
 
 ServicesFontSource::ServicesFontSource(const EngineServices& services, std::vector<AssetFont> assetFonts)
     : services_(services), assetFonts_(std::move(assetFonts)) {}
@@ -38,10 +26,6 @@ std::optional<FontData> ServicesFontSource::load(std::string_view family, int we
 }
 
 std::optional<FontData> ServicesFontSource::loadAsset(const AssetFont& font) {
-  if (!provides(services_, &EngineServices::assetsPath,
-                offsetof(EngineServices, assetsPath) + sizeof(services_.assetsPath))) {
-    return std::nullopt;
-  }
   const char* assets = services_.assetsPath(services_.context);
   if (!assets) return std::nullopt;
   auto bytes = readFileBytes(std::string(assets) + "/" + font.relativePath);
@@ -50,12 +34,6 @@ std::optional<FontData> ServicesFontSource::loadAsset(const AssetFont& font) {
 }
 
 std::optional<FontData> ServicesFontSource::loadSystem(std::string_view family, int weight) {
-  if (!provides(services_, &EngineServices::loadSystemFont,
-                offsetof(EngineServices, loadSystemFont) + sizeof(services_.loadSystemFont)) ||
-      !provides(services_, &EngineServices::releaseBlob,
-                offsetof(EngineServices, releaseBlob) + sizeof(services_.releaseBlob))) {
-    return std::nullopt;
-  }
   const std::string familyName(family);  // the ABI wants a terminated string
   EngineBlob blob{};
   if (services_.loadSystemFont(services_.context, familyName.c_str(), weight, 0, &blob) != 0) return std::nullopt;

@@ -77,8 +77,8 @@ void AccessibilityBridge::raise(IRawElementProviderSimple* source, long eventId,
   if (observer_) observer_(eventId, nodeId);
 }
 
-void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion) {
-  raiseEvents(state_->mirror.apply(update, peerVersion));
+void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update) {
+  raiseEvents(state_->mirror.apply(update));
 }
 
 void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {

@@ -39,8 +39,7 @@ class AccessibilityBridge {
   LRESULT rootObject(WPARAM wparam, LPARAM lparam);
   // The fragment root itself, with a reference for the caller.
   IRawElementProviderSimple* rootProvider();
-  // peerVersion: the application's ABI version.
-  void apply(const EngineAccessibilityUpdate& update, std::uint32_t peerVersion);
+  void apply(const EngineAccessibilityUpdate& update);
 
   // Told of every event raised (its UI Automation id and the node's identity), for diagnostics.
   using EventObserver = std::function<void(long eventId, std::uint64_t nodeId)>;

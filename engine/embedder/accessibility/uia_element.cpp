@@ -404,34 +404,31 @@ const abi::MirroredNode* UiaElement::scrollView() const {
   return n && id_ != kRoot && n->role == ENGINE_A11Y_ROLE_SCROLL_VIEW ? n : nullptr;
 }
 
-// The page scrolls vertically only: horizontal requests are refused, vertical ones become an
-// offset in device pixels for the application.
+// The page scrolls vertically only: horizontal requests are refused, vertical ones are asked of
+// the toolkit as its own steps (an arrow key's line, Page Down's page), which it alone knows.
 HRESULT UiaElement::Scroll(int horizontalAmount, int verticalAmount) {
-  const abi::MirroredNode* n = scrollView();
-  if (!n) return uia::kElementNotAvailable;
+  if (!scrollView()) return uia::kElementNotAvailable;
   if (horizontalAmount != uia::kNoAmount) return E_INVALIDARG;
-  // The toolkit's arrow-key step (40 logical pixels) and page step (nine tenths of the view).
-  const double line = 40.0 * GetDpiForWindow(state_->view) / 96.0, page = n->scrollViewport * 0.9;
-  double delta = 0;
+  EngineScrollStep step;
   switch (verticalAmount) {
     case uia::kLargeDecrement:
-      delta = -page;
+      step = ENGINE_SCROLL_LARGE_DECREMENT;
       break;
     case uia::kSmallDecrement:
-      delta = -line;
+      step = ENGINE_SCROLL_SMALL_DECREMENT;
       break;
     case uia::kNoAmount:
       return S_OK;
     case uia::kLargeIncrement:
-      delta = page;
+      step = ENGINE_SCROLL_LARGE_INCREMENT;
       break;
     case uia::kSmallIncrement:
-      delta = line;
+      step = ENGINE_SCROLL_SMALL_INCREMENT;
       break;
     default:
       return E_INVALIDARG;
   }
-  return act(ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, n->scrollOffset + delta);
+  return act(ENGINE_A11Y_ACTION_SCROLL_STEP, nullptr, step);
 }
 
 HRESULT UiaElement::SetScrollPercent(double horizontalPercent, double verticalPercent) {

@@ -2,6 +2,7 @@
 // must leave one line on standard error and nothing else behind, so standard error is captured
 // the way the host redirects it: a new standard handle, then the engine's resync.
 #include "test_window.h"
+#include "version_refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(EngineCreationTest, FailsCleanlyWithOneLineOnStandardError) {
     std::wstring library;
     std::string entry;
     int32_t option;
-    const char* diagnostic;
+    std::string diagnostic;
   };
   const Case cases[] = {
       {"missing library", L"data\\absent.so", "", 0, "application library not found"},
@@ -68,6 +69,11 @@ TEST(EngineCreationTest, FailsCleanlyWithOneLineOnStandardError) {
       {"not a library", notALibrary, "", 0, "cannot load application library"},
       {"missing entry", L"data\\app.so", "absent", 0, "has no entry \"absent\""},
       {"unknown engine option", L"data\\app.so", "", 7, "unknown engine option 7"},
+      // The same line as the headless embedder's, which its tests compare word for word.
+      {"an application of an earlier ABI version, refusing", L"data\\abi_6.so", "", 0,
+       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(6)},
+      {"an application of a later ABI version, accepting", L"data\\abi_8.so", "", 0,
+       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(8)},
   };
   CurrentDirectoryScope inElsewhere(elsewhere.path());
   for (const auto& c : cases) {

@@ -176,13 +176,5 @@ TEST_F(ServicesFontSourceTest, LoadsIconFontsFromTheAssetsFolder) {
   }
 }
 
-TEST_F(ServicesFontSourceTest, UsesNoMemberBeyondAnOlderEmbeddersTable) {
-  EngineServices older = embedder_.services();
-  older.size = offsetof(EngineServices, loadSystemFont);
-  ServicesFontSource source(older);
-  EXPECT_FALSE(source.load("Arial", 400));
-  EXPECT_FALSE(source.load("Material Icons", 400));
-}
-
 }  // namespace
 }  // namespace engine::text

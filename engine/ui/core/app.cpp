@@ -19,12 +19,9 @@ App::App(EventLoop& loop, ComponentRef root, UiOptions options)
 }
 
 App::~App() {
-  // The lent surface goes with the App: the embedder is given the last frame to keep instead.
+  // The lent surface goes with the App: the embedder keeps what it shows of it first.
   const EngineServices& s = loop_.services();
-  if (lentSurface_ && s.presentFrame) {
-    const EngineFrame frame = lastFrame();
-    s.presentFrame(s.context, &frame);
-  }
+  if (presented_) s.endFrameLoan(s.context);
   loop_.setInputSink(nullptr);
   loop_.frames().setPainter(nullptr);
   loop_.frames().removePreFrameStep(rebuildStep_);
@@ -56,7 +53,6 @@ void App::sendAccessibility(double scale) {
 
 void App::onAccessibilityRequest() {
   // Built only now, the first time an assistive client asks; asked again, sent whole again.
-  if (!embedderTakesAccessibility(loop_.services())) return;
   if (!accessibility_) accessibility_ = std::make_unique<AccessibilityTree>(tree_);
   accessibility_->resendWhole();
   services_.requestFrame();
@@ -65,9 +61,9 @@ void App::onAccessibilityRequest() {
 bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction action, const char* utf8,
                                 double number) {
   if (!accessibility_) return false;
-  // Offsets cross in device pixels, as the bounds do.
-  const float offset = static_cast<float>(number / (scale_ > 0 ? scale_ : 1.0));
-  return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), offset);
+  // Offsets cross in device pixels, as the bounds do; a step is a step at any scale.
+  if (action == ENGINE_A11Y_ACTION_SCROLL_TO) number /= scale_ > 0 ? scale_ : 1.0;
+  return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), static_cast<float>(number));
 }
 
 EngineFrame App::lastFrame() const {
@@ -82,15 +78,8 @@ void App::present(const FramePainter::Painted& painted) {
   if (!painted.whole) {
     for (const gfx::PixelRect& r : painted.damage) damage_.push_back({r.x0, r.y0, r.width(), r.height()});
   }
-  const auto rectCount = static_cast<int32_t>(damage_.size());
-  lentSurface_ = s.presentRetainedFrame != nullptr;
-  if (lentSurface_) {
-    s.presentRetainedFrame(s.context, &frame, damage_.data(), rectCount);
-  } else if (painted.whole || !s.presentFrameDamage) {
-    if (s.presentFrame) s.presentFrame(s.context, &frame);
-  } else {
-    s.presentFrameDamage(s.context, &frame, damage_.data(), rectCount);
-  }
+  s.presentFrame(s.context, &frame, damage_.data(), static_cast<int32_t>(damage_.size()));
+  presented_ = true;
 }
 
 void App::onPointer(const EnginePointerEvent& event) {

@@ -3,9 +3,9 @@
 // scale (frame_painter.h), presents it with the rectangles that changed (nothing at all when
 // nothing did), and turns the embedder's input into events for the tree.
 //
-// The surface already holds the frame from one frame to the next, so an embedder that can draw
-// from it is lent it rather than given a copy to keep (presentRetainedFrame); the App changes it
-// only while painting a frame that it then presents, and hands over a copy before it goes.
+// The surface already holds the frame from one frame to the next, so the embedder is lent it
+// rather than given a copy to keep (presentFrame); the App changes it only while painting a frame
+// that it then presents, and ends the loan before it goes (endFrameLoan).
 //
 // runApp(root) is the application's entry point into the UI: it binds to the loop of the
 // calling thread and keeps the App until the loop shuts down, when the tree is disposed.
@@ -72,7 +72,7 @@ class App final : public InputSink {
   Tree tree_;
   FramePainter painter_;
   std::vector<EngineRect> damage_;
-  bool lentSurface_ = false;  // the embedder draws from the surface
+  bool presented_ = false;  // the embedder has been lent the surface
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
   std::unique_ptr<AccessibilityTree> accessibility_;

@@ -6,10 +6,8 @@ namespace engine::ui {
 
 SystemSettings SystemSettings::read(const EngineServices& services) {
   SystemSettings settings;
-  if (!services.systemSettings) return settings;
   EngineSystemSettings given{};
-  given.size = sizeof(given);
-  if (services.systemSettings(services.context, &given) != 0 || given.size < sizeof(given)) return settings;
+  if (services.systemSettings(services.context, &given) != 0) return settings;
   settings.highContrast = given.highContrast != 0;
   SystemColors& c = settings.colors;
   gfx::Color* slots[ENGINE_SYSTEM_COLOR_COUNT] = {&c.window,     &c.windowText, &c.highlight, &c.highlightText,

@@ -37,7 +37,7 @@ void UiServices::setTextInputCaret(const std::optional<Rect>& deviceRect) {
   if (same(device, textInputCaret_)) return;
   textInputCaret_ = device;
   const EngineServices& s = loop_.services();
-  if (s.setTextInputCaret) s.setTextInputCaret(s.context, device ? &*device : nullptr);
+  s.setTextInputCaret(s.context, device ? &*device : nullptr);
 }
 
 void UiServices::reloadFonts() {
@@ -67,23 +67,22 @@ void UiServices::setCursor(EngineCursor cursor) {
   if (cursor_ == cursor) return;
   cursor_ = cursor;
   const EngineServices& s = loop_.services();
-  if (s.setCursor) s.setCursor(s.context, cursor);
+  s.setCursor(s.context, cursor);
 }
 
 std::optional<std::string> UiServices::clipboardText() const {
   const EngineServices& s = loop_.services();
-  if (!s.getClipboardText) return std::nullopt;
   EngineBlob blob{};
   if (s.getClipboardText(s.context, &blob) != 0) return std::nullopt;
   // The bytes belong to the embedder, whose allocator may not be ours: copy, then release.
   std::string text(reinterpret_cast<const char*>(blob.data), static_cast<std::size_t>(blob.size));
-  if (s.releaseBlob) s.releaseBlob(s.context, &blob);
+  s.releaseBlob(s.context, &blob);
   return text;
 }
 
 void UiServices::setClipboardText(const std::string& utf8) const {
   const EngineServices& s = loop_.services();
-  if (s.setClipboardText) s.setClipboardText(s.context, utf8.c_str());
+  s.setClipboardText(s.context, utf8.c_str());
 }
 
 }  // namespace engine::ui

@@ -126,10 +126,10 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
     if (event.control() && event.keyCode != keys::Home && event.keyCode != keys::End) return false;
     switch (event.keyCode) {
       case keys::PageUp:
-        ctl.scrollBy(-pageStep());
+        scrollByStep(ScrollStep::PageBack);
         return true;
       case keys::PageDown:
-        ctl.scrollBy(pageStep());
+        scrollByStep(ScrollStep::PageForward);
         return true;
       case keys::Home:
         ctl.jumpTo(0);
@@ -138,10 +138,10 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
         ctl.jumpTo(ctl.maxOffset());
         return true;
       case keys::Up:
-        ctl.scrollBy(-ScrollbarMetrics::kLinePixels);
+        scrollByStep(ScrollStep::LineBack);
         return true;
       case keys::Down:
-        ctl.scrollBy(ScrollbarMetrics::kLinePixels);
+        scrollByStep(ScrollStep::LineForward);
         return true;
       default:
         return false;
@@ -161,6 +161,18 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
   }
 
   void scrollToOffset(float offset) override { controller().jumpTo(offset); }
+  void scrollByStep(ScrollStep step) override {
+    switch (step) {
+      case ScrollStep::PageBack:
+        return controller().scrollBy(-pageStep());
+      case ScrollStep::LineBack:
+        return controller().scrollBy(-ScrollbarMetrics::kLinePixels);
+      case ScrollStep::LineForward:
+        return controller().scrollBy(ScrollbarMetrics::kLinePixels);
+      case ScrollStep::PageForward:
+        return controller().scrollBy(pageStep());
+    }
+  }
 
   void collectSemantics(SemanticsCollector& collector) override {
     SemanticsNode node;

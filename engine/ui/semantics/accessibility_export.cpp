@@ -50,13 +50,7 @@ std::uint32_t statesOf(const AccessibilityStates& s) {
 
 }  // namespace
 
-bool embedderTakesAccessibility(const EngineServices& services) {
-  return services.size >= ENGINE_SERVICES_V2_SIZE + sizeof(services.updateAccessibility) &&
-         services.updateAccessibility != nullptr;
-}
-
 void sendAccessibilityUpdate(const EngineServices& services, const AccessibilityUpdate& update, double scale) {
-  if (!embedderTakesAccessibility(services)) return;
   std::vector<EngineAccessibilityNode> nodes;
   std::vector<EngineAccessibilityDetail> details;
   // Each field's stops, kept in place until the call returns.

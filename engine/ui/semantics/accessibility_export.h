@@ -1,5 +1,5 @@
 // Hands an accessibility update to the embedder in the ABI's plain C form, bounds in device
-// pixels. Nothing is sent to an embedder older than the accessibility members of the ABI.
+// pixels.
 #pragma once
 
 #include <ui/semantics/accessibility_tree.h>
@@ -8,8 +8,6 @@
 
 namespace engine::ui {
 
-// True when the embedder's services table has updateAccessibility.
-bool embedderTakesAccessibility(const EngineServices& services);
 void sendAccessibilityUpdate(const EngineServices& services, const AccessibilityUpdate& update, double scale);
 
 }  // namespace engine::ui

@@ -7,12 +7,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <unordered_set>
 
 namespace engine::ui {
 
 namespace {
+
+std::optional<ScrollStep> scrollStepOf(float number) {
+  switch (static_cast<int>(number)) {
+    case ENGINE_SCROLL_LARGE_DECREMENT:
+      return ScrollStep::PageBack;
+    case ENGINE_SCROLL_SMALL_DECREMENT:
+      return ScrollStep::LineBack;
+    case ENGINE_SCROLL_SMALL_INCREMENT:
+      return ScrollStep::LineForward;
+    case ENGINE_SCROLL_LARGE_INCREMENT:
+      return ScrollStep::PageForward;
+    default:
+      return std::nullopt;
+  }
+}
 
 // Roles whose inner texts are their name: nothing below them is a node of its own.
 bool isLeaf(SemanticsRole role) {
@@ -217,7 +233,7 @@ AccessibilityUpdate AccessibilityTree::update() {
 }
 
 bool AccessibilityTree::perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text,
-                                float offset) {
+                                float number) {
   Node* source = sourceOf(id);
   if (!source || !last_.contains(id)) return false;
   const SemanticsActions* actions = semanticsActionsOf(*source);
@@ -252,7 +268,14 @@ bool AccessibilityTree::perform(std::uint64_t id, EngineAccessibilityAction acti
     case ENGINE_A11Y_ACTION_SCROLL_TO: {
       auto* scroller = dynamic_cast<SemanticsScrollTarget*>(source);
       if (!scroller) return false;
-      scroller->scrollToOffset(offset);
+      scroller->scrollToOffset(number);
+      return true;
+    }
+    case ENGINE_A11Y_ACTION_SCROLL_STEP: {
+      auto* scroller = dynamic_cast<SemanticsScrollTarget*>(source);
+      const std::optional<ScrollStep> step = scrollStepOf(number);
+      if (!scroller || !step) return false;
+      scroller->scrollByStep(*step);
       return true;
     }
   }

@@ -99,8 +99,9 @@ class AccessibilityTree {
   const AccessibilityNode* find(std::uint64_t id) const;
 
   // Acts on a node as a person would; false when it is gone or does not support the action.
-  // text is SET_TEXT's; offset (logical pixels) is SCROLL_TO's.
-  bool perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text = {}, float offset = 0);
+  // text is SET_TEXT's and SELECT_TEXT's; number is SCROLL_TO's offset (logical pixels) or
+  // SCROLL_STEP's EngineScrollStep.
+  bool perform(std::uint64_t id, EngineAccessibilityAction action, const std::string& text = {}, float number = 0);
 
   // A node of the tree is going away: its identity goes with it.
   void forget(const Node* node);

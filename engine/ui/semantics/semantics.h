@@ -72,10 +72,15 @@ struct SemanticsScroll {
   friend bool operator==(const SemanticsScroll&, const SemanticsScroll&) = default;
 };
 
-// A scroller that assistive software can move: the node that reports a ScrollView.
+// The steps a scroller takes of its own accord: a line (an arrow key) and a page (Page Down).
+enum class ScrollStep { PageBack, LineBack, LineForward, PageForward };
+
+// A scroller that assistive software can move: the node that reports a ScrollView. A reader
+// asks for its steps rather than working out how far they go, so that they stay the scroller's.
 class SemanticsScrollTarget {
  public:
   virtual void scrollToOffset(float offset) = 0;
+  virtual void scrollByStep(ScrollStep step) = 0;
 
  protected:
   ~SemanticsScrollTarget() = default;

@@ -15,7 +15,6 @@
 
 #include <abi/accessibility_mirror.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace engine::ui {
@@ -218,6 +217,19 @@ TEST_F(AccessibilityTest, ActionsDoWhatAPersonWould) {
       << "not a scroller";
   ASSERT_TRUE(embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_TO, nullptr, 0));
   frame();
+  // A step is the scroller's own: an arrow key's line, whatever the reader thinks a line is.
+  ASSERT_TRUE(
+      embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_STEP, nullptr, ENGINE_SCROLL_SMALL_INCREMENT));
+  frame();
+  EXPECT_DOUBLE_EQ(tree().find(pageId)->scrollOffset, ScrollbarMetrics::kLinePixels * embedder().scale());
+  EXPECT_FALSE(embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_STEP, nullptr, 3)) << "no such step";
+  EXPECT_FALSE(embedder().accessibilityAction(named("Envoyer").id, ENGINE_A11Y_ACTION_SCROLL_STEP, nullptr,
+                                              ENGINE_SCROLL_SMALL_INCREMENT))
+      << "not a scroller";
+  ASSERT_TRUE(
+      embedder().accessibilityAction(pageId, ENGINE_A11Y_ACTION_SCROLL_STEP, nullptr, ENGINE_SCROLL_SMALL_DECREMENT));
+  frame();
+  EXPECT_DOUBLE_EQ(tree().find(pageId)->scrollOffset, 0);
 
   const std::uint64_t bottom = named("Bas de page").id;
   ASSERT_TRUE(embedder().accessibilityAction(bottom, ENGINE_A11Y_ACTION_SCROLL_INTO_VIEW));
@@ -363,50 +375,6 @@ TEST_F(AccessibilityTest, ChangesOfOneFrameComeInReadingOrderAndAnnouncementsOnc
   frame();
   ASSERT_EQ(embedder().accessibilityChanges.size(), 1u);
   EXPECT_TRUE(embedder().accessibilityChanges[0].announcements.empty()) << "said once";
-}
-
-// An embedder of ABI version 2 has no updateAccessibility: nothing is built, nothing is read
-// past its table, and the request is simply not answered.
-TEST(SecondVersionEmbedder, GetsNoTreeAndNoCrash) {
-  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
-  EngineServices secondVersion = embedder.services();
-  secondVersion.version = 2;
-  secondVersion.size = ENGINE_SERVICES_V2_SIZE;
-  secondVersion.updateAccessibility = [](void*, const EngineAccessibilityUpdate*) { std::abort(); };
-  EventLoop loop(secondVersion);
-  EngineAppCallbacks callbacks{};
-  loop.fillCallbacks(callbacks);
-  EXPECT_EQ(callbacks.version, 2u);
-  embedder.attach(callbacks);
-  {
-    App app(loop, text("Bonjour"));
-    ASSERT_TRUE(embedder.pumpFrame());
-    callbacks.onAccessibilityRequest(callbacks.context);
-    embedder.pumpFrame(true);
-    EXPECT_EQ(app.accessibility(), nullptr);
-    EXPECT_NE(callbacks.onAccessibilityAction(callbacks.context, 2, ENGINE_A11Y_ACTION_INVOKE, nullptr, 0), 0);
-  }
-  embedder.shutdown();
-}
-
-// An application of ABI version 2 fills a callbacks table without the accessibility members:
-// the embedder finds no tree to ask for, and goes on drawing.
-TEST(SecondVersionApplication, HasNoTreeToAskFor) {
-  headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
-  EventLoop loop(embedder.services());
-  EngineAppCallbacks callbacks{};
-  loop.fillCallbacks(callbacks);
-  callbacks.size = ENGINE_CALLBACKS_V2_SIZE;
-  callbacks.version = 2;
-  callbacks.onAccessibilityRequest = [](void*) { std::abort(); };
-  embedder.attach(callbacks);
-  {
-    App app(loop, text("Bonjour"));
-    EXPECT_FALSE(embedder.requestAccessibility());
-    EXPECT_FALSE(embedder.accessibilityAction(2, ENGINE_A11Y_ACTION_INVOKE));
-    EXPECT_TRUE(embedder.pumpFrame());
-  }
-  embedder.shutdown();
 }
 
 }  // namespace

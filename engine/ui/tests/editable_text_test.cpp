@@ -315,7 +315,6 @@ TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
   const auto caretAt = [&](int dx) { return caretDrawnAt("ab", 2, dx); };
 
   EngineSystemSettings settings{};
-  settings.size = sizeof(settings);
   settings.caretBlinkMillis = 300;
   settings.caretWidth = 6;
   embedder().systemSettings = settings;

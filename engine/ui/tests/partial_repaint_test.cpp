@@ -11,7 +11,6 @@
 #include <ui/testing/whole_repaint_check.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace engine::ui {
 namespace {
@@ -95,56 +94,8 @@ TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
   EXPECT_FALSE(embedder().frameRequested()) << "clearing the tint is not itself tinted";
 }
 
-// An embedder of an earlier version is given frames through the members its table has, and no
-// later member is ever read: version 1 has no presentFrameDamage, so every frame comes whole
-// through presentFrame; version 3 has no presentRetainedFrame, so partial frames come as copies
-// through presentFrameDamage. The callbacks answer in the embedder's version.
-TEST(EarlierVersionEmbedder, GetsFramesThroughTheMembersOfItsVersion) {
-  const struct {
-    std::uint32_t version;
-    std::uint32_t size;
-    bool partialFrames;
-  } cases[] = {{1, ENGINE_SERVICES_V1_SIZE, false}, {3, ENGINE_SERVICES_V3_SIZE, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
-    headless::HeadlessEmbedder embedder(testing::headlessOptions(200, 100, 1.0));
-    EngineServices earlier = embedder.services();
-    earlier.version = c.version;
-    earlier.size = c.size;
-    // Beyond the table's size: must never be read.
-    if (c.version < 2) {
-      earlier.presentFrameDamage = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
-    }
-    earlier.presentRetainedFrame = [](void*, const EngineFrame*, const EngineRect*, int32_t) { std::abort(); };
-    EventLoop loop(earlier);
-    EngineAppCallbacks callbacks{};
-    loop.fillCallbacks(callbacks);
-    EXPECT_EQ(callbacks.version, c.version);
-    embedder.attach(callbacks);
-    {
-      std::uint32_t color = kRed;
-      App app(loop, builder([&](BuildPlace&) {
-                return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
-              }));
-      ASSERT_TRUE(embedder.pumpFrame());
-      color = kBlue;
-      app.tree().root()->markNeedsBuild();
-      ASSERT_TRUE(embedder.pumpFrame());
-      ASSERT_EQ(embedder.lastDamage().size(), 1u);
-      if (c.partialFrames) {
-        EXPECT_LT(embedder.lastDamage()[0].width, 200);
-      } else {
-        EXPECT_EQ(embedder.lastDamage()[0].width, 200);
-      }
-      EXPECT_EQ(embedder.lastFramePixel(5, 5), kBlue);
-      EXPECT_FALSE(embedder.holdsLentFrame());
-    }
-    embedder.shutdown();
-  }
-}
-
 // The App's surface outlives each frame, so it is lent, not copied; the App changes it only in
-// frames it presents, and gives the embedder a copy of the last frame before the surface goes.
+// frames it presents, and ends the loan before the surface goes, presenting nothing more.
 TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
   std::uint32_t color = kRed;
   start(builder([&](BuildPlace&) {
@@ -165,8 +116,9 @@ TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
   const std::span<const std::uint8_t> shown = embedder().lastFrame();
   const std::vector<std::uint8_t> last(shown.begin(), shown.end());
   closeApp();
-  EXPECT_EQ(embedder().framesPresented(), presented + 1);
+  EXPECT_EQ(embedder().framesPresented(), presented);
   EXPECT_FALSE(embedder().holdsLentFrame());
+  EXPECT_EQ(embedder().lentFrameChanges(), 0);
   EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), last));
 }
 

@@ -59,7 +59,6 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
   addSystemFaces(*embedder_, folder_.path());
   // The settings the packaged program reads, read the same way: the test runs on its system.
   EngineSystemSettings settings{};
-  settings.size = sizeof(settings);
   if (engine::embedder::readSystemSettings(&settings) == 0) embedder_->systemSettings = settings;
   if (!embedder_->bind(bind)) return;
   std::vector<const char*> argv;
@@ -72,7 +71,6 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
 
 void HeadlessReference::refreshSystemSettings() {
   EngineSystemSettings settings{};
-  settings.size = sizeof(settings);
   if (engine::embedder::readSystemSettings(&settings) != 0) return;
   embedder_->systemSettings = settings;
   embedder_->systemSettingsChanged();

@@ -103,7 +103,7 @@ class RecordingApp : public engine::InputSink {
                   std::to_string(static_cast<int>(scale * 1000 + 0.5)) +
                   " visible=" + (window && IsWindowVisible(window) ? "1" : "0"));
     EngineFrame frame{width, height, width * 4, reinterpret_cast<const uint8_t*>(pixels_.data())};
-    loop_.services().presentFrame(loop_.services().context, &frame);
+    loop_.services().presentFrame(loop_.services().context, &frame, nullptr, 0);
   }
 
   void recordShutdown() {

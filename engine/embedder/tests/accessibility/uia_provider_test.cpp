@@ -749,6 +749,47 @@ TEST_F(UiaProviderTest, ThePageScrollsThroughTheScrollPattern) {
   ASSERT_TRUE(pumpUntil([&] { return scroll->get_VerticalScrollPercent(&percent) == S_OK && percent < 99; }));
 }
 
+// A reader's line and page steps are the toolkit's own (an arrow key's line of 20 logical
+// pixels, nine tenths of the view for a page), asked of it rather than worked out here: the page
+// moves by exactly those, at the system's scale.
+TEST_F(UiaProviderTest, ScrollStepsAreTheToolkitsLineAndPage) {
+  const Fragment page = navigate(get("Agent local"), NavigateDirection_Parent);
+  auto scroll = pattern<IScrollProvider>(page, uia::kScrollPattern);
+  ASSERT_TRUE(scroll);
+  UiaRect bounds{};
+  ASSERT_EQ(page->get_BoundingRectangle(&bounds), S_OK);
+  double viewSize = 0;
+  ASSERT_EQ(scroll->get_VerticalViewSize(&viewSize), S_OK);
+  ASSERT_GT(viewSize, 0);
+  // The provider tells the position as a percentage of the greatest offset, which follows from
+  // the view's share of the content.
+  const double viewport = bounds.height, maxOffset = viewport * (100 / viewSize - 1);
+  const auto offset = [&] {
+    double percent = -1;
+    scroll->get_VerticalScrollPercent(&percent);
+    return percent * maxOffset / 100;
+  };
+  const double line = 20 * scale_, pageStep = std::min(0.9 * viewport, maxOffset);
+  ASSERT_GT(maxOffset, line) << "room for a line";
+  const struct {
+    int amount;
+    const char* name;
+    double moves;
+  } steps[] = {
+      {uia::kSmallIncrement, "small increment", line},
+      {uia::kSmallDecrement, "small decrement", -line},
+      {uia::kLargeIncrement, "large increment", pageStep},
+      {uia::kLargeDecrement, "large decrement", -pageStep},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const double before = offset();
+    ASSERT_EQ(scroll->Scroll(uia::kNoAmount, step.amount), S_OK);
+    ASSERT_TRUE(pumpUntil([&] { return std::abs(offset() - before) > 0.5; }));
+    EXPECT_NEAR(offset() - before, step.moves, 1.5);
+  }
+}
+
 TEST_F(UiaProviderTest, AProviderOutlivingItsViewAnswersNotAvailable) {
   const Fragment button = get("Lancer les contrôles", uia::kButtonControl);
   auto invoke = pattern<IInvokeProvider>(button, uia::kInvokePattern);

@@ -135,7 +135,7 @@ void DemoApp::paint(int width, int height, double scale) {
   drawText(canvas);
 
   EngineFrame frame{surface_.width(), surface_.height(), surface_.strideBytes(), surface_.bytes()};
-  loop_.services().presentFrame(loop_.services().context, &frame);
+  loop_.services().presentFrame(loop_.services().context, &frame, nullptr, 0);
   ++probe_.framesPainted;
   if (animate_) loop_.frames().requestFrame();
   probe_.lastFrameWidth = width;
