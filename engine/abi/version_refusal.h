@@ -2,7 +2,7 @@
 // theirs, so that whoever reads it (a log, a test) finds the same words whichever embedder ran.
 #pragma once
 
-#include "engine_app_abi.h"
+#include <abi/engine_app_abi.h>
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include <embedder/embedded_engine.h>
 
+#include <abi/version_refusal.h>
 #include <embedder/clipboard.h>
 #include <embedder/diagnostics.h>
 #include <embedder/display_refresh.h>
@@ -7,7 +8,6 @@
 #include <embedder/gdi_font_loader.h>
 #include <embedder/project_paths.h>
 #include <embedder/system_settings_reader.h>
-#include <abi/version_refusal.h>
 #include <embedder/utf_conversion.h>
 
 #include <utility>

@@ -2,7 +2,8 @@
 // must leave one line on standard error and nothing else behind, so standard error is captured
 // the way the host redirects it: a new standard handle, then the engine's resync.
 #include "test_window.h"
-#include "version_refusal.h"
+
+#include <abi/version_refusal.h>
 
 #include <gtest/gtest.h>
 

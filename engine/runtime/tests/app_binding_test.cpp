@@ -1,10 +1,10 @@
 // Binding an application library to an embedder: both sides are built from one tree, so each
 // requires the other's exact ABI version and refuses a peer of any other before it reads or
 // calls anything more of it. The earlier versions that each side once accepted are cases here.
-#include "engine_app_abi.h"
-#include "event_loop.h"
-#include "headless_embedder.h"
-#include "version_refusal.h"
+#include <abi/engine_app_abi.h>
+#include <abi/version_refusal.h>
+#include <headless/headless_embedder.h>
+#include <runtime/event_loop.h>
 
 #include <gtest/gtest.h>
 

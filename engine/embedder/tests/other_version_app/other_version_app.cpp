@@ -2,7 +2,7 @@
 // build would be: its bind says its version (OTHER_ABI_VERSION) and answers as such a library
 // might, refusing or, carelessly, accepting. The engine must call nothing else of it: its entry
 // and its callbacks would end the test if they ran.
-#include <engine_app_abi.h>
+#include <abi/engine_app_abi.h>
 
 #include <cstdlib>
 
