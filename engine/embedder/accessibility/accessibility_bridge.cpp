@@ -77,9 +77,7 @@ void AccessibilityBridge::raise(IRawElementProviderSimple* source, long eventId,
   if (observer_) observer_(eventId, nodeId);
 }
 
-void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update) {
-  raiseEvents(state_->mirror.apply(update));
-}
+void AccessibilityBridge::apply(const EngineAccessibilityUpdate& update) { raiseEvents(state_->mirror.apply(update)); }
 
 void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {
   const uia::CoreFunctions& uia = uia::coreFunctions();
