@@ -28,13 +28,6 @@ namespace engine::material::testing {
 
 namespace {
 
-Theme formTheme() {
-  Theme theme = Theme::fromSeed(gfx::Color(0xFF0CA6C7));
-  theme.pageBackground = gfx::Color(0xFFF7FAFE);
-  theme.appBar = {gfx::Color(0xFFFFFFFF), gfx::Color(0xFF102C50), 0};
-  return theme;
-}
-
 class FormPage final : public ui::StatefulComponent {
  public:
   explicit FormPage(AgentLikeFields& fields) : fields(fields) {}
@@ -106,8 +99,15 @@ std::unique_ptr<ui::StateBase> FormPage::createState() const { return std::make_
 
 }  // namespace
 
+Theme agentLikeTheme() {
+  Theme theme = Theme::fromSeed(gfx::Color(0xFF0CA6C7));
+  theme.pageBackground = gfx::Color(0xFFF7FAFE);
+  theme.appBar = {gfx::Color(0xFFFFFFFF), gfx::Color(0xFF102C50), 0};
+  return theme;
+}
+
 ui::ComponentRef agentLikeForm(AgentLikeFields& fields) {
-  return appFrame({.title = "Tarvik Agent", .theme = formTheme(), .home = ui::make<FormPage>(fields)});
+  return appFrame({.title = "Tarvik Agent", .theme = agentLikeTheme(), .home = ui::make<FormPage>(fields)});
 }
 
 }  // namespace engine::material::testing

@@ -5,6 +5,8 @@
 // one).
 #pragma once
 
+#include <material/theme/theme.h>
+
 #include <ui/core/component.h>
 #include <ui/text_entry/text_editing_controller.h>
 
@@ -19,6 +21,9 @@ struct AgentLikeFields {
 };
 
 inline constexpr const char* kAgentLikeMessage = "Synchronisation terminée.";
+
+// A theme like the agent's: a cyan seed, a pale page, a white flat app bar with dark content.
+Theme agentLikeTheme();
 
 // The whole application: the frame with its theme around the page.
 ui::ComponentRef agentLikeForm(AgentLikeFields& fields);

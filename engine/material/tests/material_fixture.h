@@ -5,6 +5,7 @@
 #pragma once
 
 #include <material/components/app_frame.h>
+#include <material/testing/agent_like_form.h>
 #include <material/theme/theme.h>
 
 #include <ui/testing/headless_ui_test.h>
@@ -15,13 +16,8 @@
 
 namespace engine::material::testing {
 
-// A theme like the agent's: a cyan seed, a pale page, a white flat app bar with dark content.
-inline Theme testTheme() {
-  Theme theme = Theme::fromSeed(gfx::Color(0xFF0CA6C7));
-  theme.pageBackground = gfx::Color(0xFFF7FAFE);
-  theme.appBar = {gfx::Color(0xFFFFFFFF), gfx::Color(0xFF102C50), 0};
-  return theme;
-}
+// The theme of the tests' frame, like the agent's.
+inline Theme testTheme() { return agentLikeTheme(); }
 
 inline std::string hex(std::uint32_t argb) {
   char text[16];
