@@ -10,6 +10,13 @@
 #include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
+#include <graphics/png_writer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace engine::ui {
 namespace {
 
@@ -114,6 +121,22 @@ TEST_F(PaintTest, ScrolledContentIsClippedToTheView) {
   start(at(0, 0, sizedBox(100, 50, scrollView(sizedBox({}, 200, coloredBox(Color(kRed), nullptr))))), 200, 100);
   EXPECT_EQ(pixel(20, 25), kRed);
   EXPECT_EQ(pixel(20, 75), kWhite);
+}
+
+// A capture is the presented frame as the graphics layer writes any PNG, at the device scale,
+// to a path with accents (which Windows opens only through its wide-character call).
+TEST_F(PaintTest, TheCaptureIsThePresentedFrameAsAPng) {
+  start(at(10, 10, sizedBox(20, 20, opacity(0.5f, coloredBox(Color(kRed), nullptr)))), 60, 40, 2.0);
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / u8"ui_test_capture_écran.png";
+  const std::u8string name = path.u8string();
+  ASSERT_TRUE(embedder().writeLastFramePng(std::string(name.begin(), name.end())));
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file.good()) << "no file under the name given";
+  const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  std::filesystem::remove(path);
+  EXPECT_EQ(written, gfx::encodePng(app().surface()));
+  EXPECT_EQ(app().surface().width(), 120);
 }
 
 }  // namespace
