@@ -1,8 +1,5 @@
 #include <ui/testing/headless_ui_driver.h>
 
-#include <graphics/surface.h>
-
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -18,19 +15,6 @@ headless::HeadlessOptions headlessOptions(const HeadlessUiOptions& options) {
   headless.assetsPath = options.assetsPath;
   headless.checkLentFrames = options.checkLentFrames;
   return headless;
-}
-
-// Whether the App's surface, lent to the embedder, still holds what the embedder last took of it.
-bool holdsWhatWasPresented(const gfx::Surface& lent, const headless::HeadlessEmbedder& embedder) {
-  if (lent.width() != embedder.lastFrameWidth() || lent.height() != embedder.lastFrameHeight()) return true;
-  const std::size_t rowBytes = static_cast<std::size_t>(lent.width()) * 4;
-  for (int y = 0; y < lent.height(); ++y) {
-    if (std::memcmp(lent.bytes() + static_cast<std::size_t>(y) * lent.strideBytes(),
-                    embedder.lastFrame().data() + y * rowBytes, rowBytes) != 0) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -115,13 +99,11 @@ std::uint32_t HeadlessUiDriver::pixel(float x, float y) const {
   return embedder().lastFramePixel(static_cast<int>(x * s), static_cast<int>(y * s));
 }
 
-int HeadlessUiDriver::lentFrameChanges() const {
-  if (!options_.checkLentFrames) return 0;
-  int changes = embedder().lentFrameChanges();
-  // The embedder compares a lent frame only when the next frame is wanted; a change since the last
-  // one would go unseen, since the App hands over a copy of its surface when it goes.
-  if (app_ && embedder().holdsLentFrame() && !holdsWhatWasPresented(app_->surface(), embedder())) ++changes;
-  return changes;
+int HeadlessUiDriver::closeAndCountLentFrameChanges() {
+  // The App ends its loan as it goes, and the embedder compares the frame a last time: a change
+  // since the last frame, which no later frame would see, is counted too.
+  closeApp();
+  return embedder().lentFrameChanges();
 }
 
 }  // namespace engine::ui::testing

@@ -9,8 +9,8 @@
 // and under Wine, with no font matcher in between. Without a folder the embedder's own lookup
 // serves them (fontconfig on Linux), as it does for a person's pictures.
 //
-// It asserts nothing, so that tools and benchmarks can use it: lentFrameChanges() is the check a
-// test makes when it tears the driver down (headless_ui_test.h).
+// It asserts nothing, so that tools and benchmarks can use it: closeAndCountLentFrameChanges() is
+// the check a test makes when it tears the driver down (headless_ui_test.h).
 #pragma once
 
 #include <headless/headless_loop.h>
@@ -88,10 +88,10 @@ class HeadlessUiDriver {
   // The presented colour at a logical position.
   std::uint32_t pixel(float x, float y) const;
 
-  // How many times the App was found to have changed a frame it lent the embedder other than
-  // while painting a frame that presents it again: the embedder's count at each frame, and the
-  // frame still lent now, which no later frame will compare. Zero when the check is off.
-  int lentFrameChanges() const;
+  // Closes the App and says how many times it was found to have changed the frame it lent the
+  // embedder other than while painting a frame that presents it again: at each frame, and as the
+  // loan ended. Zero when the check is off.
+  int closeAndCountLentFrameChanges();
 
  private:
   HeadlessUiOptions options_;

@@ -123,7 +123,7 @@ TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
 }
 
 // The check every test of a whole screen makes at its end: a change to the lent surface outside
-// a frame is seen whether a later frame compares it or the test ends first, and not at all when
+// a frame is seen whether a later frame compares it or the screen ends first, and not at all when
 // the check is off, as the benchmarks have it.
 TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
   const struct {
@@ -131,7 +131,7 @@ TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
     bool frameFollows;
     bool checked;
     int changes;
-  } cases[] = {{"a frame follows", true, true, 1}, {"the test ends", false, true, 1}, {"unchecked", false, false, 0}};
+  } cases[] = {{"a frame follows", true, true, 1}, {"the screen ends", false, true, 1}, {"unchecked", false, false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::uint32_t color = kRed;
@@ -141,7 +141,6 @@ TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
                                      }),
                                      {.width = 200, .height = 100, .checkLentFrames = c.checked});
     ASSERT_TRUE(driver.embedder().holdsLentFrame());
-    EXPECT_EQ(driver.lentFrameChanges(), 0);
     // What a component that paints outside a frame would do, within the box that the next frame
     // repaints.
     const_cast<gfx::Surface&>(driver.app().surface()).data()[5] = kWhite;
@@ -150,7 +149,7 @@ TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
       driver.app().tree().root()->markNeedsBuild();
       ASSERT_TRUE(driver.frame());
     }
-    EXPECT_EQ(driver.lentFrameChanges(), c.changes);
+    EXPECT_EQ(driver.closeAndCountLentFrameChanges(), c.changes);
   }
 }
 
