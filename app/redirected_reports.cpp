@@ -1,17 +1,23 @@
 #include "redirected_reports.h"
 
+#include "agent_platform.h"
+
+#include <io/file_system.h>
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <system_error>
 
 namespace tarvik {
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace io = engine::io;
+
+std::string join(const std::string& directory, const std::string& name) { return directory + kPathSeparator + name; }
 
 // Windows compares its paths and variable names without regard to ASCII case.
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -40,34 +46,42 @@ std::optional<std::string> below(const std::string& path, std::string root) {
 }
 
 // A hard link fails when the name is taken, where a rename would replace the file there.
-bool moveWithoutReplacing(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::create_hard_link(from, to, error);
-  if (error) return false;
-  fs::remove(from, error);
+bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (!io::linkWithoutReplacing(from, to)) return false;
+  io::removeFile(from);
   return true;
 }
 
-void moveBack(const fs::path& file, const fs::path& destination) {
-  std::error_code error;
-  fs::create_directories(destination.parent_path(), error);
-  if (moveWithoutReplacing(file, destination)) return;
+// The name with "-number" before its extension: "job.json" becomes "job-2.json". As for a path's
+// extension, a name's first dot does not start one (".profile" has none).
+std::string numbered(const std::string& name, int number) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t split = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, split) + "-" + std::to_string(number) + name.substr(split);
+}
+
+void moveBack(const std::string& file, const std::string& directory, const std::string& name) {
+  try {
+    io::createDirectories(directory);
+  } catch (const std::exception&) {
+    return;  // the file stays in the copy, where the package's processes still see it
+  }
+  if (moveWithoutReplacing(file, join(directory, name))) return;
   for (int number = 2; number < 1000; ++number) {
-    fs::path numbered = destination.parent_path() / destination.stem();
-    numbered += "-" + std::to_string(number);
-    numbered += destination.extension();
-    if (fs::exists(numbered, error)) continue;
-    if (moveWithoutReplacing(file, numbered)) return;
+    const std::string other = join(directory, numbered(name, number));
+    if (io::fileExists(other) || io::directoryExists(other)) continue;
+    if (moveWithoutReplacing(file, other)) return;
   }
 }
 
-void moveTree(const fs::path& copy, const fs::path& reports) {
-  std::error_code error;
-  auto files = fs::recursive_directory_iterator(copy, fs::directory_options::skip_permission_denied, error);
-  for (; !error && files != fs::recursive_directory_iterator(); files.increment(error)) {
-    std::error_code ignored;
-    if (!files->is_regular_file(ignored)) continue;
-    moveBack(files->path(), reports / files->path().lexically_relative(copy));
+// Every file under copy goes to the same place under reports.
+void moveTree(const std::string& copy, const std::string& reports) {
+  for (const io::DirectoryEntry& entry : io::listDirectory(copy)) {
+    if (entry.isDirectory) {
+      moveTree(join(copy, entry.name), join(reports, entry.name));
+    } else if (entry.isFile) {
+      moveBack(join(copy, entry.name), reports, entry.name);
+    }
   }
 }
 
@@ -78,14 +92,13 @@ void bringBackRedirectedReports(const std::string& reportsDirectory, const engin
   if (!localAppData) return;
   const std::optional<std::string> relative = below(reportsDirectory, *localAppData);
   if (!relative) return;
-  const fs::path reports = fs::u8path(reportsDirectory);
-  std::error_code error;
-  auto packages = fs::directory_iterator(fs::u8path(*localAppData) / "Packages",
-                                         fs::directory_options::skip_permission_denied, error);
-  for (; !error && packages != fs::directory_iterator(); packages.increment(error)) {
-    const fs::path copy = packages->path() / "LocalCache" / "Local" / fs::u8path(*relative);
-    std::error_code ignored;
-    if (fs::is_directory(copy, ignored)) moveTree(copy, reports);
+  std::string reports = reportsDirectory;
+  while (!reports.empty() && isSeparator(reports.back())) reports.pop_back();
+  const std::string packages = join(*localAppData, "Packages");
+  for (const io::DirectoryEntry& package : io::listDirectory(packages)) {
+    if (!package.isDirectory) continue;
+    const std::string copy = join(join(join(join(packages, package.name), "LocalCache"), "Local"), *relative);
+    if (io::directoryExists(copy)) moveTree(copy, reports);
   }
 }
 

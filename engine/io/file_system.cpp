@@ -8,8 +8,12 @@
 
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+#include <memory>
 
 namespace engine::io {
 
@@ -30,6 +34,15 @@ bool isDirectory(const std::string& path) {
   DWORD attributes = attributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+std::string narrow(const wchar_t* name) {
+  return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(name)));
+}
+
+struct FindCloser {
+  void operator()(HANDLE find) const { FindClose(find); }
+};
+using UniqueFind = std::unique_ptr<void, FindCloser>;
 
 // Returns 0 or the system's error code.
 unsigned long makeOneDirectory(const std::string& path) {
@@ -57,6 +70,11 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+using UniqueDirectory = std::unique_ptr<DIR, DirectoryCloser>;
+
 unsigned long makeOneDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   return static_cast<unsigned long>(errno);
@@ -77,6 +95,55 @@ bool fileExists(const std::string& path) {
 #else
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+#endif
+}
+
+bool directoryExists(const std::string& path) { return isDirectory(path); }
+
+std::vector<DirectoryEntry> listDirectory(const std::string& path) {
+  std::vector<DirectoryEntry> entries;
+#if defined(_WIN32)
+  WIN32_FIND_DATAW found{};
+  UniqueFind find(
+      FindFirstFileExW(wide(path + "\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+  if (find.get() == INVALID_HANDLE_VALUE) {
+    find.release();
+    return entries;
+  }
+  do {
+    const std::string name = narrow(found.cFileName);
+    if (name == "." || name == "..") continue;
+    const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back({name, !link && directory, !link && !directory});
+  } while (FindNextFileW(find.get(), &found));
+#else
+  UniqueDirectory directory(::opendir(path.c_str()));
+  if (!directory) return entries;
+  while (const dirent* entry = ::readdir(directory.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::lstat((path + "/" + name).c_str(), &info) != 0) continue;
+    entries.push_back({name, S_ISDIR(info.st_mode), S_ISREG(info.st_mode)});
+  }
+#endif
+  return entries;
+}
+
+bool linkWithoutReplacing(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+  return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) != 0;
+#else
+  return ::link(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+bool removeFile(const std::string& path) {
+#if defined(_WIN32)
+  return DeleteFileW(wide(path).c_str()) != 0;
+#else
+  return ::unlink(path.c_str()) == 0;
 #endif
 }
 
