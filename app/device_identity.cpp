@@ -1,5 +1,7 @@
 #include "device_identity.h"
 
+#include <base/utf8.h>
+
 #include <cstdint>
 
 namespace tarvik {
@@ -24,37 +26,21 @@ char32_t lowerCodePoint(char32_t c) {
   return c;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else {  // every mapping stays below U+0800
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::string toLowerCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    // Only one- and two-byte sequences can change; everything else is copied byte by byte.
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lowerCodePoint(lead)));
-      ++i;
-      continue;
+    const engine::base::DecodedCodePoint decoded = engine::base::decodeUtf8(text, i);
+    // Every mapping stays below U+0800, so only one- and two-byte sequences can change;
+    // everything else, ill-formed bytes too, is copied as it is.
+    if (decoded.wellFormed && decoded.length <= 2) {
+      engine::base::appendUtf8(out, lowerCodePoint(decoded.codePoint));
+    } else {
+      out.append(text.substr(i, decoded.length));
     }
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
-        (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
-      const char32_t c = (char32_t(lead & 0x1F) << 6) | (static_cast<std::uint8_t>(text[i + 1]) & 0x3F);
-      appendUtf8(out, lowerCodePoint(c));
-      i += 2;
-      continue;
-    }
-    out.push_back(text[i]);
-    ++i;
+    i += decoded.length;
   }
   return out;
 }

@@ -1,6 +1,6 @@
 #include <text/file_font_source.h>
 
-#include <text/read_file_bytes.h>
+#include <base/read_file.h>
 
 #include <cstdlib>
 #include <utility>
@@ -40,9 +40,9 @@ std::optional<FontData> FileFontSource::load(std::string_view family, int weight
     }
   }
   if (!best) return std::nullopt;
-  auto bytes = readFileBytes(best->file);
-  if (!bytes) return std::nullopt;
-  return FontData(std::move(*bytes));
+  base::FileBytes read = base::readFileBytes(best->file);
+  if (!read) return std::nullopt;
+  return FontData(std::move(read.bytes));
 }
 
 }  // namespace engine::text

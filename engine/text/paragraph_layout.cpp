@@ -1,6 +1,6 @@
 #include <text/paragraph_layout.h>
 
-#include <text/utf8_decoder.h>
+#include <base/utf8.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ void ParagraphLayout::shape(const FontChain& chain, std::string_view utf8, const
   clusters_.clear();
   std::size_t offset = 0;
   while (offset < utf8.size()) {
-    DecodedCodePoint decoded = decodeUtf8(utf8, offset);
+    base::DecodedCodePoint decoded = base::decodeUtf8(utf8, offset);
     Cluster cluster{
         nullptr, 0, decoded.codePoint, static_cast<std::uint32_t>(offset), 0, 0, continuesCluster(decoded.codePoint)};
     // "\r\n" is one break: no caret position between its halves.

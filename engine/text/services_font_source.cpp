@@ -1,6 +1,6 @@
 #include <text/services_font_source.h>
 
-#include <text/read_file_bytes.h>
+#include <base/read_file.h>
 
 #include <string>
 #include <utility>
@@ -28,9 +28,9 @@ std::optional<FontData> ServicesFontSource::load(std::string_view family, int we
 std::optional<FontData> ServicesFontSource::loadAsset(const AssetFont& font) {
   const char* assets = services_.assetsPath(services_.context);
   if (!assets) return std::nullopt;
-  auto bytes = readFileBytes(std::string(assets) + "/" + font.relativePath);
-  if (!bytes) return std::nullopt;
-  return FontData(std::move(*bytes));
+  base::FileBytes read = base::readFileBytes(std::string(assets) + "/" + font.relativePath);
+  if (!read) return std::nullopt;
+  return FontData(std::move(read.bytes));
 }
 
 std::optional<FontData> ServicesFontSource::loadSystem(std::string_view family, int weight) {

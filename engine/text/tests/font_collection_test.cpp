@@ -1,5 +1,5 @@
+#include <base/read_file.h>
 #include <text/font_collection.h>
-#include <text/read_file_bytes.h>
 #include <text/services_font_source.h>
 #include "test_fonts.h"
 
@@ -19,9 +19,9 @@ using testing::liberationSansBold;
 using testing::TestFonts;
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
-  auto bytes = readFileBytes(path);
-  EXPECT_TRUE(bytes) << path;
-  return bytes.value_or(std::vector<std::uint8_t>{});
+  base::FileBytes read = base::readFileBytes(path);
+  EXPECT_TRUE(read) << path;
+  return std::move(read.bytes);
 }
 
 TEST(FileFontSource, PicksTheNearestWeightOfTheFamily) {

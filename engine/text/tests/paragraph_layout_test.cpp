@@ -1,5 +1,5 @@
+#include <base/utf8.h>
 #include <text/paragraph_layout.h>
-#include <text/utf8_decoder.h>
 #include "test_fonts.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ class ParagraphLayoutTest : public ::testing::Test {
   // Every offset at which a caret may stand: code point starts, and the end.
   static std::vector<std::size_t> caretStops(std::string_view text) {
     std::vector<std::size_t> stops;
-    for (std::size_t offset = 0; offset < text.size(); offset += decodeUtf8(text, offset).length)
+    for (std::size_t offset = 0; offset < text.size(); offset += base::decodeUtf8(text, offset).length)
       stops.push_back(offset);
     stops.push_back(text.size());
     return stops;
@@ -247,7 +247,7 @@ TEST_F(ParagraphLayoutTest, LaysOutInvalidUtf8WithReplacementCharacters) {
     for (const PositionedGlyph& glyph : paragraph.glyphs()) {
       if (static_cast<unsigned char>(c.bytes[glyph.byteOffset]) < 0x80) continue;
       EXPECT_EQ(glyph.face, &t_.dejaVu()) << c.name;
-      EXPECT_EQ(glyph.glyph, t_.dejaVu().glyphFor(kReplacementCharacter)) << c.name;
+      EXPECT_EQ(glyph.glyph, t_.dejaVu().glyphFor(base::kReplacementCharacter)) << c.name;
     }
     for (std::size_t offset = 0; offset <= c.bytes.size() + 1; ++offset) {
       const std::size_t back = paragraph.offsetAt(paragraph.caretPosition(offset));

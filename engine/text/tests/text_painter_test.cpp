@@ -1,4 +1,4 @@
-#include <text/read_file_bytes.h>
+#include <base/read_file.h>
 #include <text/text_painter.h>
 #include "test_fonts.h"
 
@@ -95,9 +95,9 @@ TEST_F(TextPainterTest, DrawsAGlyphMissingFromThePrimaryWithTheFallbackFace) {
 }
 
 TEST_F(TextPainterTest, DrawsAnIconCodePointInsideItsSquare) {
-  auto bytes = readFileBytes(std::string(TEXT_TEST_ASSETS_DIR) + "/fonts/material-icons-outlined.ttf");
-  ASSERT_TRUE(bytes);
-  const auto icons = FontFace::fromBytes(std::move(*bytes));
+  base::FileBytes read = base::readFileBytes(std::string(TEXT_TEST_ASSETS_DIR) + "/fonts/material-icons-outlined.ttf");
+  ASSERT_TRUE(read);
+  const auto icons = FontFace::fromBytes(std::move(read.bytes));
   ASSERT_NE(icons, nullptr);
 
   const float scale = 1.5f;

@@ -1,6 +1,6 @@
 #include <ui/painting/icon_codepoints.h>
 
-#include <text/read_file_bytes.h>
+#include <base/read_file.h>
 
 #include <charconv>
 #include <string>
@@ -38,9 +38,9 @@ void IconCodepoints::load() {
   if (!services_ || !services_->assetsPath) return;
   const char* assets = services_->assetsPath(services_->context);
   if (!assets) return;
-  auto bytes = text::readFileBytes(std::string(assets) + "/fonts/codepoints.txt");
-  if (!bytes) return;
-  map_ = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const base::FileBytes read = base::readFileBytes(std::string(assets) + "/fonts/codepoints.txt");
+  if (!read) return;
+  map_ = parse(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,6 @@
 #include <ui/text_entry/text_editing.h>
 
-#include <text/utf8_decoder.h>
+#include <base/utf8.h>
 
 namespace engine::ui::editing {
 
@@ -22,7 +22,7 @@ bool isWordCharacter(char32_t c) {
   return true;
 }
 
-char32_t codePointAt(std::string_view text, std::size_t offset) { return text::decodeUtf8(text, offset).codePoint; }
+char32_t codePointAt(std::string_view text, std::size_t offset) { return base::decodeUtf8(text, offset).codePoint; }
 
 std::size_t codePointStartBefore(std::string_view text, std::size_t offset) {
   if (offset == 0) return 0;
@@ -46,8 +46,8 @@ std::size_t previousCaretStop(std::string_view text, std::size_t offset) {
 
 std::size_t nextCaretStop(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return text.size();
-  std::size_t o = offset + std::max<std::size_t>(1, text::decodeUtf8(text, offset).length);
-  while (o < text.size() && attachesToPrevious(codePointAt(text, o))) o += text::decodeUtf8(text, o).length;
+  std::size_t o = offset + std::max<std::size_t>(1, base::decodeUtf8(text, offset).length);
+  while (o < text.size() && attachesToPrevious(codePointAt(text, o))) o += base::decodeUtf8(text, o).length;
   return o;
 }
 
@@ -86,7 +86,7 @@ std::string singleLine(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const text::DecodedCodePoint decoded = text::decodeUtf8(utf8, i);
+    const base::DecodedCodePoint decoded = base::decodeUtf8(utf8, i);
     const char32_t c = decoded.codePoint;
     if (c == U'\r') {
       out += ' ';
@@ -94,7 +94,7 @@ std::string singleLine(std::string_view utf8) {
     } else if (c == U'\n' || c == U'\t') {
       out += ' ';
     } else if (c < 0x20 || c == 0x7F) {
-    } else if (c == text::kReplacementCharacter) {
+    } else if (c == base::kReplacementCharacter) {
       // Bytes that are not UTF-8 (a clipboard is anyone's) become the character they show as,
       // so that the field's text stays UTF-8.
       out += "\uFFFD";
@@ -109,7 +109,7 @@ std::string singleLine(std::string_view utf8) {
 std::size_t codePointCount(std::string_view text, std::size_t endOffset) {
   std::size_t count = 0;
   for (std::size_t o = 0; o < std::min(endOffset, text.size());) {
-    o += std::max<std::size_t>(1, text::decodeUtf8(text, o).length);
+    o += std::max<std::size_t>(1, base::decodeUtf8(text, o).length);
     ++count;
   }
   return count;
@@ -117,7 +117,7 @@ std::size_t codePointCount(std::string_view text, std::size_t endOffset) {
 
 std::size_t offsetOfCodePoint(std::string_view text, std::size_t index) {
   std::size_t o = 0;
-  for (; index > 0 && o < text.size(); --index) o += std::max<std::size_t>(1, text::decodeUtf8(text, o).length);
+  for (; index > 0 && o < text.size(); --index) o += std::max<std::size_t>(1, base::decodeUtf8(text, o).length);
   return o;
 }
 

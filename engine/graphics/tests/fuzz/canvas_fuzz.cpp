@@ -5,6 +5,7 @@
 //   pixels around it that must stay untouched (and ASan watches the buffer's own ends);
 // - while a paint record is kept, every pixel a call changes lies within the bounds it recorded
 //   (a partial repaint relies on that), and a record-only pass changes no pixel at all.
+#include <base/testing/fuzz_check.h>
 #include <graphics/canvas.h>
 #include <graphics/paint_record.h>
 #include <graphics/surface.h>
@@ -16,14 +17,6 @@
 #include <cstdlib>
 #include <limits>
 #include <vector>
-
-#define FUZZ_CHECK(condition)                                                               \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
-      std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                         \
-    }                                                                                       \
-  } while (false)
 
 namespace {
 

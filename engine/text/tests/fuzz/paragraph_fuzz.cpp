@@ -5,11 +5,12 @@
 //   lines take the glyphs and the bytes in turn, without gap or overlap;
 // - caret positions and hit tests stay within the text;
 // - painting writes nothing outside the canvas's clip (the pixels around it are checked).
+#include <base/testing/fuzz_check.h>
+#include <base/utf8.h>
 #include <text/font_collection.h>
 #include <text/glyph_cache.h>
 #include <text/paragraph_layout.h>
 #include <text/text_painter.h>
-#include <text/utf8_decoder.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <graphics/canvas.h>
@@ -20,14 +21,6 @@
 #include <cstdlib>
 #include <limits>
 #include <vector>
-
-#define FUZZ_CHECK(condition)                                                               \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
-      std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                         \
-    }                                                                                       \
-  } while (false)
 
 namespace {
 
@@ -63,7 +56,7 @@ std::vector<std::uint32_t> codePointStarts(std::string_view text) {
   std::vector<std::uint32_t> starts;
   for (std::size_t at = 0; at < text.size();) {
     starts.push_back(static_cast<std::uint32_t>(at));
-    std::size_t length = decodeUtf8(text, at).length;
+    std::size_t length = base::decodeUtf8(text, at).length;
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') length = 2;
     at += length;
   }
@@ -99,7 +92,7 @@ void checkCaret(const ParagraphLayout& layout, std::string_view text, FuzzedData
     const std::size_t hit = layout.offsetAt(point);
     FUZZ_CHECK(hit <= text.size());
     if (hit < text.size())
-      FUZZ_CHECK((static_cast<unsigned char>(text[hit]) & 0xC0) != 0x80 || decodeUtf8(text, hit).length == 1);
+      FUZZ_CHECK((static_cast<unsigned char>(text[hit]) & 0xC0) != 0x80 || base::decodeUtf8(text, hit).length == 1);
   }
 }
 

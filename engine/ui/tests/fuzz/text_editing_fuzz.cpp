@@ -10,7 +10,8 @@
 // - a context-menu command that says it cannot act changes nothing.
 // Everything goes through the controller, as the field's keys, typing and menu do, on a loop
 // time that moves by fuzzed steps so that typing runs group and break as they would.
-#include <io/utf8.h>
+#include <base/testing/fuzz_check.h>
+#include <base/utf8.h>
 #include <ui/core/input_events.h>
 #include <ui/text_entry/text_editing.h>
 #include <ui/text_entry/text_editing_controller.h>
@@ -24,14 +25,6 @@
 #include <optional>
 #include <string>
 
-#define FUZZ_CHECK(condition)                                                               \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
-      std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                         \
-    }                                                                                       \
-  } while (false)
-
 namespace {
 
 using namespace engine::ui;
@@ -41,7 +34,7 @@ bool onBoundary(const std::string& text, std::size_t offset) {
 }
 
 void checkWellFormed(const TextEditingValue& value) {
-  FUZZ_CHECK(!engine::io::findInvalidUtf8(value.text));
+  FUZZ_CHECK(!engine::base::findInvalidUtf8(value.text));
   FUZZ_CHECK(onBoundary(value.text, value.selection.base));
   FUZZ_CHECK(onBoundary(value.text, value.selection.extent));
 }
@@ -159,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 2: {  // typing: what the embedder hands over is UTF-8, which the field cleans
         const std::string typed = input.ConsumeRandomLengthString(16);
-        if (engine::io::findInvalidUtf8(typed)) break;
+        if (engine::base::findInvalidUtf8(typed)) break;
         const std::string cleaned = editing::singleLine(typed);
         if (field.controller.type(typed, field.now)) {
           checkReplacement(before, field.controller.value(), cleaned);
