@@ -1,6 +1,6 @@
 #include <io/app_execution_alias.h>
 
-#include <io/utf8.h>
+#include <base/utf16.h>
 
 #include <cstdint>
 #include <vector>
@@ -36,11 +36,9 @@ std::optional<AppExecutionAlias> parseAppExecutionAlias(std::string_view data) {
       current.push_back(unit);
       continue;
     }
-    try {
-      strings.push_back(utf16ToUtf8(current));
-    } catch (const Utf8Failure&) {
-      return std::nullopt;
-    }
+    base::Converted<std::string> utf8 = base::utf16ToUtf8(current);
+    if (!utf8) return std::nullopt;
+    strings.push_back(std::move(utf8.text));
     current.clear();
   }
   if (strings.size() < kNeededStrings) return std::nullopt;

@@ -3,6 +3,7 @@
 // and not what it points to.
 #include <io/app_execution_alias.h>
 
+#include <base/win32/handles.h>
 #include <io/process_start_failure.h>
 #include <io/windows_program_lookup.h>
 #include <io/windows_support.h>
@@ -18,9 +19,9 @@ std::optional<std::string> reparseData(const std::wstring& path) {
   // Most programs are ordinary files: nothing to open for them.
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
   // Attributes alone suffice for the control code; sharing everything disturbs no other user.
-  WindowsHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  win32::UniqueHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) return std::nullopt;
   std::string data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, '\0');
   DWORD returned = 0;

@@ -36,7 +36,8 @@ std::string CapturedOutput::text() const {
     throw Utf8Failure("malformed UTF-8 at byte " + std::to_string(*firstMalformedByte) + " of the stream",
                       static_cast<std::size_t>(*firstMalformedByte));
   }
-  return decodeUtf8(bytes);
+  requireUtf8(bytes);
+  return bytes;
 }
 
 Task<ChildProcess> ChildProcess::start(std::string program, std::vector<std::string> arguments,

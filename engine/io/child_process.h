@@ -45,6 +45,7 @@
 // gone calls kill() first.
 #pragma once
 
+#include <base/utf8.h>
 #include <io/output_tail.h>
 #include <io/platform_facts.h>
 #include <io/utf8.h>
@@ -69,8 +70,8 @@ struct CapturedOutput {
   // The bytes as text, decoded strictly: malformed UTF-8 anywhere in the stream throws
   // Utf8Failure, whose offset counts from the stream's start.
   std::string text() const;
-  // The bytes as text to show, each malformed part replaced by U+FFFD (decodeUtf8Replacing).
-  std::string textWithReplacements() const { return decodeUtf8Replacing(bytes); }
+  // The bytes as text to show, each malformed part replaced by U+FFFD (base::replaceInvalidUtf8).
+  std::string textWithReplacements() const { return base::replaceInvalidUtf8(bytes); }
 };
 
 class ChildProcess {

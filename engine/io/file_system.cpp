@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#include <io/utf8.h>
+#include <io/windows_support.h>
 
 #include <windows.h>
 #else
@@ -22,13 +22,8 @@ namespace {
 #if defined(_WIN32)
 constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::wstring wide(const std::string& path) {
-  std::u16string text = utf8ToUtf16(path);
-  return std::wstring(text.begin(), text.end());
-}
-
 // INVALID_FILE_ATTRIBUTES when nothing is there.
-DWORD attributesOf(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(toWide(path).c_str()); }
 
 bool isDirectory(const std::string& path) {
   DWORD attributes = attributesOf(path);
@@ -46,7 +41,7 @@ using UniqueFind = std::unique_ptr<void, FindCloser>;
 
 // Returns 0 or the system's error code.
 unsigned long makeOneDirectory(const std::string& path) {
-  if (CreateDirectoryW(wide(path).c_str(), nullptr)) return 0;
+  if (CreateDirectoryW(toWide(path).c_str(), nullptr)) return 0;
   return GetLastError();
 }
 constexpr unsigned long kAlreadyExists = ERROR_ALREADY_EXISTS;

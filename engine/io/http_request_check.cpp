@@ -1,7 +1,7 @@
 #include <io/http_request_check.h>
 
+#include <base/utf8.h>
 #include <io/http_failure.h>
-#include <io/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +34,7 @@ PreparedRequest prepareHttpRequest(const HttpRequest& request) {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
       throw HttpArgumentFailure("a header value cannot hold CR, LF or NUL: " + name);
     }
-    if (findInvalidUtf8(value)) throw HttpArgumentFailure("a header value must be UTF-8 text: " + name);
+    if (base::findInvalidUtf8(value)) throw HttpArgumentFailure("a header value must be UTF-8 text: " + name);
     for (std::string_view owned : {"host", "content-length", "transfer-encoding"}) {
       if (equalsIgnoringCase(name, owned)) throw HttpArgumentFailure("the client sets this header itself: " + name);
     }

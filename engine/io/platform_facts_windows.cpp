@@ -1,5 +1,6 @@
 #include <io/platform_facts.h>
 
+#include <base/win32/handles.h>
 #include <io/windows_support.h>
 #include <io/windows_version_text.h>
 
@@ -35,8 +36,8 @@ std::string executablePath() {
     buffer.resize(buffer.size() * 2);  // truncated: the path is longer than MAX_PATH
   }
   // The module's name may go through links and 8.3 names; the open file's final path does not.
-  WindowsHandle file(CreateFileW(buffer.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueHandle file(CreateFileW(buffer.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return fromWide(buffer.data());
   DWORD length = GetFinalPathNameByHandleW(file.get(), nullptr, 0, FILE_NAME_NORMALIZED);
   std::wstring resolved(length, L'\0');

@@ -3,6 +3,7 @@
 // nothing itself, and a command line quoted for the child's C runtime (windows_command_line.h).
 // The child starts suspended and runs only once it is in a job object of its own, so that
 // nothing it starts can escape the job.
+#include <base/win32/handles.h>
 #include <io/process_start_failure.h>
 #include <io/process_wait_failure.h>
 #include <io/spawned_process.h>
@@ -20,8 +21,8 @@ namespace engine::io {
 namespace {
 
 struct Pipe {
-  WindowsHandle read;
-  WindowsHandle write;
+  win32::UniqueHandle read;
+  win32::UniqueHandle write;
 };
 
 // The write end is inheritable (the child's), the read end is not (ours).
@@ -32,7 +33,7 @@ Pipe makeOutputPipe() {
   if (!CreatePipe(&read, &write, &inheritable, 0)) {
     throw ProcessStartFailure("CreatePipe: " + windowsErrorText(GetLastError()));
   }
-  Pipe pipe{WindowsHandle(read), WindowsHandle(write)};
+  Pipe pipe{win32::UniqueHandle(read), win32::UniqueHandle(write)};
   SetHandleInformation(pipe.read.get(), HANDLE_FLAG_INHERIT, 0);
   return pipe;
 }
@@ -62,8 +63,8 @@ std::wstring environmentBlock(const Environment& environment) {
 
 // A job that ends every process in it when its last handle closes: when this process goes,
 // whatever it started goes too.
-WindowsHandle makeKillOnCloseJob() {
-  WindowsHandle job(CreateJobObjectW(nullptr, nullptr));
+win32::UniqueHandle makeKillOnCloseJob() {
+  win32::UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
   if (!job) throw ProcessStartFailure("CreateJobObjectW: " + windowsErrorText(GetLastError()));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -109,10 +110,10 @@ void readToEnd(HANDLE pipe, OutputTail& sink) {
 struct SpawnedProcess::Impl {
   // Process and job handles stay valid until closed, so terminating through them can never
   // reach another process: no lock is needed as on POSIX.
-  WindowsHandle job;
-  WindowsHandle process;
-  WindowsHandle output;
-  WindowsHandle error;
+  win32::UniqueHandle job;
+  win32::UniqueHandle process;
+  win32::UniqueHandle output;
+  win32::UniqueHandle error;
 };
 
 SpawnedProcess::SpawnedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -131,13 +132,13 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
   } catch (const Utf8Failure& failure) {
     throw ProcessArgumentFailure(std::string("not valid UTF-8: ") + failure.what());
   }
-  WindowsHandle job = makeKillOnCloseJob();
+  win32::UniqueHandle job = makeKillOnCloseJob();
 
   Pipe output = makeOutputPipe();
   Pipe error = makeOutputPipe();
   // Standard input is the null device: empty, and nothing is ever written to it.
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  WindowsHandle input(
+  win32::UniqueHandle input(
       CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
   if (!input) throw ProcessStartFailure("cannot open NUL: " + windowsErrorText(GetLastError()));
 
@@ -165,7 +166,7 @@ std::shared_ptr<SpawnedProcess> SpawnedProcess::start(const std::string& program
                       &startup.StartupInfo, &info)) {
     throw ProcessStartFailure("cannot start " + program + ": " + windowsErrorText(GetLastError()));
   }
-  WindowsHandle thread(info.hThread);
+  win32::UniqueHandle thread(info.hThread);
   auto impl = std::make_unique<Impl>();
   impl->process.reset(info.hProcess);
   if (!AssignProcessToJobObject(job.get(), impl->process.get())) {

@@ -1,19 +1,15 @@
-// Strict UTF-8: checking text that comes from outside (a child's output, the platform) and
-// converting between UTF-8 and UTF-16 for the Windows API; and, for text that is only shown,
-// a decoding that replaces what is malformed.
+// Strict UTF-8 in engine/io: text that comes from outside (a child's output, a header, the
+// platform) and is not well formed is a failure of kind "FormatException", never a text with
+// replacement characters, since what a program said must reach its reader as it was said.
 //
-// Strict means that malformed input is a failure, never a replacement character: an
-// overlong form, an encoded surrogate, a code point above U+10FFFF, a stray continuation byte
-// or a sequence cut short all raise Utf8Failure with the byte offset where the text goes wrong.
-// The rules are those of RFC 3629 (its table of well-formed byte sequences).
-//
-// Not for: normalisation, case mapping or anything else that needs character data.
+// The rules, the offsets and the conversions are the base layer's (base/utf8.h, base/utf16.h);
+// this header says only what a failure means here. Text that is only shown uses
+// base::replaceInvalidUtf8 instead.
 #pragma once
 
 #include <runtime/failure.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,22 +27,7 @@ class Utf8Failure : public ToolkitFailure {
   std::size_t offset_;
 };
 
-// The offset of the first ill-formed sequence, or nothing when the whole text is well formed.
-std::optional<std::size_t> findInvalidUtf8(std::string_view bytes) noexcept;
-
-// The text itself when it is well formed; throws Utf8Failure otherwise.
-std::string decodeUtf8(std::string_view bytes);
-
-// The text with every ill-formed part replaced by U+FFFD, one per maximal ill-formed subpart
-// (the Unicode Standard's recommended practice, chapter 3, "U+FFFD Substitution of Maximal
-// Subparts"), so that "ok\xFF" shows as "ok\uFFFD" and a sequence cut short costs one
-// replacement. Only for showing text whose bytes matter less than what a reader gets from them:
-// a program's output in the ANSI code page still tells the user most of what it said.
-std::string decodeUtf8Replacing(std::string_view bytes);
-
-// Conversions for platform calls. Both are strict: an unpaired surrogate in UTF-16 is as much
-// a failure as a malformed UTF-8 sequence.
-std::u16string utf8ToUtf16(std::string_view utf8);
-std::string utf16ToUtf8(std::u16string_view utf16);
+// Throws Utf8Failure at the first ill-formed sequence of the text.
+void requireUtf8(std::string_view bytes);
 
 }  // namespace engine::io

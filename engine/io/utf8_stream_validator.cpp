@@ -1,5 +1,7 @@
 #include <io/utf8_stream_validator.h>
 
+#include <base/utf8.h>
+
 #include <cstring>
 
 namespace engine::io {
@@ -40,8 +42,8 @@ void Utf8StreamValidator::feed(std::string_view bytes) noexcept {
   offset_ += bytes.size() - at;
 }
 
-// The ranges are RFC 3629's, as in utf8.cpp: they exclude overlong forms (E0 80..9F,
-// F0 80..8F), surrogates (ED A0..BF) and code points beyond U+10FFFF (F4 90..BF, F5..FF).
+// The lead byte's rule is the base layer's (base::utf8Lead), so that a stream is judged as a
+// whole text is.
 void Utf8StreamValidator::feedByte(unsigned char byte) noexcept {
   if (continuationsDue_ > 0) {
     if (byte < low_ || byte > high_) {
@@ -54,19 +56,14 @@ void Utf8StreamValidator::feedByte(unsigned char byte) noexcept {
     return;
   }
   sequenceStart_ = offset_;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    continuationsDue_ = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    continuationsDue_ = 2;
-    if (byte == 0xE0) low_ = 0xA0;
-    if (byte == 0xED) high_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    continuationsDue_ = 3;
-    if (byte == 0xF0) low_ = 0x90;
-    if (byte == 0xF4) high_ = 0x8F;
-  } else {
+  const base::Utf8Lead lead = base::utf8Lead(byte);
+  if (lead.continuations < 0) {
     firstInvalid_ = offset_;
+    return;
   }
+  continuationsDue_ = lead.continuations;
+  low_ = lead.low;
+  high_ = lead.high;
 }
 
 std::optional<std::uint64_t> Utf8StreamValidator::firstInvalidAtEnd() const noexcept {

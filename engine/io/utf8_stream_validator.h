@@ -1,4 +1,4 @@
-// Utf8StreamValidator: strict UTF-8 (utf8.h's rules) checked over a stream that arrives in
+// Utf8StreamValidator: strict UTF-8 (base/utf8.h's rules) checked over a stream that arrives in
 // pieces and is not kept whole, such as a child's output of which only the tail is stored.
 // Every byte is checked once as it goes by; a sequence split between two pieces is carried
 // over. The result is the offset in the whole stream of the first ill-formed sequence.

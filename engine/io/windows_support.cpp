@@ -1,17 +1,22 @@
 #include <io/windows_support.h>
 
+#include <base/utf16.h>
 #include <io/utf8.h>
 
 namespace engine::io {
 
-// wchar_t is UTF-16 on Windows, so the portable converters serve with a cast.
 std::wstring toWide(std::string_view utf8) {
-  std::u16string wide = utf8ToUtf16(utf8);
-  return std::wstring(wide.begin(), wide.end());
+  base::Converted<std::wstring> wide = base::utf8ToWide(utf8);
+  if (!wide) throw Utf8Failure("malformed UTF-8 at byte " + std::to_string(*wide.invalidAt), *wide.invalidAt);
+  return std::move(wide.text);
 }
 
 std::string fromWide(std::wstring_view wide) {
-  return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+  base::Converted<std::string> utf8 = base::wideToUtf8(wide);
+  if (!utf8) {
+    throw Utf8Failure("unpaired surrogate at UTF-16 unit " + std::to_string(*utf8.invalidAt), *utf8.invalidAt);
+  }
+  return std::move(utf8.text);
 }
 
 std::string windowsErrorText(DWORD code) {
@@ -25,11 +30,8 @@ std::string windowsErrorText(DWORD code) {
   if (length && text) {
     std::wstring wide(text, length);
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
-    try {
-      message += ": " + fromWide(wide);
-    } catch (...) {
-      // A system text that is not valid UTF-16 is left out; the code says enough.
-    }
+    // A system text that is not valid UTF-16 is left out; the code says enough.
+    if (base::Converted<std::string> utf8 = base::wideToUtf8(wide)) message += ": " + utf8.text;
   }
   if (text) LocalFree(text);
   return message;

@@ -1,6 +1,6 @@
 #include "msiexec_run.h"
 
-#include <io/windows_support.h>
+#include <base/win32/handles.h>
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -41,8 +41,8 @@ MsiexecResult runMsiexec(const std::wstring& operation, const std::wstring& targ
     ADD_FAILURE() << "msiexec did not start: error " << notStarted.exitCode;
     return notStarted;
   }
-  const engine::io::WindowsHandle process(started.hProcess);
-  const engine::io::WindowsHandle thread(started.hThread);
+  const engine::win32::UniqueHandle process(started.hProcess);
+  const engine::win32::UniqueHandle thread(started.hThread);
   // A silent run ends by itself; one that waits for an answer nobody can give is a failure.
   constexpr DWORD kLimit = 120'000;
   MsiexecResult result;

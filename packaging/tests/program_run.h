@@ -2,8 +2,8 @@
 // and the exit code that the process ends with.
 #pragma once
 
+#include <base/win32/handles.h>
 #include <embedder/tests/support/posted_input.h>
-#include <io/windows_support.h>
 
 #include <windows.h>
 
@@ -34,7 +34,7 @@ class ProgramRun {
   bool waitWhileRunning(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
  private:
-  engine::io::WindowsHandle process_;
+  engine::win32::UniqueHandle process_;
   DWORD processId_ = 0;
 };
 

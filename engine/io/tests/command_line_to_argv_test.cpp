@@ -1,8 +1,9 @@
 // The Windows command-line fuzz target's corpus, hard cases included, checked against the real
 // CommandLineToArgvW: the fuzz target checks the quoting against a model of the splitting rules
 // natively, and this checks the model's verdict where it matters, on Windows itself (or Wine).
+#include <base/utf16.h>
+#include <base/utf8.h>
 #include <io/tests/fuzz/command_line_case.h>
-#include <io/utf8.h>
 #include <io/windows_command_line.h>
 
 #include <gtest/gtest.h>
@@ -39,14 +40,15 @@ TEST(CommandLineToArgvW, SplitsEveryCorpusCaseBackIntoItsArguments) {
     // What the fuzz target skips or expects refused: not UTF-8, or a program name that cannot
     // be written.
     bool usable =
-        !findInvalidUtf8(input.program) && !input.program.empty() && input.program.find('"') == std::string::npos;
-    for (const std::string& argument : input.arguments) usable = usable && !findInvalidUtf8(argument);
+        !base::findInvalidUtf8(input.program) && !input.program.empty() && input.program.find('"') == std::string::npos;
+    for (const std::string& argument : input.arguments) usable = usable && !base::findInvalidUtf8(argument);
     if (!usable) continue;
 
-    std::vector<std::u16string> expected{utf8ToUtf16(input.program)};
-    for (const std::string& argument : input.arguments) expected.push_back(utf8ToUtf16(argument));
+    std::vector<std::u16string> expected{base::utf8ToUtf16(input.program).text};
+    for (const std::string& argument : input.arguments) expected.push_back(base::utf8ToUtf16(argument).text);
     const std::string line = windowsCommandLine(input.program, input.arguments);
-    EXPECT_EQ(splitByWindows(utf8ToUtf16(line)), expected) << entry.path().filename().string() << ": " << line;
+    EXPECT_EQ(splitByWindows(base::utf8ToUtf16(line).text), expected)
+        << entry.path().filename().string() << ": " << line;
     ++checked;
   }
   EXPECT_GE(checked, 8);  // at least the hard cases (hard_*)

@@ -1,5 +1,12 @@
+// engine/io's strict UTF-8: ill-formed text from outside is a FormatException at the byte where
+// it goes wrong, and a stream fed in pieces is judged as the whole text is (the rules and the
+// conversions themselves are tested with the base layer).
+#include <base/utf8.h>
 #include <io/utf8.h>
 #include <io/utf8_stream_validator.h>
+#ifdef _WIN32
+#include <io/windows_support.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -7,18 +14,16 @@
 #include <string>
 #include <vector>
 
-using engine::io::decodeUtf8;
-using engine::io::findInvalidUtf8;
-using engine::io::utf16ToUtf8;
+using engine::base::findInvalidUtf8;
+using engine::io::requireUtf8;
 using engine::io::Utf8Failure;
 using engine::io::Utf8StreamValidator;
-using engine::io::utf8ToUtf16;
 
-TEST(Utf8, WellFormedTextComesBackUnchanged) {
+TEST(Utf8, WellFormedTextIsAccepted) {
   for (std::string text :
        {std::string(), std::string("plain ASCII\n"), std::string("\xC3\xA9\xE2\x80\xA6\xE2\x80\x99"),
         std::string("\xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF"), std::string("nul \0 inside", 12)}) {
-    EXPECT_EQ(decodeUtf8(text), text);
+    EXPECT_NO_THROW(requireUtf8(text));
   }
 }
 
@@ -49,7 +54,7 @@ TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
   for (const Malformed& c : kMalformed) {
     EXPECT_EQ(findInvalidUtf8(c.bytes), c.offset) << c.what;
     try {
-      decodeUtf8(c.bytes);
+      requireUtf8(c.bytes);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Utf8Failure& failure) {
       EXPECT_EQ(failure.kindName(), "FormatException");
@@ -73,33 +78,25 @@ TEST(Utf8, AStreamCutAnywhereIsJudgedAsTheWhole) {
   }
 }
 
-TEST(Utf8, Utf16ConversionHandlesSurrogatePairsAndRefusesUnpairedOnes) {
+#ifdef _WIN32
+TEST(Utf8, WideConversionsHandleSurrogatePairsAndRefuseUnpairedOnes) {
   const std::string text = "a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80";  // a é … 😀
-  const std::u16string wide = u"a\u00E9\u2026\U0001F600";
-  EXPECT_EQ(utf8ToUtf16(text), wide);
-  EXPECT_EQ(utf16ToUtf8(wide), text);
-  EXPECT_THROW(utf16ToUtf8(std::u16string(1, char16_t(0xD83D))), Utf8Failure);
-  EXPECT_THROW(utf16ToUtf8(u"x" + std::u16string(1, char16_t(0xDE00))), Utf8Failure);
-  EXPECT_THROW(utf8ToUtf16("\xED\xA0\x80"), Utf8Failure);
+  const std::wstring wide = L"a\u00E9\u2026\U0001F600";
+  EXPECT_EQ(engine::io::toWide(text), wide);
+  EXPECT_EQ(engine::io::fromWide(wide), text);
+  const struct {
+    std::wstring units;
+    std::size_t offset;
+  } unpaired[] = {{std::wstring(1, wchar_t(0xD83D)), 0}, {L"x" + std::wstring(1, wchar_t(0xDE00)), 1}};
+  for (const auto& c : unpaired) {
+    try {
+      engine::io::fromWide(c.units);
+      ADD_FAILURE() << "no failure at " << c.offset;
+    } catch (const Utf8Failure& failure) {
+      EXPECT_EQ(failure.kindName(), "FormatException");
+      EXPECT_EQ(failure.offset(), c.offset);
+    }
+  }
+  EXPECT_THROW(engine::io::toWide("\xED\xA0\x80"), Utf8Failure);
 }
-
-// One U+FFFD per maximal ill-formed subpart; the first row is the Unicode Standard's own
-// example of the practice.
-TEST(Utf8, ReplacingDecodingShowsEachMalformedPartAsOneReplacement) {
-  const std::string r = "\xEF\xBF\xBD";
-  struct Case {
-    std::string bytes;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a" + r + r + r + "b" + r + "c" + r + r + "d"},
-      {"caf\xE9 \x80 ok", "caf" + r + " " + r + " ok"},  // Windows-1252 text
-      {"\xED\xA0\x80", r + r + r},                       // an encoded surrogate
-      {"\xC0\xAF", r + r},                               // an overlong form
-      {"\xF4\x90\x80\x80", r + r + r + r},               // beyond U+10FFFF
-      {"ends in \xE2\x82", "ends in " + r},              // cut short
-      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(engine::io::decodeUtf8Replacing(c.bytes), c.shown) << c.bytes;
-}
+#endif

@@ -2,9 +2,9 @@
 // block of exactly its size), gives NUL-free strings only for data of the alias tag, ignores
 // whatever follows the length its header gives, and what it gives, written back in the layout,
 // parses to the same alias.
+#include <base/testing/fuzz_check.h>
+#include <base/utf16.h>
 #include <io/app_execution_alias.h>
-#include <io/utf8.h>
-#include "fuzz_check.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +30,7 @@ std::string written(const AppExecutionAlias& alias) {
   std::string body;
   putLittleEndian(body, 3, 4);
   for (const std::string* text : {&alias.packageId, &alias.applicationId, &alias.targetPath}) {
-    for (char16_t unit : engine::io::utf8ToUtf16(*text)) putLittleEndian(body, unit, 2);
+    for (char16_t unit : engine::base::utf8ToUtf16(*text).text) putLittleEndian(body, unit, 2);
     putLittleEndian(body, 0, 2);
   }
   std::string bytes;

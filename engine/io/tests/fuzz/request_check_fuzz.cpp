@@ -3,13 +3,13 @@
 // arguments check (process_arguments_check.h) accept exactly what a model written from their
 // rules accepts, refuse only with their own failure type, and what they accept goes on the wire
 // or to the system as it was written.
+#include <base/testing/fuzz_check.h>
+#include <base/utf8.h>
 #include <io/http_failure.h>
 #include <io/http_request_check.h>
 #include <io/process_arguments_check.h>
 #include <io/process_start_failure.h>
 #include <io/url.h>
-#include <io/utf8.h>
-#include "fuzz_check.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,8 +60,9 @@ void checkHttpRequest(FuzzedDataProvider& input) {
   bool acceptable = isTokenModel(request.method);
   for (const auto& [name, value] : request.headers) {
     const std::string owned = lower(name);
-    acceptable = acceptable && isTokenModel(name) && !holdsAny(value, kBreaks) && !findInvalidUtf8(value) &&
-                 owned != "host" && owned != "content-length" && owned != "transfer-encoding";
+    acceptable = acceptable && isTokenModel(name) && !holdsAny(value, kBreaks) &&
+                 !engine::base::findInvalidUtf8(value) && owned != "host" && owned != "content-length" &&
+                 owned != "transfer-encoding";
   }
   bool urlParses = true;
   try {

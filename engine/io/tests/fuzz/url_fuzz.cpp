@@ -8,10 +8,10 @@
 // - a chain of redirects follows at most kMaxRedirects, never goes from https to http, drops
 //   Authorization and Cookie for good once the origin changed, and turns a request into a
 //   bodiless GET exactly when the status says so.
+#include <base/testing/fuzz_check.h>
 #include <io/http_failure.h>
 #include <io/redirect_policy.h>
 #include <io/url.h>
-#include "fuzz_check.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,11 +1,13 @@
-// Strict UTF-8: the whole-buffer check, the streaming validator fed the same bytes split at
-// every point, the UTF-16 conversions and the layout's decoder all agree with a model written
-// from the code point ranges (not from the byte table the code uses), and none reads past its
-// input: every piece is handed over in a heap block of exactly its size.
+// UTF-8: the base layer's whole-text check, engine/io's streaming validator fed the same bytes
+// split at every point, engine/io's strict check, the base's UTF-16 conversions and its decoder
+// all agree with a model written from the code point ranges (not from the byte table the code
+// uses), and none reads past its input: every piece is handed over in a heap block of exactly
+// its size.
+#include <base/testing/fuzz_check.h>
+#include <base/utf16.h>
+#include <base/utf8.h>
 #include <io/utf8.h>
 #include <io/utf8_stream_validator.h>
-#include <text/utf8_decoder.h>
-#include "fuzz_check.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,19 +96,25 @@ std::optional<std::size_t> streamed(std::initializer_list<std::string_view> piec
   return std::nullopt;
 }
 
+// The one policy: ill-formed input gives no text and the offset; well-formed text comes back
+// unchanged through UTF-16.
 void checkConversions(std::string_view text, std::optional<std::size_t> firstInvalid) {
+  const auto wide = engine::base::utf8ToUtf16(text);
+  FUZZ_CHECK(wide.invalidAt == firstInvalid);
+  if (wide) {
+    FUZZ_CHECK(engine::base::utf16ToUtf8(wide.text).text == text);
+  } else {
+    FUZZ_CHECK(wide.text.empty());
+  }
   try {
-    const std::u16string wide = engine::io::utf8ToUtf16(text);
+    engine::io::requireUtf8(text);
     FUZZ_CHECK(!firstInvalid);
-    FUZZ_CHECK(engine::io::utf16ToUtf8(wide) == text);
   } catch (const Utf8Failure& failure) {
     FUZZ_CHECK(firstInvalid && failure.offset() == *firstInvalid);
   }
-  try {
-    FUZZ_CHECK(engine::io::decodeUtf8(text) == text && !firstInvalid);
-  } catch (const Utf8Failure& failure) {
-    FUZZ_CHECK(firstInvalid && failure.offset() == *firstInvalid);
-  }
+  // What is shown instead is always well formed, and the text itself where it was.
+  const std::string shown = engine::base::replaceInvalidUtf8(text);
+  FUZZ_CHECK(!modelFirstInvalid(shown) && (firstInvalid || shown == text));
 }
 
 // The same bytes read as UTF-16 units: refused exactly for an unpaired surrogate, and what is
@@ -126,37 +134,40 @@ void checkUtf16(std::string_view bytes) {
       unpaired = i;
     }
   }
-  try {
-    const std::string utf8 = engine::io::utf16ToUtf8(units);
-    FUZZ_CHECK(!unpaired && !modelFirstInvalid(utf8));
-    FUZZ_CHECK(engine::io::utf8ToUtf16(utf8) == units);
-  } catch (const Utf8Failure& failure) {
-    FUZZ_CHECK(unpaired && failure.offset() == *unpaired);
+  const auto utf8 = engine::base::utf16ToUtf8(units);
+  FUZZ_CHECK(utf8.invalidAt == unpaired);
+  if (utf8) {
+    FUZZ_CHECK(!modelFirstInvalid(utf8.text));
+    FUZZ_CHECK(engine::base::utf8ToUtf16(utf8.text).text == units);
+  } else {
+    FUZZ_CHECK(utf8.text.empty());
   }
 }
 
-// The layout's decoder: a well-formed sequence is its code point, anything else one U+FFFD
-// per maximal ill-formed subpart, every step inside the text.
+// The decoder that layout and editing walk text with: a well-formed sequence is its code point, anything else one
+// U+FFFD per maximal ill-formed subpart, every step inside the text.
 void checkDecoder(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    const engine::text::DecodedCodePoint decoded = engine::text::decodeUtf8(text, at);
+    const engine::base::DecodedCodePoint decoded = engine::base::decodeUtf8(text, at);
     FUZZ_CHECK(decoded.length >= 1 && decoded.length <= 4 && at + decoded.length <= text.size());
     const int length = wellFormedLength(text, at);
     if (length != 0) {
-      FUZZ_CHECK(decoded.length == static_cast<std::uint32_t>(length));
-      const std::u16string wide = engine::io::utf8ToUtf16(text.substr(at, decoded.length));
+      FUZZ_CHECK(decoded.wellFormed && decoded.length == static_cast<std::uint32_t>(length));
+      const std::u16string wide = engine::base::utf8ToUtf16(text.substr(at, decoded.length)).text;
       const char32_t expected =
           wide.size() == 2 ? 0x10000 + ((char32_t(wide[0]) - 0xD800) << 10) + (wide[1] - 0xDC00) : wide[0];
       FUZZ_CHECK(decoded.codePoint == expected);
+      // The encoder gives back the bytes that were decoded.
+      FUZZ_CHECK(engine::base::encodeUtf8(decoded.codePoint) == text.substr(at, decoded.length));
     } else {
-      FUZZ_CHECK(decoded.codePoint == engine::text::kReplacementCharacter);
+      FUZZ_CHECK(!decoded.wellFormed && decoded.codePoint == engine::base::kReplacementCharacter);
       const int subpart = static_cast<int>(decoded.length);
       FUZZ_CHECK(subpart == 1 || wellFormedPrefix(text, at, subpart));
       FUZZ_CHECK(at + subpart == text.size() || !wellFormedPrefix(text, at, subpart + 1));
     }
     at += decoded.length;
   }
-  FUZZ_CHECK(engine::text::decodeUtf8(text, text.size()).length == 0);
+  FUZZ_CHECK(engine::base::decodeUtf8(text, text.size()).length == 0);
 }
 
 }  // namespace
@@ -166,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = copy.view();
   const std::optional<std::size_t> expected = modelFirstInvalid(text);
 
-  FUZZ_CHECK(engine::io::findInvalidUtf8(text) == expected);
+  FUZZ_CHECK(engine::base::findInvalidUtf8(text) == expected);
   for (std::size_t split = 0; split <= text.size(); ++split) {
     FUZZ_CHECK(streamed({text.substr(0, split), text.substr(split)}) == expected);
   }

@@ -3,11 +3,11 @@
 // CommandLineToArgvW's (windows_argv_model.h); a program name that cannot be written is refused.
 // The corpus is also checked against the real CommandLineToArgvW under Wine
 // (command_line_to_argv_test.cpp).
+#include <base/testing/fuzz_check.h>
+#include <base/utf8.h>
 #include <io/process_start_failure.h>
-#include <io/utf8.h>
 #include <io/windows_command_line.h>
 #include "command_line_case.h"
-#include "fuzz_check.h"
 #include "windows_argv_model.h"
 
 #include <cstdint>
@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace engine::io;
   const fuzz::CommandLineCase input =
       fuzz::readCommandLineCase(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (findInvalidUtf8(input.program)) return 0;
+  if (engine::base::findInvalidUtf8(input.program)) return 0;
   for (const std::string& argument : input.arguments) {
-    if (findInvalidUtf8(argument)) return 0;
+    if (engine::base::findInvalidUtf8(argument)) return 0;
   }
 
   const bool writable = !input.program.empty() && input.program.find('"') == std::string::npos;
