@@ -1,7 +1,7 @@
 #include <embedder/app_library.h>
 
+#include <base/utf16.h>
 #include <embedder/embedder_error.h>
-#include <embedder/utf_conversion.h>
 
 #include <windows.h>
 
@@ -30,12 +30,12 @@ std::string describeLastError() {
     message.pop_back();
   }
   std::string out = "error " + std::to_string(code);
-  if (!message.empty()) out += ": " + win32::toUtf8(message);
+  if (!message.empty()) out += ": " + base::wideToUtf8(message).text;
   return out;
 }
 
 AppLibrary AppLibrary::load(const std::wstring& absolutePath, const std::string& entryName) {
-  const std::string shownPath = win32::toUtf8(absolutePath);
+  const std::string shownPath = base::wideToUtf8(absolutePath).text;
   DWORD attributes = GetFileAttributesW(absolutePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw EmbedderError("application library not found: " + shownPath);

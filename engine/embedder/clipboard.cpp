@@ -1,6 +1,6 @@
 #include <embedder/clipboard.h>
 
-#include <embedder/utf_conversion.h>
+#include <base/utf16.h>
 
 #include <cstring>
 
@@ -58,11 +58,11 @@ std::optional<std::string> readClipboardText(HWND owner) {
   const std::size_t capacity = GlobalSize(memory) / sizeof(wchar_t);
   std::size_t length = 0;
   while (length < capacity && text[length] != L'\0') ++length;
-  return win32::toUtf8(std::wstring_view(text, length));
+  return base::wideToUtf8(std::wstring_view(text, length)).text;
 }
 
 bool writeClipboardText(HWND owner, std::string_view utf8) {
-  const std::wstring wide = win32::toWide(utf8);
+  const std::wstring wide = base::utf8ToWide(utf8).text;
   if (wide.empty() && !utf8.empty()) return false;
   const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   // Moveable memory, as SetClipboardData requires; the clipboard owns it once the call succeeds.

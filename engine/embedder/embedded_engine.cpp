@@ -1,6 +1,7 @@
 #include <embedder/embedded_engine.h>
 
 #include <abi/version_refusal.h>
+#include <base/utf16.h>
 #include <embedder/clipboard.h>
 #include <embedder/diagnostics.h>
 #include <embedder/display_refresh.h>
@@ -8,7 +9,6 @@
 #include <embedder/gdi_font_loader.h>
 #include <embedder/project_paths.h>
 #include <embedder/system_settings_reader.h>
-#include <embedder/utf_conversion.h>
 
 #include <utility>
 
@@ -64,7 +64,7 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::create(const UiEngineProject& pr
   const std::wstring libraryPath = resolveProjectPath(project.applicationLibraryPath, base);
 
   std::unique_ptr<EmbeddedEngine> engine(new EmbeddedEngine());
-  engine->assetsPath_ = win32::toUtf8(resolveProjectPath(orEmpty(project.assetsPath), base));
+  engine->assetsPath_ = base::wideToUtf8(resolveProjectPath(orEmpty(project.assetsPath), base)).text;
   for (int32_t i = 0; i < project.entryPointArgumentCount; ++i) {
     const char* argument = project.entryPointArguments[i];
     engine->arguments_.emplace_back(argument ? argument : "");
@@ -259,8 +259,8 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   };
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out) -> int32_t {
     if (!out) return 1;
-    auto font =
-        loadSystemFontData(win32::toWide(family ? family : ""), weight, italic != 0, &engineOf(context).systemFonts_);
+    auto font = loadSystemFontData(base::utf8ToWide(family ? family : "").text, weight, italic != 0,
+                                   &engineOf(context).systemFonts_);
     if (!font) return 1;
     fillBlob(out, std::move(font->bytes));
     return 0;

@@ -1,8 +1,8 @@
 #include <embedder/gdi_font_loader.h>
 
+#include <base/win32/handles.h>
 #include <embedder/font_collection_face.h>
 #include <embedder/mapped_font_file.h>
-#include <embedder/win32_handles.h>
 
 #include <windows.h>
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <abi/engine_app_abi.h>
-#include <embedder/win32_handles.h>
+#include <base/win32/handles.h>
 
 #include <deque>
 #include <mutex>

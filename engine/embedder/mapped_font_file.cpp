@@ -1,5 +1,7 @@
 #include <embedder/mapped_font_file.h>
 
+#include <base/win32/handles.h>
+
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,11 +32,6 @@ struct FileInfo {
 
 using GetFontRealizationInfoFunction = BOOL(WINAPI*)(HDC, RealizationInfo*);
 using GetFontFileInfoFunction = BOOL(WINAPI*)(DWORD, DWORD, FileInfo*, SIZE_T, SIZE_T*);
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 // Keeps a view of a file mapped for as long as a face is parsed in it.
 struct MappedView {
@@ -83,17 +80,14 @@ bool isCollection(std::span<const std::uint8_t> bytes) {
 FontFileBytes mapSelectedFontFile(HDC dc) {
   const auto path = selectedFacePath(dc);
   if (!path) return nullptr;
-  UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    (void)file.release();
-    return nullptr;
-  }
+  const win32::UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return nullptr;
   LARGE_INTEGER size{};
   // The file must be the one GDI serves the face from, to the byte count.
   const DWORD served = GetFontData(dc, 0, 0, nullptr, 0);
   if (!GetFileSizeEx(file.get(), &size) || served == GDI_ERROR || size.QuadPart != served) return nullptr;
-  UniqueHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  const win32::UniqueHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
   if (!mapping) return nullptr;
   const void* start = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
   if (!start) return nullptr;

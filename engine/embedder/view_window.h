@@ -7,8 +7,8 @@
 #pragma once
 
 #include <abi/engine_app_abi.h>
+#include <base/win32/handles.h>
 #include <embedder/click_counter.h>
-#include <embedder/win32_handles.h>
 
 #include <cstdint>
 #include <optional>

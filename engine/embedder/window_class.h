@@ -1,11 +1,12 @@
-// WindowClass: a window class registered by this library, and the link between a window and
-// the C++ object that handles its messages.
+// WindowClass: a window class registered by this library. Its windows are linked to the C++
+// objects that handle their messages by base/win32/window_procedure.h's forwardingProcedure.
 //
 // Classes are process-wide and, unlike an executable's, a DLL's classes are not unregistered when
 // it is unloaded; each class therefore lives in a function-local static that unregisters it when
-// the library detaches. The object is passed through the creation parameter and kept in the
-// window's user data from WM_NCCREATE on, so messages sent during creation already reach it.
+// the library detaches.
 #pragma once
+
+#include <base/win32/window_procedure.h>
 
 #include <windows.h>
 
@@ -26,25 +27,5 @@ class WindowClass {
  private:
   const wchar_t* name_;
 };
-
-// A window procedure that forwards every message to Owner::handleMessage once the owner is
-// linked; messages before WM_NCCREATE get the default handling.
-template <typename Owner>
-LRESULT CALLBACK forwardingProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!owner) return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    // The last message the window gets: unlink first so that nothing reaches an owner that may
-    // be on its way out.
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    owner->windowDestroyed();
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  return owner->handleMessage(window, message, wparam, lparam);
-}
 
 }  // namespace engine::win32

@@ -1,8 +1,8 @@
 #include <embedder/accessibility/accessibility_bridge.h>
 
+#include <base/utf16.h>
 #include <embedder/accessibility/uia_core_functions.h>
 #include <embedder/accessibility/uia_element.h>
-#include <embedder/utf_conversion.h>
 
 namespace engine::embedder {
 
@@ -30,7 +30,7 @@ VARIANT stringVariant(const std::string& utf8) {
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(win32::toWide(utf8).c_str());
+  v.bstrVal = SysAllocString(base::utf8ToWide(utf8).text.c_str());
   return v;
 }
 
@@ -95,7 +95,7 @@ void AccessibilityBridge::raiseEvents(const abi::MirrorChanges& changes) {
         VARIANT after;
         VariantInit(&after);
         after.vt = VT_BSTR;
-        after.bstrVal = SysAllocString(win32::toWide(node->name).c_str());
+        after.bstrVal = SysAllocString(base::utf8ToWide(node->name).text.c_str());
         uia.raisePropertyChangedEvent(source.get(), uia::kNameProperty, before, after);
         VariantClear(&after);
       }
@@ -160,7 +160,7 @@ void AccessibilityBridge::raiseTextEvents(IRawElementProviderSimple* source, con
 void AccessibilityBridge::announce(const std::string& text) {
   EventSource root(UiaElement::create(state_, UiaElement::kRoot));
   if (const auto notify = uia::coreFunctions().raiseNotificationEvent) {
-    BSTR said = SysAllocString(win32::toWide(text).c_str());
+    BSTR said = SysAllocString(base::utf8ToWide(text).text.c_str());
     BSTR activity = SysAllocString(L"announcement");
     notify(root.get(), uia::kNotificationActionCompleted, uia::kNotificationProcessingAll, said, activity);
     SysFreeString(activity);

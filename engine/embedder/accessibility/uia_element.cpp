@@ -1,8 +1,8 @@
 #include <embedder/accessibility/uia_element.h>
 
+#include <base/utf16.h>
 #include <embedder/accessibility/uia_core_functions.h>
 #include <embedder/accessibility/uia_text_range.h>
-#include <embedder/utf_conversion.h>
 
 #include <string>
 
@@ -50,7 +50,7 @@ void setInt(VARIANT* out, long value) {
 
 void setString(VARIANT* out, const std::string& utf8) {
   out->vt = VT_BSTR;
-  out->bstrVal = SysAllocString(win32::toWide(utf8).c_str());
+  out->bstrVal = SysAllocString(base::utf8ToWide(utf8).text.c_str());
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ HRESULT UiaElement::get_ToggleState(int* state) {
 
 HRESULT UiaElement::SetValue(LPCWSTR value) {
   if (!value) return E_INVALIDARG;
-  const std::string utf8 = win32::toUtf8(value);
+  const std::string utf8 = base::wideToUtf8(value).text;
   return act(ENGINE_A11Y_ACTION_SET_TEXT, utf8.c_str());
 }
 
@@ -385,7 +385,7 @@ HRESULT UiaElement::get_Value(BSTR* value) {
   if (!n) return uia::kElementNotAvailable;
   // A password's text is never handed out; the application does not even send it.
   if (n->has(ENGINE_A11Y_PASSWORD)) return E_ACCESSDENIED;
-  *value = SysAllocString(win32::toWide(n->value).c_str());
+  *value = SysAllocString(base::utf8ToWide(n->value).text.c_str());
   return S_OK;
 }
 

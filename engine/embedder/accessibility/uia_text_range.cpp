@@ -1,8 +1,8 @@
 #include <embedder/accessibility/uia_text_range.h>
 
+#include <base/utf16.h>
 #include <embedder/accessibility/uia_core_functions.h>
 #include <embedder/accessibility/uia_element.h>
-#include <embedder/utf_conversion.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +80,7 @@ FieldText fieldTextOf(const abi::MirroredNode& node) {
       length = 2;
     }
     length = std::min(length, utf8.size() - i);
-    const std::wstring units = win32::toWide(utf8.substr(i, length));
+    const std::wstring units = base::utf8ToWide(utf8.substr(i, length)).text;
     if (codePoint == node.selectionAnchor) t.anchor = static_cast<int>(t.text.size());
     if (codePoint == node.selectionCaret) t.caret = static_cast<int>(t.text.size());
     for (std::size_t u = 0; u < units.size(); ++u) t.x.push_back(stopAt(codePoint));

@@ -4,6 +4,7 @@
 #include "test_window.h"
 
 #include <abi/version_refusal.h>
+#include <base/utf16.h>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(EngineCreationTest, LoadsTheLibraryBesideTheExecutableWhateverTheCurrentDir
 
   const DemoAppProbe probe = readProbe();
   EXPECT_EQ(probe.argumentCount, 2);
-  EXPECT_EQ(std::string(probe.assetsPath), toUtf8(stagedAssetsPath()));
+  EXPECT_EQ(std::string(probe.assetsPath), engine::base::wideToUtf8(stagedAssetsPath()).text);
   UiEngineViewControllerDestroy(UiEngineViewControllerCreate(64, 64, engine));
 }
 

@@ -3,6 +3,8 @@
 // compared with the headless embedder's render of the same application.
 #include "test_window.h"
 
+#include <base/utf16.h>
+
 #include <headless/headless_embedder.h>
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ std::string clipboardText() {
   if (!OpenClipboard(nullptr)) return text;
   if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(memory))) {
-      text = toUtf8(wide);
+      text = engine::base::wideToUtf8(wide).text;
       GlobalUnlock(memory);
     }
   }
@@ -81,7 +83,7 @@ std::vector<std::uint32_t> renderHeadless(int deviceWidth, int deviceHeight, dou
   options.width = static_cast<int>(std::lround(deviceWidth / scale));
   options.height = static_cast<int>(std::lround(deviceHeight / scale));
   options.scale = scale;
-  options.assetsPath = toUtf8(stagedAssetsPath());
+  options.assetsPath = engine::base::wideToUtf8(stagedAssetsPath()).text;
   engine::headless::HeadlessEmbedder embedder(options);
   EXPECT_TRUE(embedder.bind(bind));
   const char* argv[] = {"--shapes-only"};

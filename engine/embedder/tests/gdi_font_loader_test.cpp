@@ -2,7 +2,7 @@
 // engine a whole single-face file it can read.
 #include <embedder/gdi_font_loader.h>
 
-#include <embedder/win32_handles.h>
+#include <base/win32/handles.h>
 
 #include <windows.h>
 

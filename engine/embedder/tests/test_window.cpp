@@ -29,14 +29,6 @@ std::wstring executableDirectory() {
   return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-std::string toUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
 std::wstring stagedLibraryPath() { return executableDirectory() + L"\\data\\app.so"; }
 std::wstring stagedAssetsPath() { return executableDirectory() + L"\\data\\assets"; }
 

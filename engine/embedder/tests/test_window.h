@@ -22,7 +22,6 @@ namespace embedder_test {
 using namespace std::chrono_literals;
 
 std::wstring executableDirectory();
-std::string toUtf8(const std::wstring& wide);
 
 // Pumps this thread's messages (translating keys, as the host does) until done() holds or the
 // time runs out; returns done().

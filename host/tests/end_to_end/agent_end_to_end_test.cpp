@@ -4,8 +4,8 @@
 // clipboard, and Ctrl+Z bringing it back. The controls are found through the agent's semantics (the agent
 // on the headless embedder at the window's logical size: AgentHarness); the real window gets
 // the same clicks and keys as the reference, whose frames it must end up showing.
+#include <base/utf16.h>
 #include <embedder/tests/support/system_input.h>
-#include <embedder/utf_conversion.h>
 #include "packaged_program_fixture.h"
 #include "window_sized_agent.h"
 
@@ -175,7 +175,8 @@ TEST_F(AgentEndToEndTest, TheUrlFieldsMenuCutsEverythingToTheClipboardAndCtrlZBr
   reference_->embedder().pumpFrame();
   EXPECT_EQ(agent_->node(kUrlField, SemanticsRole::TextField).value, "");
   EXPECT_TRUE(screenShowsTheReference(10s, mismatch)) << "the field emptied: " << mismatch;
-  EXPECT_EQ(engine::win32::toUtf8(systemClipboardText()), url) << "the program put the URL on the system's clipboard";
+  EXPECT_EQ(engine::base::wideToUtf8(systemClipboardText()).text, url)
+      << "the program put the URL on the system's clipboard";
 
   pressChord({VK_CONTROL, 'Z'});
   reference_->embedder().pressKey('Z', ENGINE_MOD_CONTROL);

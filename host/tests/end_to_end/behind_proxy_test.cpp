@@ -7,9 +7,9 @@
 // the engine script that same proxy. That the script then goes through it is shown by the
 // script's own tests against the same proxy (tools/tests/test_engine_behind_proxy.py): a Wine
 // prefix has no Python, and Wine cannot wait for a Unix one.
+#include <base/utf16.h>
 #include <embedder/tests/support/posted_input.h>
 #include <embedder/tests/support/temporary_folder.h>
-#include <embedder/utf_conversion.h>
 #include <io/testing/loopback_server.h>
 #include <io/testing/windows_user_settings.h>
 #include "host_process.h"
@@ -61,7 +61,7 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
   const std::string port = trusted.substr(trusted.rfind(':') + 1);
   const std::string workspace = std::string("https://") + kWorkspaceHost + ":" + port;
 
-  const std::string pac = engine::win32::toUtf8(elsewhere_.path()) + "\\proxy.pac";
+  const std::string pac = engine::base::wideToUtf8(elsewhere_.path()).text + "\\proxy.pac";
   std::ofstream(std::filesystem::u8path(pac))
       << "function FindProxyForURL(url, host) {\n"
          "  if (dnsDomainIs(host, \".tarvik.test\")) return \"PROXY {proxy}\";\n"
@@ -99,7 +99,7 @@ TEST_P(BehindProxyTest, TheWindowsButtonsRegisterThroughTheUsersProxyAndHandItTo
   postKey(window, VK_TAB);  // URL: its default text goes, the workspace's comes
   postKey(window, VK_END);
   for (int i = 0; i < 80; ++i) postKey(window, VK_BACK);
-  postText(window, engine::win32::toWide(workspace));
+  postText(window, engine::base::utf8ToWide(workspace).text);
   postKey(window, VK_TAB);  // token
   postText(window, L"tv_agent_proxy");
   postKey(window, VK_TAB);  // secret

@@ -2,8 +2,8 @@
 
 #include <embedder/system_settings_reader.h>
 
+#include <base/utf16.h>
 #include <embedder/gdi_font_loader.h>
-#include <embedder/utf_conversion.h>
 
 #include <cmath>
 #include <cstring>
@@ -29,9 +29,9 @@ void addSystemFaces(engine::headless::HeadlessEmbedder& embedder, const std::wst
         const std::wstring file = folder + L"\\face-" + std::to_wstring(written.size()) + L".ttf";
         std::ofstream{std::filesystem::path(file), std::ios::binary}.write(
             reinterpret_cast<const char*>(data->bytes->data()), static_cast<std::streamsize>(data->bytes->size()));
-        path = engine::win32::toUtf8(file);
+        path = engine::base::wideToUtf8(file).text;
       }
-      embedder.addFontFile(engine::win32::toUtf8(family), weight, path);
+      embedder.addFontFile(engine::base::wideToUtf8(family).text, weight, path);
     }
   }
 }
@@ -54,7 +54,7 @@ HeadlessReference::HeadlessReference(const std::wstring& libraryPath, const std:
   options.width = static_cast<int>(std::lround(deviceWidth / scale));
   options.height = static_cast<int>(std::lround(deviceHeight / scale));
   options.scale = scale;
-  options.assetsPath = engine::win32::toUtf8(assetsPath);
+  options.assetsPath = engine::base::wideToUtf8(assetsPath).text;
   embedder_ = std::make_unique<engine::headless::HeadlessEmbedder>(options);
   addSystemFaces(*embedder_, folder_.path());
   // The settings the packaged program reads, read the same way: the test runs on its system.

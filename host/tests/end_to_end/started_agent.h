@@ -2,7 +2,7 @@
 // through PackagedProgramTest: waiting for what it does, and the variables it is started with.
 #pragma once
 
-#include <embedder/utf_conversion.h>
+#include <base/utf16.h>
 #include <io/testing/loopback_server.h>
 
 #include <nlohmann/json.hpp>
@@ -85,7 +85,7 @@ class ScopedVariable {
 class RecordingInterpreterOnPath {
  public:
   RecordingInterpreterOnPath(const std::wstring& folder, const std::wstring& recordPath)
-      : copied_(CopyFileW(engine::win32::toWide(engine::io::testing::fakeInterpreterPath()).c_str(),
+      : copied_(CopyFileW(engine::base::utf8ToWide(engine::io::testing::fakeInterpreterPath()).text.c_str(),
                           (folder + L"\\py.exe").c_str(), FALSE) != 0),
         path_(L"PATH", folder),
         record_(L"FAKE_INTERPRETER_RECORD", recordPath) {

@@ -6,9 +6,9 @@
 // button runs the fake interpreter, found on the search path as "py", which records what it
 // received: the sixteen entries with the script and the reports folder of that installation,
 // and the scope secret in its environment.
+#include <base/utf16.h>
 #include <embedder/tests/support/posted_input.h>
 #include <embedder/tests/support/temporary_folder.h>
-#include <embedder/utf_conversion.h>
 #include <io/testing/loopback_server.h>
 #include "host_process.h"
 #include "packaged_program_fixture.h"
@@ -43,7 +43,7 @@ void copyFolder(const std::wstring& from, const std::wstring& to) {
   CreateDirectoryW(extended(to).c_str(), nullptr);
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(extended(from + L"\\*").c_str(), &entry);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE) << engine::win32::toUtf8(from);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << engine::base::wideToUtf8(from).text;
   do {
     const std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -51,7 +51,7 @@ void copyFolder(const std::wstring& from, const std::wstring& to) {
       copyFolder(from + L"\\" + name, to + L"\\" + name);
     } else {
       ASSERT_TRUE(CopyFileW(extended(from + L"\\" + name).c_str(), extended(to + L"\\" + name).c_str(), FALSE))
-          << engine::win32::toUtf8(name);
+          << engine::base::wideToUtf8(name).text;
     }
   } while (FindNextFileW(search, &entry));
   FindClose(search);
@@ -138,7 +138,7 @@ class StartedFromAnywhereTest : public ::testing::TestWithParam<StartCase> {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workingDirectory.c_str(), &startup, &info)) {
-      ADD_FAILURE() << "cannot start " << engine::win32::toUtf8(commandLine) << ": " << GetLastError();
+      ADD_FAILURE() << "cannot start " << engine::base::wideToUtf8(commandLine).text << ": " << GetLastError();
       return nullptr;
     }
     CloseHandle(info.hThread);
@@ -173,7 +173,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   ASSERT_NE(started, nullptr);
   const HWND window = waitForAgentWindow(60s);
   CloseHandle(started);
-  ASSERT_NE(window, nullptr) << "no window from " << engine::win32::toUtf8(program);
+  ASSERT_NE(window, nullptr) << "no window from " << engine::base::wideToUtf8(program).text;
   DWORD agentId = 0;
   GetWindowThreadProcessId(window, &agentId);
   const HANDLE agent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, agentId);
@@ -199,7 +199,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   const nlohmann::json run = waitForWholeJson(recordPath, 10s);
   ASSERT_FALSE(run.is_discarded()) << "the worker's record never read whole";
 
-  const std::string installed = engine::win32::toUtf8(folder);
+  const std::string installed = engine::base::wideToUtf8(folder).text;
   const auto arguments = run["arguments"].get<std::vector<std::string>>();
   ASSERT_EQ(arguments.size(), 16u) << run.dump();
   const std::vector<std::string> expected{
@@ -211,7 +211,7 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
       "--scope-secret-url",
       "https://workspace.tarvik.example/api/agent/scope-secret",
       "--agent-token",
-      engine::win32::toUtf8(kToken),
+      engine::base::wideToUtf8(kToken).text,
       "--region",
       "default",
       "--device-id",
@@ -222,12 +222,14 @@ TEST_P(StartedFromAnywhereTest, TheWorkerGetsItsEntriesAndSecretForThisInstallat
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     // Windows names files without regard to case.
-    EXPECT_EQ(_wcsicmp(engine::win32::toWide(arguments[i]).c_str(), engine::win32::toWide(expected[i]).c_str()), 0)
+    EXPECT_EQ(_wcsicmp(engine::base::utf8ToWide(arguments[i]).text.c_str(),
+                       engine::base::utf8ToWide(expected[i]).text.c_str()),
+              0)
         << "entry " << i << ": " << arguments[i] << " instead of " << expected[i];
   }
   EXPECT_TRUE(arguments[12].starts_with("windows-")) << arguments[12];
-  EXPECT_EQ(run["environment"]["TARVIK_SCOPE_SECRET"], engine::win32::toUtf8(kSecret));
-  EXPECT_EQ(run["environment"]["FAKE_INTERPRETER_RECORD"], engine::win32::toUtf8(recordPath));
+  EXPECT_EQ(run["environment"]["TARVIK_SCOPE_SECRET"], engine::base::wideToUtf8(kSecret).text);
+  EXPECT_EQ(run["environment"]["FAKE_INTERPRETER_RECORD"], engine::base::wideToUtf8(recordPath).text);
   const DWORD reports = GetFileAttributesW(extended(folder + L"\\reports").c_str());
   EXPECT_TRUE(reports != INVALID_FILE_ATTRIBUTES && (reports & FILE_ATTRIBUTE_DIRECTORY));
 

@@ -8,9 +8,9 @@
 // The same input goes to the real window through the system, to the reference (what the window
 // must show) and to the agent's harness (where the test reads the focus, the values and the
 // page's offset); the window must end up showing the reference's frames.
+#include <base/utf16.h>
 #include <embedder/system_settings_reader.h>
 #include <embedder/tests/support/system_input.h>
-#include <embedder/utf_conversion.h>
 #include "packaged_program_fixture.h"
 #include "screen_capture.h"
 #include "system_colour_pixels.h"
@@ -121,9 +121,9 @@ class WindowHabitsTest : public PackagedProgramTest {
 
   void type(const wchar_t* wide) {
     typeUnicode(wide);
-    reference_->embedder().typeText(engine::win32::toUtf8(wide));
+    reference_->embedder().typeText(engine::base::wideToUtf8(wide).text);
     reference_->embedder().pumpFrame();
-    agent_->type(engine::win32::toUtf8(wide));
+    agent_->type(engine::base::wideToUtf8(wide).text);
   }
 
   // One Tab at a time, each seen on the screen before the next: the focus brings its control into

@@ -3,7 +3,7 @@
 // controls by their semantics and reads what the agent holds, while the window gets the input.
 #pragma once
 
-#include <embedder/utf_conversion.h>
+#include <base/utf16.h>
 #include "agent_harness.h"
 #include "packaged_program_fixture.h"
 
@@ -21,7 +21,7 @@ inline std::unique_ptr<tarvik::testing::AgentHarness> agentAtWindowSize(HWND win
   options.width = static_cast<int>(std::lround(client.right / scale));
   options.height = static_cast<int>(std::lround(client.bottom / scale));
   options.scale = scale;
-  options.assetsPath = engine::win32::toUtf8(packageFolder() + L"\\data\\assets");
+  options.assetsPath = engine::base::wideToUtf8(packageFolder() + L"\\data\\assets").text;
   options.fontDirectory = "Z:/usr/share/fonts/truetype";
   return std::make_unique<tarvik::testing::AgentHarness>(options);
 }

@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <base/utf16.h>
 #include <embedder/accessibility/uia_declarations.h>
-#include <embedder/utf_conversion.h>
 
 // The COM client, for the patterns: UiaGetPatternProvider, their way through the UiaNode
 // functions, is an unimplemented stub in Wine 10.0 (calling it ends the calling process). Only
@@ -137,7 +137,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace uia = engine::embedder::uia;
-using engine::win32::toUtf8;
 
 using Node = HANDLE;  // HUIANODE
 
@@ -221,7 +220,7 @@ class Element {
   }
   std::string text(PROPERTYID id) const {
     VARIANT v = property(id);
-    std::string out = v.vt == VT_BSTR ? toUtf8(v.bstrVal) : std::string();
+    std::string out = v.vt == VT_BSTR ? engine::base::wideToUtf8(v.bstrVal).text : std::string();
     VariantClear(&v);
     return out;
   }
@@ -288,7 +287,7 @@ struct Released {
 std::string rangeText(IUIAutomationTextRange* range) {
   BSTR text = nullptr;
   if (!range || FAILED(range->GetText(-1, &text))) return "<none>";
-  std::string out = toUtf8(text);
+  std::string out = engine::base::wideToUtf8(text).text;
   SysFreeString(text);
   return out;
 }
@@ -379,7 +378,7 @@ class UiaClientTest : public ::testing::Test {
     while (child) {
       BSTR named = nullptr;
       child->get_CurrentName(&named);
-      const bool match = named && toUtf8(named) == name;
+      const bool match = named && engine::base::wideToUtf8(named).text == name;
       SysFreeString(named);
       if (match) return child;
       if (IUIAutomationElement* below = findNamed(walker, child, name, depth + 1)) {
@@ -533,9 +532,11 @@ TEST_F(UiaClientTest, TypedTextReachesTheProgramAndTheObscuredFieldsTextIsNeverR
     VARIANT value = field.property(UIA_ValueValuePropertyId);
     if (value.vt == VT_BSTR) {
       if (t.obscured) {
-        EXPECT_EQ(toUtf8(value.bstrVal), "") << t.field;
+        EXPECT_EQ(engine::base::wideToUtf8(value.bstrVal).text, "") << t.field;
       } else {
-        EXPECT_TRUE(waitFor([&] { return field.text(UIA_ValueValuePropertyId) == toUtf8(t.text); })) << t.field;
+        EXPECT_TRUE(waitFor([&] {
+          return field.text(UIA_ValueValuePropertyId) == engine::base::wideToUtf8(t.text).text;
+        })) << t.field;
       }
     }
     VariantClear(&value);

@@ -3,10 +3,10 @@
 // own COM methods, as a client's proxy would: the tree, names, control types, states and
 // patterns, the actions and what they change, the events, bounds against the pixels drawn, and
 // a provider outliving its view.
+#include <base/utf16.h>
 #include <embedder/accessibility/uia_declarations.h>
 #include <embedder/embedded_engine.h>
 #include <embedder/tests/support/pixel_capture.h>
-#include <embedder/utf_conversion.h>
 #include <embedder/view_controller.h>
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ VARIANT property(const Fragment& element, PROPERTYID id) {
 
 std::string nameOf(const Fragment& element) {
   VARIANT v = property(element, uia::kNameProperty);
-  std::string name = v.vt == VT_BSTR ? win32::toUtf8(v.bstrVal) : std::string();
+  std::string name = v.vt == VT_BSTR ? base::wideToUtf8(v.bstrVal).text : std::string();
   VariantClear(&v);
   return name;
 }
@@ -106,7 +106,7 @@ Com<Pattern> pattern(const Fragment& element, long patternId) {
 
 std::string stringProperty(const Fragment& element, PROPERTYID id) {
   VARIANT v = property(element, id);
-  std::string text = v.vt == VT_BSTR ? win32::toUtf8(v.bstrVal) : std::string();
+  std::string text = v.vt == VT_BSTR ? base::wideToUtf8(v.bstrVal).text : std::string();
   VariantClear(&v);
   return text;
 }
@@ -114,7 +114,7 @@ std::string stringProperty(const Fragment& element, PROPERTYID id) {
 std::string textOf(ITextRangeProvider* range) {
   BSTR text = nullptr;
   if (!range || range->GetText(-1, &text) != S_OK) return "<none>";
-  std::string utf8 = win32::toUtf8(text);
+  std::string utf8 = base::wideToUtf8(text).text;
   SysFreeString(text);
   return utf8;
 }
@@ -307,7 +307,7 @@ TEST_F(UiaProviderTest, TheWholeAgentScreenIsThereWithItsFrenchNamesTypesStatesA
   EXPECT_FALSE(boolProperty(get("URL Tarvik"), UIA_IsPasswordPropertyId));
   VARIANT hint = property(get("Région d’exécution"), UIA_HelpTextPropertyId);
   ASSERT_EQ(hint.vt, VT_BSTR);
-  EXPECT_EQ(win32::toUtf8(hint.bstrVal), "default / eu-west");
+  EXPECT_EQ(base::wideToUtf8(hint.bstrVal).text, "default / eu-west");
   VariantClear(&hint);
   Fragment page = navigate(get("Agent local"), NavigateDirection_Parent);
   ASSERT_TRUE(page);
@@ -612,7 +612,7 @@ TEST_F(UiaProviderTest, ValuesAreSetThroughTheValuePatternAndPasswordsExposeNoTe
   ASSERT_TRUE(pumpUntil([&] {
     if (value) SysFreeString(value);
     value = nullptr;
-    return url->get_Value(&value) == S_OK && win32::toUtf8(value) == "https://ailleurs.example";
+    return url->get_Value(&value) == S_OK && base::wideToUtf8(value).text == "https://ailleurs.example";
   }));
   SysFreeString(value);
 
@@ -645,7 +645,7 @@ TEST_F(UiaProviderTest, ValuesAreSetThroughTheValuePatternAndPasswordsExposeNoTe
                           PROPERTYID(UIA_HelpTextPropertyId), PROPERTYID(UIA_FullDescriptionPropertyId)}) {
       VARIANT v = property(e, id);
       if (v.vt == VT_BSTR) {
-        EXPECT_EQ(win32::toUtf8(v.bstrVal).find("tres_secret"), std::string::npos);
+        EXPECT_EQ(base::wideToUtf8(v.bstrVal).text.find("tres_secret"), std::string::npos);
       }
       VariantClear(&v);
     }
