@@ -2,6 +2,8 @@
 // and that encoding gives back what decoding takes.
 #include <base/utf8.h>
 
+#include <base/testing/malformed_utf8.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,28 +64,9 @@ TEST(Utf8Decode, ReportsNothingAtOrPastTheEnd) {
   EXPECT_EQ(decodeUtf8("ab", 7).length, 0u);
 }
 
-struct Malformed {
-  const char* what;
-  std::string bytes;
-  std::size_t offset;
-};
-const Malformed kMalformed[] = {
-    {"stray continuation byte", "ab\x80", 2},
-    {"overlong two-byte slash", "\xC0\xAF", 0},
-    {"overlong three-byte form", "x\xE0\x80\xAF", 1},
-    {"overlong four-byte form", "\xF0\x80\x80\xAF", 0},
-    {"encoded high surrogate", "\xED\xA0\x80", 0},
-    {"encoded low surrogate", "ok\xED\xBF\xBF", 2},
-    {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
-    {"lead byte F5", "\xF5\x80\x80\x80", 0},
-    {"sequence cut short at the end", "abc\xE2\x80", 3},
-    {"sequence cut short by ASCII", "\xE2\x80x", 0},
-    {"lone lead byte FF", "\xFF", 0},
-    {"after well-formed text", "\xC3\xA9\xF0\x9F\x98\x80\xC3", 6},
-};
-
 TEST(Utf8Validate, FindsTheFirstIllFormedSequence) {
-  for (const Malformed& c : kMalformed) EXPECT_EQ(findInvalidUtf8(c.bytes), c.offset) << c.what;
+  for (const testing::MalformedUtf8& c : testing::kMalformedUtf8)
+    EXPECT_EQ(findInvalidUtf8(c.bytes), c.offset) << c.what;
 }
 
 TEST(Utf8Validate, WellFormedTextHasNoIllFormedPart) {

@@ -1,6 +1,7 @@
 // engine/io's strict UTF-8: ill-formed text from outside is a FormatException at the byte where
 // it goes wrong, and a stream fed in pieces is judged as the whole text is (the rules and the
 // conversions themselves are tested with the base layer).
+#include <base/testing/malformed_utf8.h>
 #include <base/utf8.h>
 #include <io/utf8.h>
 #include <io/utf8_stream_validator.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 using engine::base::findInvalidUtf8;
+using engine::base::testing::kMalformedUtf8;
+using engine::base::testing::MalformedUtf8;
 using engine::io::requireUtf8;
 using engine::io::Utf8Failure;
 using engine::io::Utf8StreamValidator;
@@ -27,31 +30,8 @@ TEST(Utf8, WellFormedTextIsAccepted) {
   }
 }
 
-namespace {
-
-struct Malformed {
-  const char* what;
-  std::string bytes;
-  std::size_t offset;
-};
-const Malformed kMalformed[] = {
-    {"stray continuation byte", "ab\x80", 2},
-    {"overlong two-byte slash", "\xC0\xAF", 0},
-    {"overlong three-byte form", "x\xE0\x80\xAF", 1},
-    {"overlong four-byte form", "\xF0\x80\x80\xAF", 0},
-    {"encoded high surrogate", "\xED\xA0\x80", 0},
-    {"encoded low surrogate", "ok\xED\xBF\xBF", 2},
-    {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
-    {"lead byte F5", "\xF5\x80\x80\x80", 0},
-    {"sequence cut short at the end", "abc\xE2\x80", 3},
-    {"sequence cut short by ASCII", "\xE2\x80x", 0},
-    {"lone lead byte FF", "\xFF", 0},
-};
-
-}  // namespace
-
 TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
-  for (const Malformed& c : kMalformed) {
+  for (const MalformedUtf8& c : kMalformedUtf8) {
     EXPECT_EQ(findInvalidUtf8(c.bytes), c.offset) << c.what;
     try {
       requireUtf8(c.bytes);
@@ -65,7 +45,7 @@ TEST(Utf8, MalformedInputFailsAtTheFirstBadByte) {
 
 TEST(Utf8, AStreamCutAnywhereIsJudgedAsTheWhole) {
   std::vector<std::string> texts{"a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"};
-  for (const Malformed& c : kMalformed) texts.push_back(c.bytes + "tail");
+  for (const MalformedUtf8& c : kMalformedUtf8) texts.push_back(c.bytes + "tail");
   for (const std::string& text : texts) {
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
       Utf8StreamValidator validator;
