@@ -1,5 +1,6 @@
 #include "win32_window.h"
 
+#include <base/win32/window_procedure.h>
 #include <embedder/engine_embedder.h>
 #include "non_client_scaling.h"
 #include "title_bar_theme.h"
@@ -120,19 +121,21 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
   }
 }
 
+// The base layer's procedure links the object, which arrives as the creation parameter, at
+// WM_NCCREATE, before CreateWindowExW returns, so the messages of the creation itself reach
+// HandleMessage; it unlinks the object at WM_NCDESTROY, the window's last message, which the
+// object's HandleMessage would only have handed to the default handling.
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return engine::win32::windowProcedure<Win32Window, &Win32Window::RouteMessage>(window, message, wparam, lparam);
+}
+
+LRESULT Win32Window::RouteMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    // The object arrives as the creation parameter and is linked before CreateWindowExW
-    // returns, so the messages of the creation itself reach HandleMessage.
-    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     EnableNonClientScaling(window);
-    self->handle = window;
+    handle = window;
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self) return self->HandleMessage(window, message, wparam, lparam);
-  return DefWindowProcW(window, message, wparam, lparam);
+  return HandleMessage(window, message, wparam, lparam);
 }
 
 }  // namespace host

@@ -62,6 +62,9 @@ class Win32Window {
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // What WindowProcedure hands a linked window's messages to: the window's own steps at
+  // WM_NCCREATE, HandleMessage after it.
+  LRESULT RouteMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void FitContentToClientArea();
 
   // Only touched on the thread that runs the message loop, like every window of the class.
