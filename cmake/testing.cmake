@@ -1,5 +1,12 @@
 include(GoogleTest)
 
+# The font files that tests and benchmarks read by path: Debian's fonts-liberation2 and
+# fonts-dejavu-core. A cross-built test runs under Wine, which maps the Unix root to drive Z:.
+set(TARVIK_TEST_FONT_DIR /usr/share/fonts/truetype)
+if(CMAKE_CROSSCOMPILING)
+  set(TARVIK_TEST_FONT_DIR "Z:${TARVIK_TEST_FONT_DIR}")
+endif()
+
 # tarvik_test(name SOURCES ... LIBS ... [LINUX_ONLY])
 #
 # Natively each test case becomes its own ctest entry. Under Wine a process start costs

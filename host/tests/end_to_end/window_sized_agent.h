@@ -22,7 +22,7 @@ inline std::unique_ptr<tarvik::testing::AgentHarness> agentAtWindowSize(HWND win
   options.height = static_cast<int>(std::lround(client.bottom / scale));
   options.scale = scale;
   options.assetsPath = engine::base::wideToUtf8(packageFolder() + L"\\data\\assets").text;
-  options.fontDirectory = "Z:/usr/share/fonts/truetype";
+  options.fontDirectory = HOST_TEST_FONT_DIR;
   return std::make_unique<tarvik::testing::AgentHarness>(options);
 }
 
