@@ -1,12 +1,12 @@
 #include <headless/headless_embedder.h>
 
 #include <abi/version_refusal.h>
+#include <base/read_file.h>
 #include <graphics/png_writer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace engine::headless {
@@ -95,9 +95,9 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.loadSystemFont = [](void* context, const char* family, int32_t weight, int32_t, EngineBlob* out) -> int32_t {
     auto path = self(context).fontPath(family, weight);
     if (!path) return 1;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) return 1;
-    auto* blob = new FileBlob{{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+    base::FileBytes read = base::readFileBytes(*path);
+    if (!read) return 1;
+    auto* blob = new FileBlob{std::move(read.bytes)};
     out->data = blob->bytes.data();
     out->size = blob->bytes.size();
     out->owner = blob;

@@ -21,6 +21,8 @@
 // environment, then behave differently ("py" the Store's stub, "python" a working interpreter).
 //
 // The arguments are recorded without the program name (argv[0]); text is UTF-8.
+#include <base/utf16.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -47,12 +49,7 @@ extern char** environ;
 namespace {
 
 #ifdef _WIN32
-std::string toUtf8(const wchar_t* text) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-  if (length > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
-  return out;
-}
+std::string toUtf8(const wchar_t* text) { return engine::base::wideToUtf8(text).text; }
 #endif
 
 std::map<std::string, std::string> readEnvironment() {

@@ -1,5 +1,8 @@
 #include <io/testing/loopback_server.h>
 
+#include <base/read_file.h>
+#include <base/utf16.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,28 +23,15 @@ namespace engine::io::testing {
 
 namespace {
 
+// Empty when the file is not there (yet).
 std::string readFile(const std::string& path) {
-  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const base::FileBytes read = base::readFileBytes(path);
+  return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 #ifdef _WIN32
-std::wstring widen(const std::string& text) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), length);
-  out.resize(static_cast<std::size_t>(length - 1));
-  return out;
-}
-std::string narrow(const std::wstring& text) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(length - 1));
-  return out;
-}
+std::wstring widen(const std::string& text) { return base::utf8ToWide(text).text; }
+std::string narrow(const std::wstring& text) { return base::wideToUtf8(text).text; }
 
 // Wine's own exports for mapping between its drive paths and Unix paths; the server is a
 // Unix program and takes Unix paths.

@@ -2,14 +2,13 @@
 
 #include <io/testing/windows_user_settings.h>
 
+#include <base/read_file.h>
+
 // After windows.h, which it needs.
 #include <wincrypt.h>
 
 #include <cstring>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine::io::testing {
 
@@ -84,8 +83,7 @@ UserProxySettings::UserProxySettings(const Choice& choice) : savedRecord_(readRe
 UserProxySettings::~UserProxySettings() { writeRecord(savedRecord_ ? savedRecord_ : connectionRecord({})); }
 
 TrustedTestRoot::TrustedTestRoot(const std::string& derPath) {
-  std::ifstream in(std::filesystem::u8path(derPath), std::ios::binary);
-  const std::string der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> der = base::readFileBytes(derPath).bytes;
   BYTE thumbprint[20];
   DWORD size = sizeof thumbprint;
   if (der.empty() || !CryptHashCertificate(0, CALG_SHA1, 0, reinterpret_cast<const BYTE*>(der.data()),
@@ -99,7 +97,7 @@ TrustedTestRoot::TrustedTestRoot(const std::string& derPath) {
   std::string blob(12, '\0');
   const DWORD header[3] = {0x20, 1, static_cast<DWORD>(der.size())};
   std::memcpy(blob.data(), header, sizeof header);
-  blob += der;
+  blob.append(der.begin(), der.end());
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
