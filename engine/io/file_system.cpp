@@ -30,10 +30,6 @@ bool isDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string narrow(const wchar_t* name) {
-  return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(name)));
-}
-
 struct FindCloser {
   void operator()(HANDLE find) const { FindClose(find); }
 };
@@ -100,13 +96,13 @@ std::vector<DirectoryEntry> listDirectory(const std::string& path) {
 #if defined(_WIN32)
   WIN32_FIND_DATAW found{};
   UniqueFind find(
-      FindFirstFileExW(wide(path + "\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+      FindFirstFileExW(toWide(path + "\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
   if (find.get() == INVALID_HANDLE_VALUE) {
     find.release();
     return entries;
   }
   do {
-    const std::string name = narrow(found.cFileName);
+    const std::string name = fromWide(found.cFileName);
     if (name == "." || name == "..") continue;
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -128,7 +124,7 @@ std::vector<DirectoryEntry> listDirectory(const std::string& path) {
 
 bool linkWithoutReplacing(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-  return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) != 0;
+  return CreateHardLinkW(toWide(to).c_str(), toWide(from).c_str(), nullptr) != 0;
 #else
   return ::link(from.c_str(), to.c_str()) == 0;
 #endif
@@ -136,7 +132,7 @@ bool linkWithoutReplacing(const std::string& from, const std::string& to) {
 
 bool removeFile(const std::string& path) {
 #if defined(_WIN32)
-  return DeleteFileW(wide(path).c_str()) != 0;
+  return DeleteFileW(toWide(path).c_str()) != 0;
 #else
   return ::unlink(path.c_str()) == 0;
 #endif
