@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(_WIN32)
+#include <base/win32/handles.h>
 #include <io/windows_support.h>
 
 #include <windows.h>
@@ -29,11 +30,6 @@ bool isDirectory(const std::string& path) {
   DWORD attributes = attributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-struct FindCloser {
-  void operator()(HANDLE find) const { FindClose(find); }
-};
-using UniqueFind = std::unique_ptr<void, FindCloser>;
 
 // Returns 0 or the system's error code.
 unsigned long makeOneDirectory(const std::string& path) {
@@ -95,12 +91,9 @@ std::vector<DirectoryEntry> listDirectory(const std::string& path) {
   std::vector<DirectoryEntry> entries;
 #if defined(_WIN32)
   WIN32_FIND_DATAW found{};
-  UniqueFind find(
+  const win32::UniqueFindHandle find(
       FindFirstFileExW(toWide(path + "\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-  if (find.get() == INVALID_HANDLE_VALUE) {
-    find.release();
-    return entries;
-  }
+  if (!find) return entries;
   do {
     const std::string name = fromWide(found.cFileName);
     if (name == "." || name == "..") continue;

@@ -9,6 +9,7 @@
 // checked with revocation: a revoked one is refused, one whose revocation server cannot be
 // reached is taken as the chain check alone allows (as browsers do), and a refusal names its
 // cause (CertificateCause).
+#include <base/win32/internet_handle.h>
 #include <io/certificate_diagnosis.h>
 #include <io/http_failure.h>
 #include <io/http_transport.h>
@@ -33,10 +34,7 @@ namespace engine::io {
 
 namespace {
 
-struct InternetHandleCloser {
-  void operator()(HINTERNET handle) const noexcept { WinHttpCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+using InternetHandle = win32::UniqueInternetHandle;
 
 // The certificate's revocation could not be checked (its server is out of reach): the hop is
 // tried again without the revocation check.

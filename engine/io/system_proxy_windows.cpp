@@ -1,5 +1,6 @@
 #include <io/system_proxy.h>
 
+#include <base/win32/internet_handle.h>
 #include <io/windows_support.h>
 
 #include <winhttp.h>
@@ -9,10 +10,6 @@
 namespace engine::io {
 
 namespace {
-
-struct InternetHandleCloser {
-  void operator()(HINTERNET handle) const noexcept { WinHttpCloseHandle(handle); }
-};
 
 struct GlobalText {
   LPWSTR text = nullptr;
@@ -37,7 +34,7 @@ struct UserProxySettings {
 // script failed, which sends the caller on to the manual settings, as browsers do.
 std::optional<ProxyRoute> automaticRoute(const UserProxySettings& settings, const Url& url) {
   if (!settings.autoDetect && !settings.autoConfigUrl.text) return std::nullopt;
-  std::unique_ptr<void, InternetHandleCloser> session(
+  win32::UniqueInternetHandle session(
       WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return std::nullopt;
   // The PAC's own fetch is bounded like any exchange's first steps.

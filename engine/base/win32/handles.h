@@ -10,31 +10,44 @@
 
 namespace engine::win32 {
 
-// A kernel object (a file, a process, a pipe end, a mapping). Both "no handle" values, null
-// and INVALID_HANDLE_VALUE, count as empty, since the calls that make handles fail with either.
-class UniqueHandle {
+// A handle that the system gives as null or INVALID_HANDLE_VALUE when it gives none (the calls
+// that make them fail with either, depending on the call), closed by Closer.
+template <typename Closer>
+class BasicUniqueHandle {
  public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) noexcept : handle_(handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+  BasicUniqueHandle() = default;
+  explicit BasicUniqueHandle(HANDLE handle) noexcept : handle_(handle) {}
+  BasicUniqueHandle(BasicUniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  BasicUniqueHandle& operator=(BasicUniqueHandle&& other) noexcept {
     reset(std::exchange(other.handle_, nullptr));
     return *this;
   }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { reset(); }
+  BasicUniqueHandle(const BasicUniqueHandle&) = delete;
+  BasicUniqueHandle& operator=(const BasicUniqueHandle&) = delete;
+  ~BasicUniqueHandle() { reset(); }
 
   HANDLE get() const noexcept { return handle_; }
   explicit operator bool() const noexcept { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
   void reset(HANDLE handle = nullptr) noexcept {
-    if (*this) CloseHandle(handle_);
+    if (*this) Closer{}(handle_);
     handle_ = handle;
   }
 
  private:
   HANDLE handle_ = nullptr;
 };
+
+struct KernelObjectCloser {
+  void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+// A kernel object: a file, a process, a thread, a pipe end, a job, a mapping.
+using UniqueHandle = BasicUniqueHandle<KernelObjectCloser>;
+
+struct FindCloser {
+  void operator()(HANDLE find) const noexcept { FindClose(find); }
+};
+// A directory listing from FindFirstFileExW.
+using UniqueFindHandle = BasicUniqueHandle<FindCloser>;
 
 struct WindowDestroyer {
   void operator()(HWND window) const noexcept { DestroyWindow(window); }
