@@ -49,10 +49,10 @@ void Node::rebuild() {
     needsBuild_ = false;
     tree_->unscheduleBuild(this);
   }
-  // A new component, new ambient data or new state: whatever layout read may have changed.
+  // A new component, new ambient data or new state: whatever layout read may have changed, and
+  // what it draws; its ancestors' calls hold its own.
   markNeedsLayout();
-  // Its own mark only: the layout that follows runs on every ancestor, which marks each.
-  paintDirty_ = true;
+  markPaintChanged();
   performRebuild();
 }
 
@@ -71,15 +71,31 @@ void Node::unmount() {
 Size Node::layout(const Constraints& constraints) {
   if (!needsLayout_ && constraints == laidConstraints_) return size_;
   tree_->countLayout();
-  // A node lays out only inside its parent's layout, which marks the parent in turn.
-  paintDirty_ = true;
   laidOutSincePlaced_ = true;
+  const bool sameConstraints = constraints == laidConstraints_;
+  const Size before = size_;
   laidConstraints_ = constraints;
   size_ = constraints.constrain(performLayout(constraints));
   // Cleared after: what this layout built below (a constraints builder's child) was laid out
   // in it.
   needsLayout_ = false;
+  // What a node draws follows from its component and state (a rebuild marks it), its size and
+  // its children's sizes and places: laid out again to the same, it draws the same. A parent
+  // may draw what depends on its children's sizes (a scroll bar on its content), so a size
+  // that changed marks the ancestors too; a child's new place marks its parent (setOffset).
+  if (!sameConstraints || !(size_ == before)) markPaintChanged();
   return size_;
+}
+
+void Node::setOffset(Point offset) {
+  if (offset == offset_) return;
+  offset_ = offset;
+  if (parent_) parent_->markPaintChanged();
+}
+
+void Node::markPaintChanged() {
+  // Up to the root every time, as markNeedsPaint.
+  for (Node* n = this; n; n = n->parent_) n->paintDirty_ = true;
 }
 
 void Node::markNeedsLayout() {

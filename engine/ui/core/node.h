@@ -118,7 +118,7 @@ class Node : public BuildPlace {
   void markSubtreeNeedsLayout();
   Size size() const { return size_; }
   Point offset() const { return offset_; }
-  void setOffset(Point offset) { offset_ = offset; }
+  void setOffset(Point offset);
   Point globalOrigin() const { return globalOrigin_; }
   Rect globalRect() const { return {globalOrigin_.x, globalOrigin_.y, size_.width, size_.height}; }
   // Turns the offsets that layout set into window positions, for this node and those below.
@@ -188,6 +188,8 @@ class Node : public BuildPlace {
   friend class Tree;
   // paintChild's recording: the child's calls taken from the last record when it did not change.
   static void recordChild(PaintContext& context, Node& child);
+  // What this node draws may have changed with its layout: it and its ancestors record again.
+  void markPaintChanged();
   // After this node is recorded afresh in this recording pass.
   void forgetChildrenNotRecorded(std::uint32_t recordPass);
   // paintChild's repaint: the child's calls matched with the frame's record.

@@ -1,11 +1,13 @@
 // Frames that repaint and present only what changed: a box that moves damages where it was and
-// where it is, a frame with nothing changed presents nothing, and the development tint shows a
-// repaint for one frame.
+// where it is, a frame with nothing changed presents nothing, what a layout alone moves or
+// resizes is drawn again, and the development tint shows a repaint for one frame.
 #include <ui/core/stateless_component.h>
 #include <ui/layout/align.h>
 #include <ui/layout/constrained_box.h>
+#include <ui/layout/flex.h>
 #include <ui/layout/padding.h>
 #include <ui/painting/decorated_box.h>
+#include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
 #include <ui/testing/whole_repaint_check.h>
@@ -71,6 +73,41 @@ TEST_F(PartialRepaintTest, AFrameWithNothingChangedPresentsNothing) {
   ASSERT_TRUE(frame());
   EXPECT_EQ(embedder().framesPresented(), presented);
   EXPECT_FALSE(embedder().frameRequested());
+}
+
+// Nothing above them rebuilt: a scroll moves the content in layout alone, and a box that grows
+// narrows the one beside it (whose place stays, and whose edge is too far to be repainted with
+// the growing box) in layout alone. Each is drawn where it is now.
+TEST_F(PartialRepaintTest, WhatALayoutAloneMovesOrResizesIsDrawnAgain) {
+  ScrollController controller;
+  float width = 30;
+  Node* growing = nullptr;
+  Children stripes;
+  for (std::uint32_t i = 0; i < 12; ++i)
+    stripes.push_back(sizedBox(std::nullopt, 20, coloredBox(Color(0xFF000000u | i * 0x151A1Fu), nullptr)));
+  start(column({sizedBox(std::nullopt, 100, scrollView(column(std::move(stripes)), &controller)),
+                row({expanded(sizedBox(std::nullopt, 20, coloredBox(Color(kBlue), nullptr))),
+                     builder([&](BuildPlace& place) {
+                       growing = static_cast<Node*>(&place);
+                       return sizedBox(width, 20, coloredBox(Color(kRed), nullptr));
+                     })},
+                    {.gap = 40})}),
+        200, 150);
+  testing::WholeRepaintCheck check(app(), embedder());
+  for (float offset : {30.f, 75.f, 10.f}) {
+    controller.jumpTo(offset);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(check.check("a scroll"));
+  }
+  for (float w : {80.f, 50.f}) {
+    width = w;
+    growing->markNeedsBuild();
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(check.check("the box beside it growing"));
+    EXPECT_EQ(pixel(155 - static_cast<int>(w), 110), kBlue);
+  }
+  EXPECT_EQ(check.partialFrames(), 5);
+  closeApp();  // before the controller the view listens to goes
 }
 
 TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
