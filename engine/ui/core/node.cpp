@@ -53,6 +53,7 @@ void Node::rebuild() {
   // what it draws; its ancestors' calls hold its own.
   markNeedsLayout();
   markPaintChanged();
+  tree_->countRebuild();
   performRebuild();
 }
 

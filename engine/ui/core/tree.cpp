@@ -70,7 +70,9 @@ void Tree::layout(Size windowSize) {
   root_->setOffset({0, 0});
   root_->layout(Constraints::tight(windowSize));
   root_->placeInWindow({0, 0});
-  pointer_.refreshHover();
+  // What is under the pointer, and what it wants, follows from places and components alone.
+  if (nodesLaidOut_ > 0 || rebuiltSinceHover_) pointer_.refreshHover();
+  rebuiltSinceHover_ = false;
 }
 
 void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, const gfx::PaintRecord* previous) {

@@ -61,6 +61,8 @@ class Tree {
   // How many nodes ran their layout in the last layout pass (for tests and benchmarks).
   int nodesLaidOut() const { return nodesLaidOut_; }
   void countLayout() { ++nodesLaidOut_; }
+  // A node built again: the hover, found anew at the next layout, may change with it.
+  void countRebuild() { rebuiltSinceHover_ = true; }
   Size windowSize() const { return windowSize_; }
   // Paints the laid-out tree; a recording pass needs the canvas's record (see PaintPass), and
   // takes what did not change from the last frame's record when it is given.
@@ -95,6 +97,7 @@ class Tree {
   Size windowSize_;
   std::uint64_t laidFontGeneration_ = 0;
   int nodesLaidOut_ = 0;
+  bool rebuiltSinceHover_ = false;
   bool tearingDown_ = false;
   bool buildingFrame_ = false;
   // Where the root's calls began in the last record.

@@ -7,6 +7,7 @@
 #include <ui/layout/flex.h>
 #include <ui/layout/padding.h>
 #include <ui/painting/text.h>
+#include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
 #include <map>
@@ -107,6 +108,26 @@ TEST_F(InputTest, PressHoverAndCursorFollowThePointer) {
   EXPECT_FALSE(looks_["A"].hovered);
   EXPECT_EQ(taps_["A"], 0);
   EXPECT_EQ(embedder().cursor, ENGINE_CURSOR_ARROW);
+}
+
+// Content scrolled under a pointer that stays: what is under it now is hovered.
+TEST_F(InputTest, WhatScrollsUnderAStillPointerIsHovered) {
+  ScrollController controller;
+  start(column({sizedBox(std::nullopt, 60,
+                         scrollView(column({button("A", count("A"), &looks_), button("B", count("B"), &looks_),
+                                            button("C", count("C"), &looks_), button("D", count("D"), &looks_)}),
+                                    &controller))}));
+  const SemanticsNode a = node("A", SemanticsRole::Button);
+  embedder().pointerMove(a.center().x, a.center().y);
+  frame();
+  ASSERT_TRUE(looks_["A"].hovered);
+  controller.jumpTo(a.rect.height);
+  ASSERT_EQ(controller.offset(), a.rect.height);
+  frame();  // the scroll, which finds the hover anew
+  frame();  // the buttons' new looks
+  EXPECT_FALSE(looks_["A"].hovered);
+  EXPECT_TRUE(looks_["B"].hovered);
+  closeApp();  // before the controller the view listens to goes
 }
 
 TEST_F(InputTest, NestedTapGoesToTheInnermostOnly) {
