@@ -1,5 +1,6 @@
 #include <graphics/paint_record.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::gfx {
@@ -29,6 +30,17 @@ std::size_t PaintRecord::lastMeeting(const PixelRect& r) const {
     if (ops_[i].bounds.intersects(r)) return i;
   }
   return ops_.size();
+}
+
+void PaintRecord::splice(std::size_t at, std::size_t count, std::span<const Op> ops) {
+  const std::size_t kept = std::min(count, ops.size());
+  std::copy_n(ops.begin(), kept, ops_.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto tail = ops_.begin() + static_cast<std::ptrdiff_t>(at + kept);
+  if (ops.size() > count) {
+    ops_.insert(tail, ops.begin() + static_cast<std::ptrdiff_t>(kept), ops.end());
+  } else {
+    ops_.erase(tail, tail + static_cast<std::ptrdiff_t>(count - kept));
+  }
 }
 
 PixelRect PaintRecord::closeGroup() {

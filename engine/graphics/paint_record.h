@@ -84,6 +84,8 @@ class PaintRecord {
     ops_.insert(ops_.end(), ops.begin(), ops.end());
     if (!groups_.empty()) groups_.back() = groups_.back().united(bounds);
   }
+  // The `count` calls from `at` replaced by these (a part of the frame recorded again).
+  void splice(std::size_t at, std::size_t count, std::span<const Op> ops);
   void swap(PaintRecord& other) noexcept {
     ops_.swap(other.ops_);
     groups_.swap(other.groups_);

@@ -4,8 +4,8 @@
 
 namespace engine::gfx {
 
-void PaintRecordDiff::addDamage(const PaintRecord& before, const PaintRecord& after, DamageRegion& damage) {
-  Ops a = before.ops(), b = after.ops();
+void PaintRecordDiff::addDamage(Ops before, Ops after, DamageRegion& damage) {
+  Ops a = before, b = after;
   std::size_t prefix = 0;
   while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
   std::size_t suffix = 0;

@@ -21,7 +21,11 @@ class PaintRecordDiff {
   // Edits beyond which the calls in between are damaged wholesale.
   static constexpr int kMaxEdits = 256;
 
-  void addDamage(const PaintRecord& before, const PaintRecord& after, DamageRegion& damage);
+  void addDamage(const PaintRecord& before, const PaintRecord& after, DamageRegion& damage) {
+    addDamage(before.ops(), after.ops(), damage);
+  }
+  // The same for two runs of calls (a part of a frame recorded again).
+  void addDamage(std::span<const PaintRecord::Op> before, std::span<const PaintRecord::Op> after, DamageRegion& damage);
 
  private:
   using Ops = std::span<const PaintRecord::Op>;

@@ -151,6 +151,12 @@ TEST_F(PartialRepaintTest, CaretBlinkPresentsOnlyTheCaret) {
     // that anti-aliasing needs.
     EXPECT_LT(lastDamageArea(), 40 * 40);
   }
+  // The caret hidden (its calls one fewer, recorded in place), then a button further down
+  // changed: what is recorded after the field is found where it now is.
+  embedder().advance(500ms);
+  step("a blink");
+  moveTo(node("Lancer les contrôles").center(), "a hover after a blink");
+  settle("the hover layer");
 }
 
 TEST_F(PartialRepaintTest, HoverPresentsOnlyTheButton) {

@@ -47,6 +47,8 @@ class App final : public InputSink {
   }
   // The frame as last painted, before it was presented.
   const gfx::Surface& surface() const { return painter_.surface(); }
+  // The last frame's record of its drawing calls (frame_painter.h).
+  const gfx::PaintRecord& paintRecord() const { return painter_.record(); }
 
   // InputSink
   void onPointer(const EnginePointerEvent& event) override;

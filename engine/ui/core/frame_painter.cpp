@@ -30,11 +30,17 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
     changed_.add(wholeRect_);
     repaint_.add(wholeRect_);
   } else {
-    // Recorded only: what did not change since the last frame is copied from its record.
-    canvas_->setRecord(&current_, false);
-    painted.unbalancedSaves = paintPass(tree, PaintPass::Recording, background, nullptr, &previous_);
-    canvas_->setRecord(nullptr);
-    diff_.addDamage(previous_, current_, changed_);
+    // Where only some nodes' paint changed, they are recorded again into the last record, in
+    // place; otherwise recorded only, what did not change since the last frame copied from its
+    // record.
+    if (tree.patchRecord(*canvas_, previous_, diff_, changed_, painted.unbalancedSaves)) {
+      frameRecord_ = &previous_;
+    } else {
+      canvas_->setRecord(&current_, false);
+      painted.unbalancedSaves = paintPass(tree, PaintPass::Recording, background, nullptr, &previous_);
+      canvas_->setRecord(nullptr);
+      diff_.addDamage(previous_, current_, changed_);
+    }
     for (const gfx::PixelRect& r : changed_.rects()) repaint_.add(r);
     for (const gfx::PixelRect& r : tinted_.rects()) repaint_.add(r);
     if (repaint_.area() > kWholeFrameShare * static_cast<double>(wholeRect_.area())) {
@@ -50,7 +56,8 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
     }
   }
   canvas_->setRecord(nullptr);
-  previous_.swap(current_);
+  if (frameRecord_ == &current_) previous_.swap(current_);
+  frameRecord_ = &current_;
 
   // Only what the tree changed is tinted: the repaint that clears a tint is not itself shown.
   tinted_.clear();
@@ -70,9 +77,10 @@ bool FramePainter::paintPass(Tree& tree, PaintPass pass, gfx::Color background, 
   }
   // A repaint matches its calls with this frame's record, from the clear on, and leaves out
   // whatever lies beneath the last call that replaces every pixel repainted.
-  if (pass == PaintPass::Repaint && clip) canvas.matchRecord(&current_, current_.lastOpaqueOver(*clip));
+  gfx::PaintRecord& record = *frameRecord_;
+  if (pass == PaintPass::Repaint && clip) canvas.matchRecord(&record, record.lastOpaqueOver(*clip));
   canvas.clear(background);
-  tree.paint(canvas, pass, &current_, previous);
+  tree.paint(canvas, pass, &record, previous);
   return canvas.unbalancedSaves() != 0;
 }
 

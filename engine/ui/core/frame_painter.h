@@ -54,6 +54,8 @@ class FramePainter {
   bool wantsFollowUpFrame() const { return !tinted_.empty(); }
 
   const gfx::Surface& surface() const { return surface_; }
+  // The last frame's record, as the next frame compares with it.
+  const gfx::PaintRecord& record() const { return previous_; }
 
  private:
   // Clears and paints the tree within the clip (the whole surface without one); true when a
@@ -69,6 +71,8 @@ class FramePainter {
   bool tint_;
   gfx::PaintRecord previous_;
   gfx::PaintRecord current_;
+  // This frame's record: current_, or previous_ patched in place (Tree::patchRecord).
+  gfx::PaintRecord* frameRecord_ = &current_;
   gfx::PaintRecordDiff diff_;
   // What the tree's look changed, and what this frame repaints: that and the last tint.
   gfx::DamageRegion changed_;

@@ -65,6 +65,7 @@ void Node::unmount() {
   dependencies_.clear();
   if (needsBuild_) tree_->unscheduleBuild(this);
   needsBuild_ = false;
+  paintListed_ = false;
   tree_->forget(this);
   mounted_ = false;
 }
@@ -95,8 +96,10 @@ void Node::setOffset(Point offset) {
 }
 
 void Node::markPaintChanged() {
-  // Up to the root every time, as markNeedsPaint.
+  // Up to the root every time, as markNeedsPaint. What changed with a layout or a rebuild
+  // reaches beyond the node (its place, its ancestors' sizes): the next frame records whole.
   for (Node* n = this; n; n = n->parent_) n->paintDirty_ = true;
+  if (tree_) tree_->recordWhole();
 }
 
 void Node::markNeedsLayout() {
@@ -109,6 +112,10 @@ void Node::markNeedsPaint() {
   // Up to the root every time: a node left unpainted by its parent keeps its mark while the
   // parent's is cleared, so a mark found on the way does not mean the rest is marked.
   for (Node* n = this; n; n = n->parent_) n->paintDirty_ = true;
+  // Nothing else of it changed: the next frame may record it alone, in place (Tree::patchRecord).
+  if (!mounted_ || paintListed_) return;
+  paintListed_ = true;
+  tree_->listForPatch(this);
 }
 
 void Node::markSubtreeNeedsLayout() {
@@ -132,7 +139,10 @@ void Node::placeInWindow(Point parentOrigin) {
   laidOutSincePlaced_ = false;
   // What it draws is recorded in window pixels: moved, it records other calls (its parent
   // moved or laid out, and is marked already).
-  if (moved) paintDirty_ = true;
+  if (moved) {
+    paintDirty_ = true;
+    tree_->recordWhole();
+  }
   globalOrigin_ = origin;
   hitReach_ = ownHitReach();
   for (auto& c : children_) {
@@ -210,6 +220,50 @@ void Node::recordChild(PaintContext& context, Node& c) {
   context.previousBegin = outerPrevious;
   context.currentBegin = outerCurrent;
   keep(record.size() - begin);
+}
+
+bool Node::placeInRecord(std::int64_t rootBegin, std::size_t& begin) const {
+  std::size_t at = 0;
+  const Node* n = this;
+  for (; n->parent_; n = n->parent_) {
+    if (!n->recordValid_) return false;
+    at += n->recordOffset_;
+  }
+  if (rootBegin < 0) return false;
+  begin = static_cast<std::size_t>(rootBegin) + at;
+  return true;
+}
+
+void Node::recordAgain(PaintContext& context, std::size_t begin) {
+  // recordChild as its parent calls it, the parent's calls beginning where they do in the last
+  // record; its place from the parent's first call is the same.
+  const std::size_t offset = recordOffset_;
+  context.previousBegin = static_cast<std::int64_t>(begin - offset);
+  context.currentBegin = 0;
+  recordChild(context, *this);
+  recordOffset_ = offset;
+}
+
+void Node::shiftRecordAfter(std::ptrdiff_t delta) {
+  // Every ancestor holds delta more calls; every call after this node's moves by delta.
+  for (Node* n = this; n->parent_; n = n->parent_) {
+    Node& parent = *n->parent_;
+    for (auto& sibling : parent.children_) {
+      if (sibling.get() != n && sibling->recordValid_ && sibling->recordOffset_ > n->recordOffset_) {
+        sibling->recordOffset_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(sibling->recordOffset_) + delta);
+      }
+    }
+    if (parent.parent_) {
+      parent.recordCount_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(parent.recordCount_) + delta);
+    }
+  }
+}
+
+void Node::settleAncestorsAfterPatch() {
+  for (Node* n = parent_; n; n = n->parent_) {
+    n->paintDirty_ = false;
+    n->paintedPixels_ = n->paintedPixels_.united(paintedPixels_);
+  }
 }
 
 void Node::forgetChildrenNotRecorded(std::uint32_t recordPass) {

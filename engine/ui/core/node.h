@@ -190,6 +190,17 @@ class Node : public BuildPlace {
   static void recordChild(PaintContext& context, Node& child);
   // What this node draws may have changed with its layout: it and its ancestors record again.
   void markPaintChanged();
+  // Where its calls begin in the last record (the root's begin given); false when it is not
+  // there (a parent left it unpainted).
+  bool placeInRecord(std::int64_t rootBegin, std::size_t& begin) const;
+  // Records this node alone into the context's record, under the state it was recorded under,
+  // taking what did not change below it from the last record (context.previous), where its
+  // calls began at `begin`.
+  void recordAgain(PaintContext& context, std::size_t begin);
+  // Its calls, spliced into the last record in place of the old ones, number delta more.
+  void shiftRecordAfter(std::ptrdiff_t delta);
+  // Its ancestors' calls are in the record as they are: only this node's changed.
+  void settleAncestorsAfterPatch();
   // After this node is recorded afresh in this recording pass.
   void forgetChildrenNotRecorded(std::uint32_t recordPass);
   // paintChild's repaint: the child's calls matched with the frame's record.
@@ -226,6 +237,8 @@ class Node : public BuildPlace {
   // The canvas's state its calls were recorded under, to repaint it on its own.
   gfx::CanvasState recordedUnder_;
   bool paintDirty_ = true;
+  // In the tree's list of nodes whose paint alone changed (markNeedsPaint).
+  bool paintListed_ = false;
   bool laidOutSincePlaced_ = true;
 };
 

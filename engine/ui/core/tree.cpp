@@ -4,6 +4,8 @@
 #include <ui/semantics/accessibility_tree.h>
 
 #include <graphics/canvas.h>
+#include <graphics/damage_region.h>
+#include <graphics/paint_record_diff.h>
 
 #include <algorithm>
 
@@ -84,6 +86,10 @@ void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, 
     context.currentBegin = record->size();
     context.recordPass = ++recordPasses_;
     rootRecordBegin_ = static_cast<std::int64_t>(context.currentBegin);
+    // Recorded whole: nothing is left to patch.
+    recordWhole_ = false;
+    for (Node* node : patchList_) node->paintListed_ = false;
+    patchList_.clear();
   } else if (pass == PaintPass::Repaint && record && rootRecordBegin_ >= 0) {
     // The record is this frame's: the calls are matched with it from where the root's begin,
     // and only the node holding every call that shows in the piece is painted, under the state
@@ -105,6 +111,46 @@ void Tree::paint(gfx::Canvas& canvas, PaintPass pass, gfx::PaintRecord* record, 
     root_->forgetChildrenNotRecorded(context.recordPass);
     root_->paintDirty_ = false;
   }
+}
+
+bool Tree::patchRecord(gfx::Canvas& canvas, gfx::PaintRecord& record, gfx::PaintRecordDiff& diff,
+                       gfx::DamageRegion& damage, bool& unbalancedSaves) {
+  if (!root_ || recordWhole_ || rootRecordBegin_ < 0) return false;
+  // Each listed node under no other listed one, and in the record; else the frame records whole.
+  const auto underAnother = [](const Node* node) {
+    for (const Node* n = node->parent_; n; n = n->parent_) {
+      if (n->paintListed_) return true;
+    }
+    return false;
+  };
+  std::size_t begin = 0;
+  for (Node* node : patchList_) {
+    if (!underAnother(node) && !node->placeInRecord(rootRecordBegin_, begin)) return false;
+  }
+  const float scale = canvas.deviceScale();
+  for (Node* node : patchList_) {
+    if (underAnother(node) || !node->placeInRecord(rootRecordBegin_, begin)) continue;
+    canvas.reset(scale);
+    canvas.setState(node->recordedUnder_);
+    patchScratch_.clear();
+    canvas.setRecord(&patchScratch_, false);
+    PaintContext context{canvas, services_, PaintPass::Recording, &patchScratch_};
+    context.previous = &record;
+    context.recordPass = ++recordPasses_;
+    const std::span<const gfx::PaintRecord::Op> before = record.ops().subspan(begin, node->recordCount_);
+    node->recordAgain(context, begin);
+    canvas.setRecord(nullptr);
+    unbalancedSaves |= canvas.unbalancedSaves() != 0;
+    diff.addDamage(before, patchScratch_.ops(), damage);
+    const std::ptrdiff_t delta =
+        static_cast<std::ptrdiff_t>(patchScratch_.size()) - static_cast<std::ptrdiff_t>(before.size());
+    record.splice(begin, before.size(), patchScratch_.ops());
+    if (delta != 0) node->shiftRecordAfter(delta);
+    node->settleAncestorsAfterPatch();
+  }
+  for (Node* node : patchList_) node->paintListed_ = false;
+  patchList_.clear();
+  return true;
 }
 
 Node* Tree::holderOf(std::size_t first, std::size_t last, std::size_t& begin) const {
@@ -152,6 +198,7 @@ Node* Tree::scrollerForKeys() {
 }
 
 void Tree::forget(Node* node) {
+  std::erase(patchList_, node);
   focus_.forget(node);
   pointer_.forget(node);
   if (accessibility_) accessibility_->forget(node);

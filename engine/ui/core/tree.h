@@ -14,6 +14,8 @@
 #include <ui/core/pointer_router.h>
 #include <ui/semantics/semantics.h>
 
+#include <graphics/paint_record.h>
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -21,7 +23,9 @@
 
 namespace engine::gfx {
 class Canvas;
-}
+class DamageRegion;
+class PaintRecordDiff;
+}  // namespace engine::gfx
 
 namespace engine::ui {
 
@@ -68,6 +72,14 @@ class Tree {
   // takes what did not change from the last frame's record when it is given.
   void paint(gfx::Canvas& canvas, PaintPass pass = PaintPass::Whole, gfx::PaintRecord* record = nullptr,
              const gfx::PaintRecord* previous = nullptr);
+  // Records again, in place in the last frame's record, only the nodes whose paint alone
+  // changed since (markNeedsPaint), each under the canvas state it was recorded under, adding
+  // where their calls differ to the damage; false, having changed nothing, when anything else
+  // changed (a rebuild, a layout that moved or resized something): the frame is recorded whole.
+  bool patchRecord(gfx::Canvas& canvas, gfx::PaintRecord& record, gfx::PaintRecordDiff& diff, gfx::DamageRegion& damage,
+                   bool& unbalancedSaves);
+  void listForPatch(Node* node) { patchList_.push_back(node); }
+  void recordWhole() { recordWhole_ = true; }
   SemanticsSnapshot semantics() const;
 
   void dispatchPointer(const PointerEvent& event) { pointer_.dispatch(event); }
@@ -102,6 +114,10 @@ class Tree {
   bool buildingFrame_ = false;
   // Where the root's calls began in the last record.
   std::int64_t rootRecordBegin_ = -1;
+  // Nodes whose paint alone changed since the last record, and whether anything else did.
+  std::vector<Node*> patchList_;
+  bool recordWhole_ = true;
+  gfx::PaintRecord patchScratch_;
   std::uint32_t recordPasses_ = 0;
   AccessibilityTree* accessibility_ = nullptr;
 };

@@ -2,13 +2,17 @@
 // presents, the picture the headless embedder holds (the last one, with only the damaged
 // rectangles of this one copied in) must equal a whole repaint of the same state into a
 // second surface, pixel for pixel. A partial repaint that differs by one pixel is a fault a
-// person sees; this says where. Each frame's layout, which ran only where something changed,
-// must also equal a fresh layout of the whole tree (fresh_layout_check.h).
+// person sees; this says where. The frame's record, where only what changed was recorded again
+// (the rest replayed, or patched in place), must be call for call the record of that whole
+// repaint: a stale call there is damage a later frame misses. Each frame's layout, which ran
+// only where something changed, must also equal a fresh layout of the whole tree
+// (fresh_layout_check.h).
 #pragma once
 
 #include <ui/testing/fresh_layout_check.h>
 
 #include <graphics/canvas.h>
+#include <graphics/paint_record.h>
 #include <graphics/surface.h>
 #include <headless/headless_embedder.h>
 #include <ui/core/app.h>
@@ -18,17 +22,41 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 
 namespace engine::ui::testing {
 
-// The app's present state painted whole, as the first frame is, into a surface of its own.
-inline gfx::Surface wholeRepaint(App& app) {
+// The app's present state painted whole, as the first frame is, into a surface of its own;
+// its calls recorded, when a record is given.
+inline gfx::Surface wholeRepaint(App& app, gfx::PaintRecord* record = nullptr) {
   const gfx::Surface& shown = app.surface();
   gfx::Surface whole(shown.width(), shown.height());
   gfx::Canvas canvas(whole, static_cast<float>(app.scale()));
+  canvas.setRecord(record);
   canvas.clear(app.services().options().background);
   app.tree().paint(canvas);
   return whole;
+}
+
+inline ::testing::AssertionResult recordEqualsWholeRecord(App& app) {
+  gfx::PaintRecord whole;
+  wholeRepaint(app, &whole);
+  const std::span<const gfx::PaintRecord::Op> kept = app.paintRecord().ops(), fresh = whole.ops();
+  for (std::size_t i = 0; i < std::max(kept.size(), fresh.size()); ++i) {
+    if (i < kept.size() && i < fresh.size() && kept[i] == fresh[i]) continue;
+    const auto describe = [&](std::span<const gfx::PaintRecord::Op> ops) {
+      if (i >= ops.size()) return std::string("none");
+      const gfx::PixelRect& b = ops[i].bounds;
+      char text[96];
+      std::snprintf(text, sizeof text, "#%016llx over [%d, %d) – (%d, %d)",
+                    static_cast<unsigned long long>(ops[i].hash), b.x0, b.y0, b.x1, b.y1);
+      return std::string(text);
+    };
+    return ::testing::AssertionFailure() << "call " << i << " of " << kept.size() << " kept is " << describe(kept)
+                                         << ", a whole record's (of " << fresh.size() << ") is " << describe(fresh);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 inline ::testing::AssertionResult presentedEqualsWholeRepaint(App& app, const headless::HeadlessEmbedder& embedder) {
@@ -78,10 +106,12 @@ class WholeRepaintCheck {
     }
     const auto result = presentedEqualsWholeRepaint(app_, embedder_);
     EXPECT_TRUE(result) << "after " << step;
+    const auto record = recordEqualsWholeRecord(app_);
+    EXPECT_TRUE(record) << "after " << step;
     if (app_.tree().nodesLaidOut() < nodeCount()) ++partlyLaidOutFrames_;
     const auto layout = layoutEqualsFreshLayout(app_.tree());
     EXPECT_TRUE(layout) << "after " << step;
-    return result && layout;
+    return result && record && layout;
   }
   int partialFrames() const { return partialFrames_; }
   int wholeFrames() const { return wholeFrames_; }
