@@ -1,7 +1,9 @@
 // The span loops. With SSE2 (every x86-64 target, so both the Linux and the MinGW build) four
 // pixels go through at once, each 8-bit channel widened to 16 bits; the arithmetic is the
-// same as the scalar forms in pixel_ops.h, so both paths give identical pixels.
+// same as the scalar forms in pixel_ops.h, so both paths give identical pixels. Where the
+// processor has AVX2, the blends take eight at a time first (pixel_ops_avx2.h).
 #include <graphics/pixel_ops.h>
+#include <graphics/pixel_ops_avx2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -94,6 +96,11 @@ void blendSpan(std::uint32_t* dst, int count, std::uint32_t src) {
     fillSpan(dst, count, src);
     return;
   }
+  if (count >= 8 && avx2Available()) {
+    const int done = blendSpanAvx2(dst, count, src);
+    dst += done;
+    count -= done;
+  }
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
@@ -107,6 +114,12 @@ void blendSpan(std::uint32_t* dst, int count, std::uint32_t src) {
 
 void blendSpanCoverage(std::uint32_t* dst, const std::uint8_t* coverage, int count, std::uint32_t src) {
   if (count <= 0 || src == 0) return;
+  if (count >= 8 && avx2Available()) {
+    const int done = blendSpanCoverageAvx2(dst, coverage, count, src);
+    dst += done;
+    coverage += done;
+    count -= done;
+  }
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);

@@ -1,6 +1,7 @@
 // Source-over blending in premultiplied space: exact rounded values for the cases people check
 // by hand, and every alpha and coverage level against a reference computed in doubles, through
-// both the four-pixel and the one-pixel paths (surfaces 7 pixels wide use both).
+// the four-pixel and the one-pixel paths (surfaces 7 pixels wide use both) and, on a processor
+// with AVX2, the eight-pixel one (rows 19 pixels wide and more, over differing pixels).
 #include <graphics/canvas.h>
 #include "pixels.h"
 
@@ -81,6 +82,17 @@ TEST(CanvasBlend, EverySourceAlphaMatchesTheReference) {
       Canvas(surface, 1.f).fillRect({0, 0, 7, 1}, source);
       std::uint32_t expected = referenceOver(dst, premultiplied(source), 255);
       for (int x = 0; x < 7; ++x) ASSERT_EQ(surface.pixel(x, 0), expected) << std::hex << "dst " << dst << " a " << a;
+    }
+  }
+  // A row of every destination in turn: each pixel keeps its own.
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    Color source = Color::fromArgb(static_cast<std::uint8_t>(a), 0x35, 0xE0, 0x9A);
+    Surface surface(19, 1);
+    for (int x = 0; x < 19; ++x) surface.row(0)[x] = destinations[x % 6];
+    Canvas(surface, 1.f).fillRect({0, 0, 19, 1}, source);
+    for (int x = 0; x < 19; ++x) {
+      ASSERT_EQ(surface.pixel(x, 0), referenceOver(destinations[x % 6], premultiplied(source), 255))
+          << std::hex << "dst " << destinations[x % 6] << " a " << a << std::dec << " at " << x;
     }
   }
 }
