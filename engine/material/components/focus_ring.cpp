@@ -12,6 +12,8 @@ namespace {
 
 class FocusRingNode final : public ui::SingleChildNode<FocusRing> {
  public:
+  // The ring only draws: its layout is its child's.
+  bool layoutChangedFrom(const ui::Component*) const override { return false; }
   void paint(ui::PaintContext& context) override {
     paintChildren(context);
     const FocusRing& ring = config();

@@ -160,12 +160,32 @@ TEST_F(PartialRepaintTest, CaretBlinkPresentsOnlyTheCaret) {
 }
 
 TEST_F(PartialRepaintTest, HoverPresentsOnlyTheButton) {
+  // The button below the window's fold, scrolled into view first.
+  embedder().wheel(400, 400, 40.0);
+  step("a scroll to the button");
+  settle("the scroll");
   const ui::SemanticsNode button = node("Lancer les contrôles");
-  moveTo(button.center(), "hover");
-  settle("the hover layer");
-  ASSERT_GT(check_->partialFrames(), 0);
-  const std::int64_t buttonArea = static_cast<std::int64_t>(button.rect.width * 1.25 + 8) *
-                                  static_cast<std::int64_t>(button.rect.height * 1.25 + 8);
+  ASSERT_LT(button.rect.bottom(), 640);
+  const int partialBefore = check_->partialFrames();
+  // The hover changes the button's colours and shadow, not its size: nothing is laid out again,
+  // in the frame of the pointer's move nor in those of the state layer's fade. (Read before
+  // each check, whose fresh layout counts too.)
+  embedder().pointerMove(button.center().x, button.center().y);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(app().tree().nodesLaidOut(), 0);
+  check_->check("hover");
+  for (auto t = 0ms; t < 400ms; t += kFrameTime) {
+    embedder().advance(kFrameTime);
+    if (!frame()) break;  // the layer has come in
+    EXPECT_EQ(app().tree().nodesLaidOut(), 0);
+    check_->check("the hover layer");
+  }
+  ASSERT_GT(check_->partialFrames(), partialBefore);
+  // The button and the shadow it rises with (a few logical pixels of blur around it), with the
+  // margin anti-aliasing needs.
+  constexpr float kShadowReach = 8;
+  const std::int64_t buttonArea = static_cast<std::int64_t>((button.rect.width + 2 * kShadowReach) * 1.25 + 8) *
+                                  static_cast<std::int64_t>((button.rect.height + 2 * kShadowReach) * 1.25 + 8);
   EXPECT_LE(lastDamageArea(), buttonArea);
 }
 

@@ -63,6 +63,8 @@ class AmbientNode final : public Node {
   void removeDependent(Node* node) { std::erase(dependents_, node); }
 
  protected:
+  // Its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   void performRebuild() override { setChild(config().child); }
   void didUpdate(const Component& old) override {
     if (config().differsFrom(static_cast<const AmbientComponentBase&>(old))) {

@@ -28,14 +28,15 @@ void Node::mount(Node* parent, Tree& tree, ComponentRef component) {
   component_ = std::move(component);
   mounted_ = true;
   didMount();
-  rebuild();
+  markNeedsLayout();
+  rebuildFrom(nullptr);
 }
 
 void Node::update(ComponentRef next) {
   if (next == component_) return;  // the same description: nothing below can have changed
   ComponentRef old = std::exchange(component_, std::move(next));
   didUpdate(*old);
-  rebuild();
+  rebuildFrom(old.get());
 }
 
 void Node::markNeedsBuild() {
@@ -44,15 +45,19 @@ void Node::markNeedsBuild() {
   tree_->scheduleBuild(this);
 }
 
-void Node::rebuild() {
+void Node::rebuild() { rebuildFrom(nullptr); }
+
+void Node::rebuildFrom(const Component* old) {
   if (needsBuild_) {
     needsBuild_ = false;
     tree_->unscheduleBuild(this);
   }
-  // A new component, new ambient data or new state: whatever layout read may have changed, and
-  // what it draws; its ancestors' calls hold its own.
-  markNeedsLayout();
-  markPaintChanged();
+  // A new component, new ambient data or new state: whatever layout read may have changed,
+  // unless the node says its layout reads none of what changed (a colour, a shadow).
+  if (layoutChangedFrom(old)) markNeedsLayout();
+  // What it draws may have changed, and its ancestors' calls hold its own; nothing else of the
+  // frame did, unless the layout that follows moves or resizes something, which says so.
+  markNeedsPaint();
   tree_->countRebuild();
   performRebuild();
 }
@@ -209,6 +214,7 @@ void Node::recordChild(PaintContext& context, Node& c) {
   if (c.size_.width > 0 && c.size_.height > 0 && r.intersected(context.canvas.deviceClip()).empty()) {
     c.paintedPixels_ = {};
     keep(0);
+    c.forgetChildrenNotRecorded(context.recordPass);
     return;
   }
   const std::int64_t outerPrevious = std::exchange(context.previousBegin, previousBegin);
@@ -223,6 +229,8 @@ void Node::recordChild(PaintContext& context, Node& c) {
 }
 
 bool Node::placeInRecord(std::int64_t rootBegin, std::size_t& begin) const {
+  // The root's calls are all of the record after the frame's clear: recorded whole.
+  if (!parent_) return false;
   std::size_t at = 0;
   const Node* n = this;
   for (; n->parent_; n = n->parent_) {
@@ -365,16 +373,24 @@ void Node::setChildren(std::span<const ComponentRef> next) {
   children_.clear();
   children_.reserve(next.size());
   std::size_t unkeyedCursor = 0;
+  // Whether every child kept its node and its place: otherwise children came, went or moved,
+  // and this node lays them out again.
+  bool same = true;
   for (const ComponentRef& component : next) {
     if (!component) continue;
+    const std::size_t place = children_.size();
+    const Node* wasHere = place < old.size() ? old[place].get() : nullptr;
     if (auto match = takeMatch(old, *component, unkeyedCursor)) {
+      same = same && match.get() == wasHere;
       children_.push_back(std::move(match));
       children_.back()->update(component);
     } else {
+      same = false;
       children_.push_back(component->createNode());
       children_.back()->mount(this, *tree_, component);
     }
   }
+  if (!same || children_.size() != old.size()) markNeedsLayout();
   for (auto& leftover : old) {
     if (leftover) leftover->unmount();
   }

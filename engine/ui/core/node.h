@@ -167,6 +167,12 @@ class Node : public BuildPlace {
   virtual void willUnmount() {}
   // Default: the one child fills the constraints it is given; without one, the smallest size.
   virtual Size performLayout(const Constraints& constraints);
+  // Whether this node's own layout may differ after a rebuild: from the component it had (old),
+  // or, when null, for reasons of its own (its state, ambient data it reads). Yes unless the
+  // node knows better: a composed node has no layout of its own (its child's says), and a
+  // primitive whose component changed only what it draws (a colour, a shadow) is drawn again
+  // without any layout.
+  virtual bool layoutChangedFrom(const Component* /*old*/) const { return true; }
   // Where clicks reach this node beyond its box, in the window (HitOutset); none for most.
   virtual std::optional<Rect> ownHitReach() const { return std::nullopt; }
 
@@ -188,6 +194,7 @@ class Node : public BuildPlace {
   friend class Tree;
   // paintChild's recording: the child's calls taken from the last record when it did not change.
   static void recordChild(PaintContext& context, Node& child);
+  void rebuildFrom(const Component* old);
   // What this node draws may have changed with its layout: it and its ancestors record again.
   void markPaintChanged();
   // Where its calls begin in the last record (the root's begin given); false when it is not

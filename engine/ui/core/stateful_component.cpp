@@ -11,6 +11,8 @@ class StatefulNode final : public Node {
   StateBase& state() { return *state_; }
 
  protected:
+  // Its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   void didMount() override {
     state_ = static_cast<const StatefulComponent&>(component()).createState();
     state_->node_ = this;

@@ -8,6 +8,9 @@ namespace {
 
 class StatelessNode final : public Node {
  protected:
+  // Its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
+
   void performRebuild() override {
     // Held for the call: the build may replace this node's component by way of a parent.
     ComponentRef self = componentRef();

@@ -125,7 +125,8 @@ bool Tree::patchRecord(gfx::Canvas& canvas, gfx::PaintRecord& record, gfx::Paint
   };
   std::size_t begin = 0;
   for (Node* node : patchList_) {
-    if (!underAnother(node) && !node->placeInRecord(rootRecordBegin_, begin)) return false;
+    if (underAnother(node)) continue;
+    if (!node->placeInRecord(rootRecordBegin_, begin) || begin + node->recordCount_ > record.size()) return false;
   }
   const float scale = canvas.deviceScale();
   for (Node* node : patchList_) {

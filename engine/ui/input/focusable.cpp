@@ -11,6 +11,8 @@ void FocusLink::requestFocus(bool byKeyboard) const {
 
 class FocusableNode final : public SingleChildNode<Focusable> {
  public:
+  // It takes input or describes its child: its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   bool isFocusTarget() const override { return true; }
   bool canFocus() const override { return config().enabled; }
 

@@ -8,6 +8,8 @@ namespace {
 
 class PointerAreaNode final : public SingleChildNode<PointerArea> {
  public:
+  // It takes input or describes its child: its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   bool handlesPointer() const override { return true; }
 
   void handlePointer(const PointerEvent& event) override {

@@ -8,6 +8,11 @@ namespace {
 
 class AlignNode final : public SingleChildNode<Align> {
  protected:
+  bool layoutChangedFrom(const Component* old) const override {
+    const auto* was = static_cast<const Align*>(old);
+    return !was || !(was->alignment == config().alignment) || was->widthFactor != config().widthFactor ||
+           was->heightFactor != config().heightFactor;
+  }
   Size performLayout(const Constraints& c) override {
     Size childSize;
     Node* only = child();

@@ -8,6 +8,9 @@ namespace {
 
 class ConstrainedBoxNode final : public SingleChildNode<ConstrainedBox> {
  protected:
+  bool layoutChangedFrom(const Component* old) const override {
+    return !old || !(static_cast<const ConstrainedBox*>(old)->limits == config().limits);
+  }
   Size performLayout(const Constraints& c) override {
     const Constraints inner = c.enforced(config().limits);
     if (Node* only = child()) {

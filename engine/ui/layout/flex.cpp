@@ -11,6 +11,11 @@ namespace {
 class ExpandedNode final : public SingleChildNode<Expanded> {
  public:
   ExpandedNode() { setKind(NodeKind::Expanded); }
+  // Its share is read by the flex around it, which its mark reaches too.
+  bool layoutChangedFrom(const Component* old) const override {
+    const auto* was = static_cast<const Expanded*>(old);
+    return !was || was->flex != config().flex || was->fit != config().fit;
+  }
   int flex() const { return std::max(0, config().flex); }
   FlexFit fit() const { return config().fit; }
 };
@@ -21,6 +26,13 @@ ExpandedNode* asExpanded(Node& node) {
 
 class FlexNode final : public NodeFor<Flex> {
  protected:
+  // Its children's own updates say whether they changed; which children they are, setChildren.
+  bool layoutChangedFrom(const Component* old) const override {
+    const auto* was = static_cast<const Flex*>(old);
+    if (!was) return true;
+    const FlexOptions &a = was->options, &b = config().options;
+    return was->axis != config().axis || a.main != b.main || a.cross != b.cross || a.size != b.size || a.gap != b.gap;
+  }
   void performRebuild() override { setChildren(config().children); }
 
   Size performLayout(const Constraints& c) override {

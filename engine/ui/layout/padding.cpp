@@ -8,6 +8,9 @@ namespace {
 
 class PaddingNode final : public SingleChildNode<Padding> {
  protected:
+  bool layoutChangedFrom(const Component* old) const override {
+    return !old || !(static_cast<const Padding*>(old)->insets == config().insets);
+  }
   Size performLayout(const Constraints& c) override {
     const EdgeInsets& e = config().insets;
     Size inner;

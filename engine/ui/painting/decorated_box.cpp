@@ -13,6 +13,8 @@ namespace {
 
 class DecoratedBoxNode final : public SingleChildNode<DecoratedBox> {
  public:
+  // Its decoration only draws: its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   void paint(PaintContext& context) override {
     if (const SystemColors* forcedColors = forced::colorsOf(context.services)) {
       paintForced(context, *forcedColors);

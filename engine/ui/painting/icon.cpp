@@ -23,6 +23,14 @@ namespace {
 
 class IconNode final : public NodeFor<Icon> {
  protected:
+  // Its size, colour and glyph are worked out in layout.
+  bool layoutChangedFrom(const Component* old) const override {
+    const auto* was = static_cast<const Icon*>(old);
+    if (!was) return true;
+    const IconOptions &a = was->options, &b = config().options;
+    return was->name != config().name || was->codePoint != config().codePoint || a.style != b.style ||
+           a.size != b.size || a.color != b.color;
+  }
   void didUpdate(const Component&) override { resolved_ = false; }
   Size performLayout(const Constraints& c) override {
     const IconTheme* theme = find<IconTheme>();

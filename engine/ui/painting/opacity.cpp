@@ -10,6 +10,8 @@ namespace {
 
 class OpacityNode final : public SingleChildNode<Opacity> {
  public:
+  // Its opacity only draws: its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   void paint(PaintContext& context) override {
     const float o = config().opacity;
     if (o <= 0) return;
@@ -29,6 +31,7 @@ class OpacityNode final : public SingleChildNode<Opacity> {
 
 class ClipRectNode final : public SingleChildNode<ClipRect> {
  public:
+  bool layoutChangedFrom(const Component*) const override { return false; }
   void paint(PaintContext& context) override {
     context.canvas.save();
     context.canvas.clipRect(globalRect());

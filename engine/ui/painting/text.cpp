@@ -18,6 +18,15 @@ bool sameLayoutStyle(const text::TextStyle& a, const text::TextStyle& b) {
 
 class TextNode final : public NodeFor<Text> {
  protected:
+  // Its colour too is worked out in layout.
+  bool layoutChangedFrom(const Component* old) const override {
+    const auto* was = static_cast<const Text*>(old);
+    if (!was) return true;
+    const TextStyle &a = was->style, &b = config().style;
+    return was->text != config().text || a.family != b.family || a.weight != b.weight || a.size != b.size ||
+           a.lineHeight != b.lineHeight || a.letterSpacing != b.letterSpacing || a.color != b.color ||
+           was->options.align != config().options.align || was->options.wrap != config().options.wrap;
+  }
   Size performLayout(const Constraints& c) override {
     const TextStyle resolved = config().style.over(defaultTextStyleOf(*this));
     color_ = resolved.colorOrBlack();

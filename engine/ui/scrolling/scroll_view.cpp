@@ -24,6 +24,7 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
 
   Size performLayout(const Constraints& c) override {
     attach();
+    anchorFocusMovedSinceLastLayout();
     Size content;
     if (Node* only = child()) {
       const float width = c.boundedWidth() ? c.maxWidth : 0;
@@ -230,6 +231,17 @@ class ScrollViewNode final : public SingleChildNode<ScrollView>, public Semantic
       if (moved > 0 && moved + focused->size().height <= viewport) offset = std::min(offset, *top - moved);
       ctl.jumpTo(offset);
     }
+    anchor_ = top ? focused : nullptr;
+    anchorTop_ = top.value_or(0);
+    anchorHeight_ = top ? focused->size().height : 0;
+  }
+
+  // Focus moves without a layout (a control's look changes with it, not its size): the control
+  // focused since stands, before this layout, where the last one put it.
+  void anchorFocusMovedSinceLastLayout() {
+    Node* focused = tree().focus().focused();
+    if (focused == anchor_) return;
+    const std::optional<float> top = focused && child() ? contentTop(focused) : std::nullopt;
     anchor_ = top ? focused : nullptr;
     anchorTop_ = top.value_or(0);
     anchorHeight_ = top ? focused->size().height : 0;

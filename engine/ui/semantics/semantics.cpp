@@ -45,6 +45,8 @@ bool hasFocusTarget(const Node& node) {
 
 class SemanticsAnnotationNode final : public SingleChildNode<Semantics> {
  public:
+  // It takes input or describes its child: its layout is its child's.
+  bool layoutChangedFrom(const Component*) const override { return false; }
   const SemanticsActions& actions() const { return config().info.actions; }
 
   void collectSemantics(SemanticsCollector& collector) override {
