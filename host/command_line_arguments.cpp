@@ -1,5 +1,6 @@
 #include "command_line_arguments.h"
 
+#include <base/win32/handles.h>
 #include "utf8_conversion.h"
 
 #include <windows.h>
@@ -11,10 +12,6 @@
 namespace host {
 
 namespace {
-
-struct LocalMemoryReleaser {
-  void operator()(wchar_t** memory) const noexcept { LocalFree(memory); }
-};
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -38,7 +35,7 @@ std::vector<std::string> SplitArguments(const wchar_t* commandLine) {
   // loads in turn) is never loaded at all.
   if (!HasArgumentsPastProgramPath(commandLine)) return arguments;
   int count = 0;
-  const std::unique_ptr<wchar_t*, LocalMemoryReleaser> split(CommandLineToArgvW(commandLine, &count));
+  const engine::win32::UniqueLocalMemory<wchar_t*> split(CommandLineToArgvW(commandLine, &count));
   if (!split) return arguments;
   // Element 0 is the program path, which the application never receives.
   for (int i = 1; i < count; ++i) arguments.push_back(ToUtf8(split.get()[i]));

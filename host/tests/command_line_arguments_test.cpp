@@ -2,6 +2,7 @@
 // the system's own splitting of the same line: the check for arguments, which spares loading
 // shell32 when there are none, must never drop one that CommandLineToArgvW would give.
 #include "command_line_arguments.h"
+#include <base/win32/handles.h>
 #include "utf8_conversion.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,9 @@ const CommandLineCase kCommandLineCases[] = {
     {"AccentedArgument", L"tarvik_agent.exe contr\u00f4les", true},
 };
 
-struct LocalMemoryReleaser {
-  void operator()(wchar_t** memory) const noexcept { LocalFree(memory); }
-};
-
 std::vector<std::string> splitBySystem(const std::wstring& line) {
   int count = 0;
-  const std::unique_ptr<wchar_t*, LocalMemoryReleaser> split(CommandLineToArgvW(line.c_str(), &count));
+  const engine::win32::UniqueLocalMemory<wchar_t*> split(CommandLineToArgvW(line.c_str(), &count));
   std::vector<std::string> arguments;
   for (int i = 1; split && i < count; ++i) arguments.push_back(host::ToUtf8(split.get()[i]));
   return arguments;

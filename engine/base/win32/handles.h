@@ -49,6 +49,14 @@ struct FindCloser {
 // A directory listing from FindFirstFileExW.
 using UniqueFindHandle = BasicUniqueHandle<FindCloser>;
 
+// Memory that the system allocated for the caller with LocalAlloc (CommandLineToArgvW's array,
+// FormatMessageW's text).
+struct LocalMemoryFreer {
+  void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+template <typename Pointee>
+using UniqueLocalMemory = std::unique_ptr<Pointee, LocalMemoryFreer>;
+
 struct WindowDestroyer {
   void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };

@@ -3,6 +3,7 @@
 // natively, and this checks the model's verdict where it matters, on Windows itself (or Wine).
 #include <base/utf16.h>
 #include <base/utf8.h>
+#include <base/win32/handles.h>
 #include <io/tests/fuzz/command_line_case.h>
 #include <io/windows_command_line.h>
 
@@ -18,14 +19,9 @@
 namespace engine::io {
 namespace {
 
-struct LocalFreeArgv {
-  void operator()(wchar_t** argv) const { LocalFree(argv); }
-};
-
 std::vector<std::u16string> splitByWindows(const std::u16string& line) {
   int count = 0;
-  std::unique_ptr<wchar_t*, LocalFreeArgv> argv(
-      CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.c_str()), &count));
+  win32::UniqueLocalMemory<wchar_t*> argv(CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.c_str()), &count));
   std::vector<std::u16string> result;
   for (int i = 0; argv && i < count; ++i) result.emplace_back(reinterpret_cast<const char16_t*>(argv.get()[i]));
   return result;

@@ -3,6 +3,7 @@
 // line (shell32) or the user's app theme (dwmapi) come in on their first use, so a start as users
 // make it, from a shortcut with no arguments, loads none of them. Arguments do load shell32,
 // which also shows that the listing sees what the process loads.
+#include <base/win32/handles.h>
 #include <embedder/tests/support/temporary_folder.h>
 #include "host_process.h"
 #include "packaged_program_fixture.h"
@@ -23,14 +24,9 @@ namespace {
 
 using window_testing::TemporaryFolder;
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-
 // The lower-case file names of the modules loaded in the process: none when it cannot be read.
 std::set<std::wstring> loadedModules(DWORD processId) {
-  const std::unique_ptr<void, HandleCloser> process(
-      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  const engine::win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
   std::set<std::wstring> names;
   if (!process) return names;
   std::vector<HMODULE> modules(512);
