@@ -1,6 +1,7 @@
 #include <embedder/app_library.h>
 
 #include <base/utf16.h>
+#include <base/win32/error_text.h>
 #include <embedder/embedder_error.h>
 
 #include <windows.h>
@@ -17,22 +18,7 @@ Function findExport(HMODULE module, const std::string& name) {
 
 }  // namespace
 
-std::string describeLastError() {
-  DWORD code = GetLastError();
-  wchar_t* text = nullptr;
-  DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message(text ? text : L"", length);
-  LocalFree(text);
-  // System messages end in ".\r\n", which would break the one-line diagnostic.
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-    message.pop_back();
-  }
-  std::string out = "error " + std::to_string(code);
-  if (!message.empty()) out += ": " + base::wideToUtf8(message).text;
-  return out;
-}
+std::string describeLastError() { return win32::errorText(GetLastError()); }
 
 AppLibrary AppLibrary::load(const std::wstring& absolutePath, const std::string& entryName) {
   const std::string shownPath = base::wideToUtf8(absolutePath).text;
