@@ -3,7 +3,9 @@
 # the mix) again and again, the Wine process's anonymous resident memory (RssAnon) after a
 # warm-up and after ACTIONS more, and the growth per action. In a fresh Wine prefix of its own;
 # several may run at once, on the same package folder or not.
-#   host/bench/soak_memory.sh [PACKAGE_FOLDER] [ACTIONS] [WARM_UP] [KIND]
+#   host/bench/soak_memory.sh [PACKAGE_FOLDER | bare] [ACTIONS] [WARM_UP] [KIND]
+# "bare" drives the control instead: build/windows/host/bare_window.exe --paint-input, a plain
+# Win32 window that paints what each action changes through the same system calls as the view.
 # KIND, one action after the other:
 #   mix     the pointer onto a field and away, onto another and away, and Tab (the default)
 #   hover   the pointer onto a field and away           still   the pointer moved over nothing
@@ -17,6 +19,13 @@ package="${1:-$root/build/package/tarvik_agent}"
 actions="${2:-5000}"
 warmup="${3:-1000}"
 kind="${4:-mix}"
+if [[ "$package" == bare ]]; then
+  exe="$root/build/windows/host/bare_window.exe"
+  arguments=--paint-input
+else
+  exe="$package/tarvik_agent.exe"
+  arguments=""
+fi
 case "$kind" in
   mix | hover | still | tab | type | click | menu | resize) ;;
   *) echo "unknown kind of action: $kind" >&2; exit 2 ;;
@@ -32,13 +41,13 @@ marker="TARVIK_SOAK_RUN=$$-$RANDOM"
 cat >"$work/drive.sh" <<DRIVE
 #!/usr/bin/env bash
 set -euo pipefail
-exe="$package/tarvik_agent.exe"
-env "$marker" "$root/tools/wine-run" "\$exe" 2>/dev/null &
+exe="$exe"
+env "$marker" "$root/tools/wine-run" "\$exe" $arguments 2>/dev/null &
 root="$root"
 . "$root/host/bench/packaged_window.sh"
 wait_for_window
 pid=""
-for candidate in \$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe && NF == 2 { print \$1 }'); do
+for candidate in \$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe { print \$1 }'); do
   if tr '\\0' '\\n' <"/proc/\$candidate/environ" 2>/dev/null | grep -qx "$marker"; then pid="\$candidate"; fi
 done
 [[ -n "\$pid" ]] || { echo "no Wine process for this run" >&2; exit 1; }
