@@ -18,7 +18,7 @@ struct AgentHarnessOptions {
   int height = 720;
   double scale = 1.0;
   std::string assetsPath;
-  std::string fontDirectory = "/usr/share/fonts/truetype";
+  std::string fontDirectory;  // TARVIK_TEST_FONT_DIR of cmake/testing.cmake, which every caller is given
   AgentPlatform platform = systemPlatform();
   bool checkLentFrames = true;  // see HeadlessOptions
 };
