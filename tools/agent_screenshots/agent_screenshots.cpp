@@ -84,8 +84,11 @@ std::vector<Shot> shots() {
 }
 
 bool render(const Shot& shot, const std::string& path) {
-  AgentHarness agent(
-      {.width = shot.width, .height = shot.height, .scale = shot.scale, .assetsPath = TARVIK_ASSETS_DIR});
+  AgentHarness agent({.width = shot.width,
+                      .height = shot.height,
+                      .scale = shot.scale,
+                      .assetsPath = TARVIK_ASSETS_DIR,
+                      .fontDirectory = SCREENSHOT_FONT_DIR});
   if (shot.steps) shot.steps(agent);
   agent.embedder().pumpFrame(true);
   if (!agent.embedder().writeLastFramePng(path)) {
