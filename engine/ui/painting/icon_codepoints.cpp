@@ -35,7 +35,7 @@ std::unordered_map<std::string, char32_t> IconCodepoints::parse(std::string_view
 
 void IconCodepoints::load() {
   loaded_ = true;
-  if (!services_ || !services_->assetsPath) return;
+  if (!services_) return;
   const char* assets = services_->assetsPath(services_->context);
   if (!assets) return;
   const base::FileBytes read = base::readFileBytes(std::string(assets) + "/fonts/codepoints.txt");
