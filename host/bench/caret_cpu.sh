@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CPU per caret blink under Wine and Xvfb: the packaged program with its URL field focused,
+# against a native EDIT control (edit_window.exe) in the same fresh Wine prefix. For each, after
+# the window has settled, the process's CPU time (and its wineserver's) over a few seconds of the
+# caret blinking alone, divided by the blinks in that time (one blink: the caret shown or hidden,
+# every GetCaretBlinkTime, 500 ms by default).
+#   host/bench/caret_cpu.sh [PACKAGE_FOLDER] [EDIT_WINDOW_EXE] [SECONDS]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+package="${1:-$root/build/package/tarvik_agent}"
+native="${2:-$root/build/windows/host/edit_window.exe}"
+seconds="${3:-30}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+. "$root/host/bench/packaged_window.sh"
+fresh_wine_prefix "$work/prefix"
+# The prefix's wineserver works in a folder named after the prefix's device and inode.
+server_dir="server-$(printf '%x-%x' "$(stat -c %d "$work/prefix")" "$(stat -c %i "$work/prefix")")"
+
+cat >"$work/drive.sh" <<DRIVE
+#!/usr/bin/env bash
+set -euo pipefail
+root="$root"
+. "$root/host/bench/packaged_window.sh"
+# Nanoseconds a process has run, all its threads, from the scheduler's own count.
+cpu() { cat /proc/\$1/task/*/schedstat 2>/dev/null | awk '{ t += \$1 } END { printf "%d\\n", t }'; }
+server() {
+  for p in /proc/[0-9]*; do
+    [[ "\$(readlink "\$p/cwd" 2>/dev/null)" == */$server_dir ]] && { echo "\${p#/proc/}"; return 0; }
+  done
+  return 0
+}
+measure() {
+  local name="\$1" exe="\$2" focus="\$3"
+  "$root/tools/wine-run" "\$exe" 2>/dev/null &
+  wait_for_window
+  local pid
+  pid="\$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe && NF == 2 { print \$1 }' | tail -n 1)"
+  [[ -n "\$pid" ]] || { echo "no process for \$exe" >&2; ps -eo pid=,args= | grep -F "\$(basename "\$exe")" >&2; exit 1; }
+  if [[ -n "\$focus" ]]; then xdotool mousemove --window "\$window" \$focus click 1; fi
+  # Onto the page's heading, where nothing reacts to it (out of the window, the window would lose
+  # the focus: Xvfb has no window manager, the focus follows the pointer); the label's rise and
+  # the like settle.
+  xdotool mousemove --window "\$window" 640 110
+  sleep 3
+  local serverPid; serverPid="\$(server)"
+  local p0 s0 p1 s1
+  p0="\$(cpu "\$pid")"; s0="\$(cpu "\$serverPid")"
+  sleep $seconds
+  p1="\$(cpu "\$pid")"; s1="\$(cpu "\$serverPid")"
+  local blinks=\$(( $seconds * 2 ))
+  awk -v n="\$name" -v p=\$(( p1 - p0 )) -v s=\$(( s1 - s0 )) -v b=\$blinks 'BEGIN {
+    printf "%-22s process %8.1f ms, wineserver %7.1f ms over %d blinks: %.3f ms + %.3f ms per blink\n",
+      n, p / 1e6, s / 1e6, b, p / 1e6 / b, s / 1e6 / b }'
+  xdotool key --window "\$window" alt+F4
+  wait || true
+}
+measure "native EDIT" "$native" ""
+# The URL field, at 96 DPI.
+measure "packaged agent" "$package/tarvik_agent.exe" "640 276"
+DRIVE
+chmod +x "$work/drive.sh"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$work/drive.sh"
