@@ -2,7 +2,7 @@
 
 namespace engine::base {
 
-DecodedCodePoint decodeUtf8(std::string_view text, std::size_t byteOffset) noexcept {
+DecodedCodePoint decodeUtf8Sequence(std::string_view text, std::size_t byteOffset) noexcept {
   if (byteOffset >= text.size()) return {kReplacementCharacter, 0, false};
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byteAt(byteOffset);

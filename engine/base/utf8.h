@@ -53,9 +53,18 @@ struct DecodedCodePoint {
   bool wellFormed = false;
 };
 
+// decodeUtf8 past its ASCII case, which it answers inline: text is walked a code point at a time
+// on per-frame paths (editing offsets, the accessibility tree's UTF-16 offsets).
+DecodedCodePoint decodeUtf8Sequence(std::string_view text, std::size_t byteOffset) noexcept;
+
 // The code point that starts at byteOffset, or the maximal ill-formed subpart there as one
 // U+FFFD; length is 0 only at or past the end.
-DecodedCodePoint decodeUtf8(std::string_view text, std::size_t byteOffset) noexcept;
+inline DecodedCodePoint decodeUtf8(std::string_view text, std::size_t byteOffset) noexcept {
+  if (byteOffset < text.size() && static_cast<unsigned char>(text[byteOffset]) < 0x80) {
+    return {static_cast<unsigned char>(text[byteOffset]), 1, true};
+  }
+  return decodeUtf8Sequence(text, byteOffset);
+}
 
 // The offset of the first ill-formed sequence, or nothing when the whole text is well formed.
 std::optional<std::size_t> findInvalidUtf8(std::string_view text) noexcept;
