@@ -71,6 +71,12 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
   }
 
   void show(std::string text) override {
+    // The same words as the message before them (the last one waiting, or with none waiting the
+    // one on screen) are not queued again: they would only say it once more, and a program that
+    // posts faster than messages are shown (a button pressed again and again) would grow the
+    // queue without end.
+    const std::string* before = !queue_.empty() ? &queue_.back() : (current_ ? &*current_ : nullptr);
+    if (before && *before == text) return;
     queue_.push_back(std::move(text));
     if (!current_) showNext();
   }

@@ -61,6 +61,29 @@ TEST_F(MessageHostTest, MessagesPostedTogetherShowOneAfterTheOtherInCallOrder) {
   EXPECT_FALSE(frame()) << "nothing left to draw or time";
 }
 
+// Posted faster than they are shown, the same words again would make a queue without end: a
+// message like the one before it is not queued, a different one in between is.
+TEST_F(MessageHostTest, AMessageLikeTheOneBeforeItIsNotQueuedAgain) {
+  startPage();
+  for (int i = 0; i < 5; ++i) messenger_->show("Synchronisé");
+  frame();
+  advance(kFadeIn + kShown / 2);
+  messenger_->show("Synchronisé");  // the one on screen
+  advance(kWhole);
+  EXPECT_FALSE(shown("Synchronisé")) << "shown once only";
+  EXPECT_FALSE(frame());
+
+  messenger_->show("first");
+  messenger_->show("second");
+  messenger_->show("first");
+  frame();
+  for (const char* expected : {"first", "second", "first"}) {
+    EXPECT_TRUE(shown(expected)) << expected;
+    advance(kWhole);
+  }
+  EXPECT_FALSE(frame()) << "three shown, nothing left";
+}
+
 TEST_F(MessageHostTest, MessagePostedWhileAnotherShowsWaitsForIt) {
   startPage();
   messenger_->show("first");
