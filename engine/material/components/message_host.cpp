@@ -71,12 +71,11 @@ class MessageHostState final : public ui::State<MessageHost>, public Messenger {
   }
 
   void show(std::string text) override {
-    // The same words as the message before them (the last one waiting, or with none waiting the
-    // one on screen) are not queued again: they would only say it once more, and a program that
-    // posts faster than messages are shown (a button pressed again and again) would grow the
-    // queue without end.
-    const std::string* before = !queue_.empty() ? &queue_.back() : (current_ ? &*current_ : nullptr);
-    if (before && *before == text) return;
+    // The same words as the last message waiting are not queued again: they would only say it
+    // once more, and a program that posts faster than messages are shown (a button pressed again
+    // and again) would grow the queue without end. Words like the ones on screen still wait for
+    // their turn, so that a press made while its message fades out is answered.
+    if (!queue_.empty() && queue_.back() == text) return;
     queue_.push_back(std::move(text));
     if (!current_) showNext();
   }

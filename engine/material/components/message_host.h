@@ -7,7 +7,7 @@
 // bottom edge. Messages are shown one at a time, in the order they were posted: a new message
 // waits until the one on screen has gone, and never hides it. Each fades in, stays for the
 // standard display time of 4 seconds, and fades out; the next one then fades in. A message with
-// the same words as the one before it (waiting or on screen) is not queued again.
+// the same words as the last one waiting is not queued again.
 //
 // The timing runs on the loop's timers, not on painted frames, so that a window that draws
 // nothing for a while (minimised) still moves on through its queue.

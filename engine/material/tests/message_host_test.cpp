@@ -62,15 +62,21 @@ TEST_F(MessageHostTest, MessagesPostedTogetherShowOneAfterTheOtherInCallOrder) {
 }
 
 // Posted faster than they are shown, the same words again would make a queue without end: a
-// message like the one before it is not queued, a different one in between is.
-TEST_F(MessageHostTest, AMessageLikeTheOneBeforeItIsNotQueuedAgain) {
+// message like the last one waiting is not queued, one like the message on screen waits for its
+// turn (a press made as its message fades is answered), and a different one in between is queued.
+TEST_F(MessageHostTest, AMessageLikeTheLastOneWaitingIsNotQueuedAgain) {
   startPage();
   for (int i = 0; i < 5; ++i) messenger_->show("Synchronisé");
   frame();
-  advance(kFadeIn + kShown / 2);
-  messenger_->show("Synchronisé");  // the one on screen
+  EXPECT_TRUE(shown("Synchronisé"));
   advance(kWhole);
-  EXPECT_FALSE(shown("Synchronisé")) << "shown once only";
+  EXPECT_TRUE(shown("Synchronisé")) << "once more, for the four calls made while it showed";
+  advance(kFadeIn + kShown / 2);
+  messenger_->show("Synchronisé");  // like the one on screen, with none waiting
+  advance(kWhole);
+  EXPECT_TRUE(shown("Synchronisé")) << "the press made while it showed is answered";
+  advance(kWhole);
+  EXPECT_FALSE(shown("Synchronisé"));
   EXPECT_FALSE(frame());
 
   messenger_->show("first");
