@@ -42,18 +42,14 @@ AgentHarnessOptions at1080(tarvik::AgentPlatform platform = tarvik::systemPlatfo
           .scale = 1.5,
           .assetsPath = BENCH_ASSETS_DIR,
           .fontDirectory = BENCH_FONT_DIR,
-          .platform = std::move(platform),
-          .checkLentFrames = false};
+          .platform = std::move(platform)};
 }
 
 // From nothing to the first presented frame of the agent screen.
 void BM_AgentFirstFrameCold(benchmark::State& state) {
   for (auto _ : state) {
-    auto agent = std::make_unique<AgentHarness>(AgentHarnessOptions{.width = 1280,
-                                                                    .height = 720,
-                                                                    .assetsPath = BENCH_ASSETS_DIR,
-                                                                    .fontDirectory = BENCH_FONT_DIR,
-                                                                    .checkLentFrames = false});
+    auto agent = std::make_unique<AgentHarness>(AgentHarnessOptions{
+        .width = 1280, .height = 720, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR});
     benchmark::DoNotOptimize(agent->embedder().lastFrame().data());
     state.PauseTiming();  // the teardown is not part of the start
     agent.reset();
@@ -115,8 +111,7 @@ void BM_AgentWholeFlow(benchmark::State& state) {
                         .height = 1000,
                         .assetsPath = BENCH_ASSETS_DIR,
                         .fontDirectory = BENCH_FONT_DIR,
-                        .platform = platform,
-                        .checkLentFrames = false});
+                        .platform = platform});
     auto replace = [&](const char* field, const std::string& text) {
       agent.tap(field, SemanticsRole::TextField);
       agent.press('A', ENGINE_MOD_CONTROL);

@@ -47,11 +47,7 @@ long long anonymousBytes() {
 void BM_AgentMemoryPerAction(benchmark::State& state) {
   engine::io::testing::LoopbackServer server;
   // Tall enough that every control is on screen.
-  AgentHarness agent({.width = 1280,
-                      .height = 1000,
-                      .assetsPath = BENCH_ASSETS_DIR,
-                      .fontDirectory = BENCH_FONT_DIR,
-                      .checkLentFrames = false});
+  AgentHarness agent({.width = 1280, .height = 1000, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR});
   agent.tap(kAuthorisationRow, SemanticsRole::CheckBox);
   agent.tap("URL Tarvik", SemanticsRole::TextField);
   agent.press('A', ENGINE_MOD_CONTROL);

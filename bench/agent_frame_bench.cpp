@@ -22,8 +22,7 @@ struct AgentBench {
                .height = 720,
                .scale = 1.5,
                .assetsPath = BENCH_ASSETS_DIR,
-               .fontDirectory = BENCH_FONT_DIR,
-               .checkLentFrames = false}) {
+               .fontDirectory = BENCH_FONT_DIR}) {
     // The token field focused, its label risen: where the keystrokes go.
     agent.tap("Jeton d’enrôlement", engine::ui::SemanticsRole::TextField);
     agent.advance(std::chrono::milliseconds(300));
@@ -83,12 +82,8 @@ BENCHMARK(BM_AgentHoverFrame1080p)->Unit(benchmark::kMicrosecond);
 void BM_AgentToastFadeFrame1080p(benchmark::State& state) {
   using engine::material::MessageHost;
   constexpr auto kFrame = std::chrono::microseconds(16667);
-  testing::AgentHarness agent({.width = 1280,
-                               .height = 720,
-                               .scale = 1.5,
-                               .assetsPath = BENCH_ASSETS_DIR,
-                               .fontDirectory = BENCH_FONT_DIR,
-                               .checkLentFrames = false});
+  testing::AgentHarness agent(
+      {.width = 1280, .height = 720, .scale = 1.5, .assetsPath = BENCH_ASSETS_DIR, .fontDirectory = BENCH_FONT_DIR});
   auto& embedder = agent.embedder();
   for (int i = 0; i < 20 && agent.focusedLabel() != "Synchroniser avec Tarvik"; ++i) {
     agent.press(engine::ui::keys::Tab);

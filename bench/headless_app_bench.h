@@ -14,8 +14,7 @@ struct HeadlessAppBench : engine::ui::testing::HeadlessUiDriver {
                                            .height = 720,
                                            .scale = 1.5,
                                            .assetsPath = BENCH_ASSETS_DIR,
-                                           .fontDirectory = BENCH_FONT_DIR,
-                                           .checkLentFrames = false}) {}
+                                           .fontDirectory = BENCH_FONT_DIR}) {}
 };
 
 }  // namespace bench

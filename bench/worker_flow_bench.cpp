@@ -47,8 +47,7 @@ void BM_WorkerRunAgainstTheLocalWorkspace(benchmark::State& state) {
                         .height = 1000,
                         .assetsPath = BENCH_ASSETS_DIR,
                         .fontDirectory = BENCH_FONT_DIR,
-                        .platform = std::move(platform),
-                        .checkLentFrames = false});
+                        .platform = std::move(platform)});
     agent.tap("Je confirme que cet appareil est autorisé pour ce projet.", SemanticsRole::CheckBox);
     fill(agent, "URL Tarvik", workspace.url());
     fill(agent, "Jeton d’enrôlement", kToken);

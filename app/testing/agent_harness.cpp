@@ -12,7 +12,6 @@ AgentHarness::AgentHarness(AgentHarnessOptions options)
                         .height = options.height,
                         .scale = options.scale,
                         .assetsPath = std::move(options.assetsPath),
-                        .fontDirectory = std::move(options.fontDirectory),
-                        .checkLentFrames = options.checkLentFrames}) {}
+                        .fontDirectory = std::move(options.fontDirectory)}) {}
 
 }  // namespace tarvik::testing

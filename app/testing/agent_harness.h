@@ -20,7 +20,6 @@ struct AgentHarnessOptions {
   std::string assetsPath;
   std::string fontDirectory;  // TARVIK_TEST_FONT_DIR of cmake/testing.cmake, which every caller is given
   AgentPlatform platform = systemPlatform();
-  bool checkLentFrames = true;  // see HeadlessOptions
 };
 
 class AgentHarness : public engine::ui::testing::HeadlessUiDriver {

@@ -139,7 +139,7 @@ class AgentFixture : public ::testing::Test {
 
  private:
   void stopAgent() {
-    if (agent_) engine::ui::testing::closeExpectingLentFramesUntouched(*agent_);
+    if (agent_) agent_->closeApp();
     agent_.reset();
   }
   void failIfNamed(const char* fact) const {

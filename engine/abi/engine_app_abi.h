@@ -30,7 +30,7 @@
 extern "C" {
 #endif
 
-#define ENGINE_APP_ABI_VERSION 7u
+#define ENGINE_APP_ABI_VERSION 8u
 
 /* C++ forbids a C-linkage function named main, so every entry carries this prefix. */
 #define ENGINE_APP_ENTRY_PREFIX "engine_app_entry_"
@@ -42,13 +42,14 @@ extern "C" {
 #define ENGINE_APP_EXPORT __attribute__((visibility("default")))
 #endif
 
-/* A frame in device pixels: BGRA, premultiplied alpha, top-down rows. */
-typedef struct EngineFrame {
-  int32_t width;
-  int32_t height;
+/* Rows of a frame in device pixels: BGRA, premultiplied alpha, top-down, strideBytes apart, as
+ * wide as the frame; the first is row firstRow of the frame. */
+typedef struct EngineFrameRows {
+  int32_t firstRow;
+  int32_t rowCount;
   int32_t strideBytes;
   const uint8_t* pixels;
-} EngineFrame;
+} EngineFrameRows;
 
 /* A rectangle of whole device pixels within a frame. */
 typedef struct EngineRect {
@@ -97,18 +98,14 @@ typedef struct EngineServices {
   void (*scheduleWake)(void* context, int64_t atMicros);
   /* Asks for one frame callback; several requests before it arrive coalesce. */
   void (*requestFrame)(void* context);
-  /* Shows a rendered frame and lends it: the caller keeps the pixels valid, and changes them
-   * only inside an onFrame that presents them again, until its next present, its endFrameLoan
-   * or until onShutdown returns. The embedder may draw from them at any time on the loop thread
-   * instead of keeping a copy. When the frame has the size of the last one presented, the
-   * given rectangles (within the frame, possibly overlapping) are all that differ from it, and
-   * the embedder may show only those; without rectangles, or at another size, the whole frame
-   * is new. */
-  void (*presentFrame)(void* context, const EngineFrame* frame, const EngineRect* rects, int32_t rectCount);
-  /* The application is about to free or change the frame it lent outside a frame of its own
-   * (what presents it goes before the shutdown): the embedder keeps what it still shows of it
-   * before this returns. */
-  void (*endFrameLoan)(void* context);
+  /* Shows the rectangles (within the rows) of a frame of this size (device pixels) at once; the
+   * pixels are valid for the call only. Within one onFrame (or onRepaint) it may be called
+   * several times, each time with other rows: what a frame presents is all that differs from
+   * the frame before it, or, at another size than that one, covers all of it. The application
+   * paints a frame a few rows at a time, so that neither side holds a whole frame beside what
+   * the system keeps on screen. */
+  void (*presentFrame)(void* context, int32_t width, int32_t height, const EngineFrameRows* rows,
+                       const EngineRect* rects, int32_t rectCount);
 
   /* Font bytes of a system face by family and weight (100..900). Returns 0 on success. */
   int32_t (*loadSystemFont)(void* context, const char* family, int32_t weight, int32_t italic, EngineBlob* out);
@@ -307,6 +304,10 @@ typedef struct EngineAppCallbacks {
   void (*onWake)(void* context);
   /* A frame is wanted at this size (device pixels) and scale (device pixels per logical pixel). */
   void (*onFrame)(void* context, int32_t width, int32_t height, double scale);
+  /* What the view showed within these rectangles (device pixels) was lost (uncovered, restored,
+   * captured): present them again before returning, as the last frame showed them. An
+   * application with no frame at the view's size yet asks for one instead. */
+  void (*onRepaint)(void* context, const EngineRect* rects, int32_t rectCount);
   void (*onPointer)(void* context, const EnginePointerEvent* event);
   void (*onKey)(void* context, const EngineKeyEvent* event);
   void (*onText)(void* context, const char* utf8);

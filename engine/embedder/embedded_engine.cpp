@@ -216,9 +216,13 @@ void EmbeddedEngine::frameDue() {
 
 void EmbeddedEngine::framePresented() { fireNextFrameCallback(); }
 
-void EmbeddedEngine::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
+void EmbeddedEngine::repaint(std::span<const EngineRect> rects) {
+  if (!rects.empty()) app_.onRepaint(app_.context, rects.data(), static_cast<int32_t>(rects.size()));
+}
+
+void EmbeddedEngine::present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects) {
   if (!view_) return;
-  view_->present(frame, damage);
+  view_->present(width, height, rows, rects);
   presentedOnce_ = true;
   if (producingFrame_) {
     presentedDuringFrame_ = true;
@@ -247,11 +251,11 @@ EngineServices EmbeddedEngine::makeServices(EmbeddedEngine* owner) {
   s.nowMicros = [](void* context) -> int64_t { return engineOf(context).loop_->nowMicros(); };
   s.scheduleWake = [](void* context, int64_t atMicros) { engineOf(context).loop_->scheduleWake(atMicros); };
   s.requestFrame = [](void* context) { engineOf(context).requestFrame(); };
-  s.presentFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
-    if (frame) engineOf(context).present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
-  };
-  s.endFrameLoan = [](void* context) {
-    if (ViewWindow* view = engineOf(context).view_) view->endFrameLoan();
+  s.presentFrame = [](void* context, int32_t width, int32_t height, const EngineFrameRows* rows,
+                      const EngineRect* rects, int32_t count) {
+    if (rows)
+      engineOf(context).present(width, height, *rows,
+                                {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
   };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     EmbeddedEngine& engine = engineOf(context);

@@ -64,6 +64,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   void viewChanged() override { requestFrame(); }
   void paintDue() override { frameDue(); }
   void paintDone() override;
+  void repaint(std::span<const EngineRect> rects) override;
   bool frameWanted() const override { return frameWanted_; }
   EngineCursor cursor() const override { return cursor_; }
   LRESULT accessibilityRoot(HWND view, WPARAM wparam, LPARAM lparam) override;
@@ -74,7 +75,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
  private:
   EmbeddedEngine();
   static EngineServices makeServices(EmbeddedEngine* engine);
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
+  void present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects);
   void fireNextFrameCallback();
   // Asks for the wanted frame now, or at the next refresh period when this one had its frame.
   void scheduleFrame();

@@ -3,87 +3,69 @@
 #include <base/win32/handles.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 
 namespace engine::embedder {
 
-void FramePresenter::present(HWND window, const EngineFrame& frame, std::span<const EngineRect> damage) {
-  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels || frame.strideBytes < frame.width * 4) return;
-  ++framesPresented_;
-  const bool whole = damage.empty() || frame.width != frameWidth_ || frame.height != frameHeight_ || !shown_;
-  frameWidth_ = frame.width;
-  frameHeight_ = frame.height;
-  // The damaged rectangles, clamped to the frame.
-  const auto forEachChanged = [&](auto&& use) {
-    for (const EngineRect& r : damage) {
-      const LONG x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
-      const LONG x1 = std::clamp(r.x + std::max(r.width, 0), static_cast<int>(x0), frame.width);
-      const LONG y1 = std::clamp(r.y + std::max(r.height, 0), static_cast<int>(y0), frame.height);
-      if (x0 < x1 && y0 < y1) use(RECT{x0, y0, x1, y1});
-    }
-  };
-  if (frame.strideBytes % 4 == 0) {
-    std::vector<std::uint8_t>().swap(copy_);
-    shown_ = frame.pixels;
-    shownStrideBytes_ = frame.strideBytes;
-  } else if (copy_.empty() || whole) {
-    // A DIB's rows are whole pixels apart: a frame with another stride is drawn from a copy,
-    // which begins whole.
-    copy_.resize(static_cast<std::size_t>(frame.width) * 4 * frame.height);
-    keepRows(frame, RECT{0, 0, frame.width, frame.height});
-  } else {
-    forEachChanged([&](const RECT& r) { keepRows(frame, r); });
-  }
-  if (!window) return;
-  // Painted on WM_PAINT: one blit however many frames came since the last one.
-  if (whole) {
-    InvalidateRect(window, nullptr, FALSE);
-  } else {
-    forEachChanged([&](const RECT& r) { InvalidateRect(window, &r, FALSE); });
+namespace {
+
+// Copies the rows' part within the rectangle to the device context. The rows are a DIB of their
+// own, top-down and read from their first row, which means the same whichever way the system
+// counts source rows.
+void blit(HDC dc, int width, const EngineFrameRows& rows, const RECT& r) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = rows.strideBytes / 4;
+  info.bmiHeader.biHeight = -(r.bottom - r.top);  // negative: rows are top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const std::uint8_t* first = rows.pixels + static_cast<std::size_t>(r.top - rows.firstRow) * rows.strideBytes;
+  // The alpha byte is ignored here, and the frames are opaque where the view shows them.
+  SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(std::min<LONG>(r.right, width) - r.left),
+                    static_cast<DWORD>(r.bottom - r.top), r.left, 0, 0, static_cast<UINT>(r.bottom - r.top), first,
+                    &info, DIB_RGB_COLORS);
+}
+
+}  // namespace
+
+void FramePresenter::present(HWND window, int width, int height, const EngineFrameRows& rows,
+                             std::span<const EngineRect> rects) {
+  if (width <= 0 || height <= 0 || !rows.pixels || rows.strideBytes < width * 4 || rows.strideBytes % 4 != 0) return;
+  ++bandsPresented_;
+  frameWidth_ = width;
+  frameHeight_ = height;
+  std::optional<win32::WindowDc> own;
+  if (!paintDc_) own.emplace(window);
+  HDC dc = paintDc_ ? paintDc_ : own->get();
+  if (!dc) return;
+  const int firstRow = std::clamp(rows.firstRow, 0, height);
+  const int endRow = std::clamp(rows.firstRow + std::max(rows.rowCount, 0), firstRow, height);
+  for (const EngineRect& r : rects) {
+    const LONG x0 = std::clamp(r.x, 0, width), y0 = std::clamp(r.y, firstRow, endRow);
+    const LONG x1 = std::clamp(r.x + std::max(r.width, 0), static_cast<int>(x0), width);
+    const LONG y1 = std::clamp(r.y + std::max(r.height, 0), static_cast<int>(y0), endRow);
+    if (x0 >= x1 || y0 >= y1) continue;
+    blit(dc, width, rows, RECT{x0, y0, x1, y1});
+    presentedArea_ += static_cast<long long>(x1 - x0) * (y1 - y0);
   }
 }
 
-void FramePresenter::endFrameLoan() {
-  if (!shown_ || !copy_.empty()) return;
-  const EngineFrame lent{frameWidth_, frameHeight_, shownStrideBytes_, shown_};
-  copy_.resize(static_cast<std::size_t>(frameWidth_) * 4 * frameHeight_);
-  keepRows(lent, RECT{0, 0, frameWidth_, frameHeight_});
+void FramePresenter::repaintInto(HDC dc, std::span<const RECT> rects, const Repaint& repaint) {
+  lost_.clear();
+  for (const RECT& r : rects) {
+    const LONG x0 = std::max<LONG>(r.left, 0), y0 = std::max<LONG>(r.top, 0);
+    const LONG x1 = std::min<LONG>(r.right, frameWidth_), y1 = std::min<LONG>(r.bottom, frameHeight_);
+    if (x0 < x1 && y0 < y1) lost_.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (lost_.empty() || !repaint) return;
+  paintDc_ = dc;
+  repaint(lost_);
+  paintDc_ = nullptr;
 }
 
-void FramePresenter::keepRows(const EngineFrame& frame, const RECT& area) {
-  const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
-  for (LONG y = area.top; y < area.bottom; ++y) {
-    std::memcpy(
-        copy_.data() + y * rowBytes + static_cast<std::size_t>(area.left) * 4,
-        frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(area.left) * 4,
-        static_cast<std::size_t>(area.right - area.left) * 4);
-  }
-  shown_ = copy_.data();
-  shownStrideBytes_ = static_cast<int>(rowBytes);
-}
-
-void FramePresenter::paint(HDC dc, const RECT& area, SIZE client) const {
-  const LONG left = std::max<LONG>(area.left, 0), top = std::max<LONG>(area.top, 0);
-  const LONG right = std::min<LONG>(area.right, frameWidth_), bottom = std::min<LONG>(area.bottom, frameHeight_);
-  if (shown_ && left < right && top < bottom) {
-    // The rows of the area as a DIB of their own: top-down, and read from its first row, which
-    // means the same whichever way the system counts source rows. The DIB is as wide as a row's
-    // stride, of which the frame is the left part.
-    const LONG rows = bottom - top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = shownStrideBytes_ / 4;
-    info.bmiHeader.biHeight = -rows;  // negative: rows are top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const std::uint8_t* first = shown_ + static_cast<std::size_t>(top) * shownStrideBytes_;
-    // The alpha byte is ignored here, and the frames are opaque where the view shows them.
-    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(rows), left, 0, 0,
-                      static_cast<UINT>(rows), first, &info, DIB_RGB_COLORS);
-  }
-  // While a resize waits for its frame, the uncovered strip is filled rather than left with
-  // whatever was on screen.
+void FramePresenter::fillUncovered(HDC dc, SIZE client) const {
   HBRUSH background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   if (client.cx > frameWidth_) {
     RECT right{frameWidth_, 0, client.cx, client.cy};
@@ -95,9 +77,9 @@ void FramePresenter::paint(HDC dc, const RECT& area, SIZE client) const {
   }
 }
 
-void FramePresenter::paintUpdateRegion(HWND window, SIZE client) const {
-  // The rectangles of the update region, read before BeginPaint empties it: a frame that
-  // changed a caret and a button copies those two, not the box around both.
+void FramePresenter::paintUpdateRegion(HWND window, SIZE client, const Repaint& repaint) {
+  // The rectangles of the update region, read before BeginPaint empties it: a view uncovered
+  // at two corners is painted again at those two, not in the box around both.
   std::vector<RECT> rects;
   if (win32::UniqueRegion region{CreateRectRgn(0, 0, 0, 0)}) {
     if (GetUpdateRgn(window, region.get(), FALSE) == COMPLEXREGION) {
@@ -112,9 +94,22 @@ void FramePresenter::paintUpdateRegion(HWND window, SIZE client) const {
   }
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
-  if (rects.empty()) rects.push_back(ps.rcPaint);
-  for (const RECT& r : rects) paint(dc, r, client);
+  if (dc) {
+    if (rects.empty() && ps.rcPaint.left < ps.rcPaint.right && ps.rcPaint.top < ps.rcPaint.bottom) {
+      rects.push_back(ps.rcPaint);
+    }
+    // A whole frame presented just now is what the system lost, and more.
+    if (presentedArea_ < static_cast<long long>(frameWidth_) * frameHeight_) repaintInto(dc, rects, repaint);
+    fillUncovered(dc, client);
+  }
   EndPaint(window, &ps);
+}
+
+void FramePresenter::printClient(HDC dc, SIZE client, const Repaint& repaint) {
+  if (!dc) return;
+  const RECT all{0, 0, frameWidth_, frameHeight_};
+  repaintInto(dc, {&all, 1}, repaint);
+  fillUncovered(dc, client);
 }
 
 }  // namespace engine::embedder

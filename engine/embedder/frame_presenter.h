@@ -1,14 +1,17 @@
-// FramePresenter: the view's side of presentation. It keeps the frame the application last
-// presented (drawn from where the application lent it, or from a copy when it cannot be), marks
-// what changed for the next WM_PAINT, and blits the kept frame into the window's device context.
-// It knows nothing of input, and when frames are made is the engine's business.
+// FramePresenter: the view's side of presentation. The application paints a frame a band of
+// rows at a time and keeps none of it, so each band's rectangles are blitted into the window as
+// they come: the window (the system's copy of it on screen) is the only whole frame there is.
+// What the system asks to have painted again (WM_PAINT for a view uncovered or restored,
+// WM_PRINTCLIENT for a capture) the application paints again from its last frame, into the
+// device context being painted. It knows nothing of input, and when frames are made is the
+// engine's business.
 #pragma once
 
 #include <abi/engine_app_abi.h>
 
 #include <windows.h>
 
-#include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,36 +19,43 @@ namespace engine::embedder {
 
 class FramePresenter {
  public:
-  // Keeps the frame and has what changed painted in window (none: kept only): only the damaged
-  // rectangles when there are some and the frame has the size of the last one, else all of it.
-  // The frame is lent (valid until the application presents again or ends the loan) and drawn
-  // from where it is, so that it is not held twice.
-  void present(HWND window, const EngineFrame& frame, std::span<const EngineRect> damage);
-  // The lent frame is going: what is shown is copied first.
-  void endFrameLoan();
+  // Has the application present these rectangles of its last frame again (ViewClient::repaint).
+  using Repaint = std::function<void(std::span<const EngineRect> rects)>;
 
-  // Copies the part of the frame within the area to the device context, and fills what the
-  // frame does not cover of the client area.
-  void paint(HDC dc, const RECT& area, SIZE client) const;
-  // Paints the window's update region, rectangle by rectangle, between BeginPaint and EndPaint.
-  void paintUpdateRegion(HWND window, SIZE client) const;
+  // Blits the rectangles of the rows into the window now, or into the device context of the
+  // paint being answered.
+  void present(HWND window, int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects);
 
+  // A WM_PAINT begins; the frame due, if any, is presented next.
+  void paintStarting() { presentedArea_ = 0; }
+  // Answers WM_PAINT: what the system lost of the window is presented again (unless the frame
+  // just presented covered all of it), and what no frame covers of the client area filled,
+  // between BeginPaint and EndPaint.
+  void paintUpdateRegion(HWND window, SIZE client, const Repaint& repaint);
+  // Answers WM_PRINTCLIENT: the whole last frame into the given device context.
+  void printClient(HDC dc, SIZE client, const Repaint& repaint);
+
+  // The size of the last frame presented.
   int width() const { return frameWidth_; }
   int height() const { return frameHeight_; }
-  bool drawsFromLentFrame() const { return shown_ && copy_.empty(); }
-  int framesPresented() const { return framesPresented_; }
+  // Calls of present, each a band of some frame.
+  int bandsPresented() const { return bandsPresented_; }
 
  private:
-  // Copies the rectangle of the frame into copy_, which then holds all of it.
-  void keepRows(const EngineFrame& frame, const RECT& area);
+  // Has the rectangles (clipped to the last frame) presented again into the device context.
+  void repaintInto(HDC dc, std::span<const RECT> rects, const Repaint& repaint);
+  // Fills what the last frame does not cover of the client area: while a resize waits for its
+  // frame, the uncovered strip is filled rather than left with whatever was on screen.
+  void fillUncovered(HDC dc, SIZE client) const;
 
-  // What is shown: BGRA, premultiplied, top-down rows, in copy_ or in the application's frame.
-  const std::uint8_t* shown_ = nullptr;
-  int shownStrideBytes_ = 0;
-  std::vector<std::uint8_t> copy_;  // tightly packed; empty while the frame is lent
+  // The device context of the paint being answered; null between paints.
+  HDC paintDc_ = nullptr;
+  std::vector<EngineRect> lost_;
   int frameWidth_ = 0;
   int frameHeight_ = 0;
-  int framesPresented_ = 0;
+  int bandsPresented_ = 0;
+  // Pixels presented since the paint began, a whole frame's when it was presented whole.
+  long long presentedArea_ = 0;
 };
 
 }  // namespace engine::embedder

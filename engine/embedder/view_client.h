@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <span>
+
 namespace engine::embedder {
 
 class ViewClient {
@@ -20,6 +22,8 @@ class ViewClient {
   virtual void paintDue() = 0;
   // The view has painted (EndPaint): a frame asked for meanwhile is asked for again.
   virtual void paintDone() = 0;
+  // The system lost what the view showed there: the last frame is presented again now.
+  virtual void repaint(std::span<const EngineRect> rects) = 0;
   virtual bool frameWanted() const = 0;
   virtual EngineCursor cursor() const = 0;
   // The answer to WM_GETOBJECT for UI Automation's root; 0 leaves it to the system.

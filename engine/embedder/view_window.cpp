@@ -22,7 +22,9 @@ const win32::WindowClass& viewWindowClass() {
 }  // namespace
 
 ViewWindow::ViewWindow(ViewClient& client, HWND initialParent, int width, int height)
-    : client_(client), input_(client, window_) {
+    : client_(client),
+      input_(client, window_),
+      repaint_([this](std::span<const EngineRect> rects) { client_.repaint(rects); }) {
   // WS_CLIPSIBLINGS/CLIPCHILDREN: the host may place other children beside the view.
   window_.reset(CreateWindowExW(0, viewWindowClass().name(), L"",
                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width, height,
@@ -54,10 +56,6 @@ void ViewWindow::refreshDpiIfReparented() {
   // view was created on.
   parent_ = parent;
   if (UINT dpi = GetDpiForWindow(window_.get())) setDpi(dpi);
-}
-
-void ViewWindow::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
-  frames_.present(window_.get(), frame, damage);
 }
 
 void ViewWindow::setTextInputCaret(const EngineRect* caret) {
@@ -104,14 +102,16 @@ void ViewWindow::placeSystemCaret() {
 LRESULT ViewWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
-      // Before BeginPaint, which validates the window: the new frame is what gets painted.
+      // The frame that is due first, blitted as it is painted; then what the system lost of
+      // the view (none for the paint a frame asks for), painted again from that frame.
+      frames_.paintStarting();
       client_.paintDue();
-      frames_.paintUpdateRegion(window, size());
+      frames_.paintUpdateRegion(window, size(), repaint_);
       client_.paintDone();
       return 0;
     }
     case WM_PRINTCLIENT:  // PrintWindow and layered-window captures draw through this
-      frames_.paint(reinterpret_cast<HDC>(wparam), RECT{0, 0, frames_.width(), frames_.height()}, size());
+      frames_.printClient(reinterpret_cast<HDC>(wparam), size(), repaint_);
       return 0;
     case WM_ERASEBKGND:  // the frame covers everything: erasing first would only flicker
       return 1;

@@ -1,7 +1,7 @@
 // ViewWindow: the child window that shows the application's frames and takes its input. The
 // window itself (its class, size, DPI, the caret the input method follows, the accessibility
-// root) is here; what its messages mean as input is InputTranslator's, and keeping and blitting
-// the frames FramePresenter's. What the events mean is the toolkit's business, and when frames
+// root) is here; what its messages mean as input is InputTranslator's, and blitting the frames
+// FramePresenter's. What the events mean is the toolkit's business, and when frames
 // are made is the engine's.
 //
 // The window is created as a child of the engine's (message-only) loop window, so it exists and
@@ -42,12 +42,11 @@ class ViewWindow {
   void requestPaint() const {
     if (window_) RedrawWindow(window_.get(), nullptr, nullptr, RDW_INTERNALPAINT);
   }
-  // Has the frame painted (FramePresenter::present).
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage = {});
-  // The lent frame is going: what is shown is copied first.
-  void endFrameLoan() { frames_.endFrameLoan(); }
-  bool drawsFromLentFrame() const { return frames_.drawsFromLentFrame(); }
-  int framesPresented() const { return frames_.framesPresented(); }
+  // Blits rectangles of a frame's rows into the view (FramePresenter::present).
+  void present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects) {
+    frames_.present(window_.get(), width, height, rows, rects);
+  }
+  int bandsPresented() const { return frames_.bandsPresented(); }
   // Shows the application's cursor now if the pointer is over the view.
   void refreshCursor() { input_.refreshCursor(); }
   // Where the focused field's caret is (null: no field has the focus). The input method's
@@ -67,6 +66,7 @@ class ViewWindow {
   UINT dpi_ = 96;
   InputTranslator input_;
   FramePresenter frames_;
+  FramePresenter::Repaint repaint_;
 
   // Places the system caret and the composition window at textCaret_ while the view has the focus.
   void placeSystemCaret();

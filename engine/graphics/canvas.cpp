@@ -69,8 +69,11 @@ PixelBounds Canvas::clipBounds() const {
 }
 
 PixelBounds Canvas::drawnBounds(const PixelBounds& clip) const {
-  PixelBounds b{std::max(clip.x0, limit_.x0), std::max(clip.y0, limit_.y0), std::min(clip.x1, limit_.x1),
-                std::min(clip.y1, limit_.y1)};
+  // Never outside the rows the surface holds, whatever the limit: a recording pass walks the
+  // whole frame over a band.
+  const PixelRect held = limit_.intersected(surface_.held());
+  PixelBounds b{std::max(clip.x0, held.x0), std::max(clip.y0, held.y0), std::min(clip.x1, held.x1),
+                std::min(clip.y1, held.y1)};
   if (b.empty()) b = {};
   return b;
 }

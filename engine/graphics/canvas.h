@@ -53,9 +53,10 @@ class Canvas {
  public:
   Canvas(Surface& surface, float deviceScale);
 
-  // Starts a new frame on the same surface (whose size may have changed): no translation, the
-  // whole surface as the clip, full opacity, an empty save stack. A canvas kept from frame to
-  // frame keeps its stack's capacity, so a steady frame costs no allocation.
+  // Starts a new frame on the same surface (whose size or held rows may have changed): no
+  // translation, the whole frame as the clip, full opacity, an empty save stack. Only the rows
+  // the surface holds are ever drawn in. A canvas kept from frame to frame keeps its stack's capacity, so
+  // a steady frame costs no allocation.
   void reset(float deviceScale);
   // The same, drawing only within these device pixels: a repaint of part of a frame. The calls
   // still see the clip they would see in a whole frame (clipRect, stateFingerprint, and the

@@ -59,7 +59,7 @@ constexpr int kPrefetchRows = 8;
 // Always inlined: a function that only prefetches counts as having no effect, and GCC drops its
 // calls.
 [[gnu::always_inline]] inline void prefetchRun(const Surface& surface, int y, int x0, int x1) {
-  if (y >= surface.height() || x0 >= x1) return;
+  if (y >= surface.firstRow() + surface.rowCount() || x0 >= x1) return;
   const std::uint32_t* row = surface.row(y);
   for (int x = x0; x < x1; x += 16) __builtin_prefetch(row + x);
   __builtin_prefetch(row + x1 - 1);

@@ -54,7 +54,6 @@ bool HeadlessEmbedder::bind(EngineAppBindFunction bind) {
 
 void HeadlessEmbedder::shutdown() {
   if (!app_ || shutDown_) return;
-  checkLentFrame();
   shutDown_ = true;
   app_->onShutdown(app_->context);
 }
@@ -74,17 +73,10 @@ EngineServices HeadlessEmbedder::makeServices(HeadlessEmbedder* owner) {
   s.nowMicros = [](void* context) -> int64_t { return self(context).now_.count(); };
   s.scheduleWake = [](void* context, int64_t atMicros) { self(context).wakeAt_ = std::chrono::microseconds(atMicros); };
   s.requestFrame = [](void* context) { self(context).frameRequested_ = true; };
-  s.presentFrame = [](void* context, const EngineFrame* frame, const EngineRect* rects, int32_t count) {
-    if (!frame) return;
-    auto& embedder = self(context);
-    embedder.present(*frame, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
-    embedder.lent_ = *frame;
-  };
-  // The copy of every frame is kept anyway (lastFrame); only the check of the lent one ends.
-  s.endFrameLoan = [](void* context) {
-    auto& embedder = self(context);
-    embedder.checkLentFrame();
-    embedder.lent_ = EngineFrame{};
+  s.presentFrame = [](void* context, int32_t width, int32_t height, const EngineFrameRows* rows,
+                      const EngineRect* rects, int32_t count) {
+    if (rows)
+      self(context).present(width, height, *rows, {rects, rects && count > 0 ? static_cast<std::size_t>(count) : 0u});
   };
   s.updateAccessibility = [](void* context, const EngineAccessibilityUpdate* update) {
     if (!update) return;
@@ -188,62 +180,81 @@ std::size_t HeadlessEmbedder::pendingTasks() const {
 int HeadlessEmbedder::deviceWidth() const { return static_cast<int>(std::lround(options_.width * options_.scale)); }
 int HeadlessEmbedder::deviceHeight() const { return static_cast<int>(std::lround(options_.height * options_.scale)); }
 
-void HeadlessEmbedder::present(const EngineFrame& frame, std::span<const EngineRect> damage) {
-  lent_ = EngineFrame{};
-  if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) return;
-  const bool whole = damage.empty() || frame.width != lastFrameWidth_ || frame.height != lastFrameHeight_;
-  lastDamage_.clear();
-  if (whole) {
-    lastFrameWidth_ = frame.width;
-    lastFrameHeight_ = frame.height;
-    constexpr std::size_t kPage = 4096;
-    const std::size_t bytes = static_cast<std::size_t>(frame.width) * frame.height * 4;
-    lastFrameStorage_.resize(bytes + kPage);
-    const std::size_t framePhase = reinterpret_cast<std::uintptr_t>(frame.pixels) % kPage;
-    const std::size_t storagePhase = reinterpret_cast<std::uintptr_t>(lastFrameStorage_.data()) % kPage;
-    const std::size_t start = (framePhase + kPage / 2 + kPage - storagePhase) % kPage;
-    lastFrame_ = std::span(lastFrameStorage_).subspan(start, bytes);
-    lastDamage_.push_back({0, 0, frame.width, frame.height});
+void HeadlessEmbedder::present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects) {
+  if (width <= 0 || height <= 0 || !rows.pixels || rows.strideBytes < width * 4) return;
+  if (!presenting_) {
+    lastDamage_.clear();
+    presentedArea_ = 0;
+  }
+  ++presentCalls_;
+  if (width != lastFrameWidth_ || height != lastFrameHeight_) {
+    // A new size: the pieces of this frame cover all of it. What they would leave out stays a
+    // colour no frame paints, so that a test comparing with a whole repaint sees it.
+    lastFrameWidth_ = width;
+    lastFrameHeight_ = height;
+    lastFrame_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  }
+  // Only the rectangles are taken: what lies outside them must already be right in the shown
+  // image, and a test comparing it with a whole repaint would see it if not.
+  const int firstRow = std::clamp(rows.firstRow, 0, height);
+  const int endRow = std::clamp(rows.firstRow + std::max(rows.rowCount, 0), firstRow, height);
+  for (const EngineRect& r : rects) {
+    const int x0 = std::clamp(r.x, 0, width), y0 = std::clamp(r.y, firstRow, endRow);
+    const int x1 = std::clamp(r.x + std::max(r.width, 0), x0, width);
+    const int y1 = std::clamp(r.y + std::max(r.height, 0), y0, endRow);
+    if (x0 >= x1 || y0 >= y1) continue;
+    lastDamage_.push_back({x0, y0, x1 - x0, y1 - y0});
+    presentedArea_ += std::int64_t(x1 - x0) * (y1 - y0);
+    for (int y = y0; y < y1; ++y) {
+      std::memcpy(lastFrame_.data() + (static_cast<std::size_t>(y) * width + x0) * 4,
+                  rows.pixels + static_cast<std::size_t>(y - rows.firstRow) * rows.strideBytes +
+                      static_cast<std::size_t>(x0) * 4,
+                  static_cast<std::size_t>(x1 - x0) * 4);
+    }
+  }
+  if (presenting_) {
+    presentedInScope_ = true;
   } else {
-    // Only the damaged rectangles are taken: what lies outside them must already be right in
-    // the captured image, and a test comparing it with a whole repaint would see it if not.
-    for (const EngineRect& r : damage) {
-      const int x0 = std::clamp(r.x, 0, frame.width), y0 = std::clamp(r.y, 0, frame.height);
-      const int x1 = std::clamp(r.x + std::max(r.width, 0), x0, frame.width);
-      const int y1 = std::clamp(r.y + std::max(r.height, 0), y0, frame.height);
-      if (x0 < x1 && y0 < y1) lastDamage_.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
+    // Presented outside a frame or a repaint, from a task: a frame of its own.
+    ++framesPresented_;
+    lastFrameWhole_ = presentedArea_ >= std::int64_t(width) * height;
+    presentedArea_ = 0;
   }
-  for (const EngineRect& r : lastDamage_) {
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      std::memcpy(lastFrame_.data() + (static_cast<std::size_t>(y) * frame.width + r.x) * 4,
-                  frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes + static_cast<std::size_t>(r.x) * 4,
-                  static_cast<std::size_t>(r.width) * 4);
-    }
-  }
-  ++framesPresented_;
 }
 
-void HeadlessEmbedder::checkLentFrame() {
-  if (!options_.checkLentFrames || !lent_.pixels || lent_.width != lastFrameWidth_ || lent_.height != lastFrameHeight_)
-    return;
-  const std::size_t rowBytes = static_cast<std::size_t>(lent_.width) * 4;
-  for (int y = 0; y < lent_.height; ++y) {
-    if (std::memcmp(lent_.pixels + static_cast<std::size_t>(y) * lent_.strideBytes, lastFrame_.data() + y * rowBytes,
-                    rowBytes) != 0) {
-      ++lentFrameChanges_;
-      return;
-    }
-  }
+void HeadlessEmbedder::presentingScope(const std::function<void()>& call) {
+  lastDamage_.clear();
+  presentedArea_ = 0;
+  presenting_ = true;
+  presentedInScope_ = false;
+  call();
+  presenting_ = false;
+  if (!presentedInScope_) return;
+  ++framesPresented_;
+  lastFrameWhole_ = presentedArea_ >= std::int64_t(lastFrameWidth_) * lastFrameHeight_;
+  presentedArea_ = 0;
 }
 
 bool HeadlessEmbedder::pumpFrame(bool force) {
   runPending();
-  checkLentFrame();
   if (!app_ || (!frameRequested_ && !force)) return false;
   frameRequested_ = false;
-  app_->onFrame(app_->context, deviceWidth(), deviceHeight(), options_.scale);
+  presentingScope([&] { app_->onFrame(app_->context, deviceWidth(), deviceHeight(), options_.scale); });
   return true;
+}
+
+void HeadlessEmbedder::loseShown(const EngineRect& r) {
+  const int x0 = std::clamp(r.x, 0, lastFrameWidth_), y0 = std::clamp(r.y, 0, lastFrameHeight_);
+  const int x1 = std::clamp(r.x + r.width, x0, lastFrameWidth_), y1 = std::clamp(r.y + r.height, y0, lastFrameHeight_);
+  for (int y = y0; y < y1; ++y) {
+    std::memset(lastFrame_.data() + (static_cast<std::size_t>(y) * lastFrameWidth_ + x0) * 4, 0x5A,
+                static_cast<std::size_t>(x1 - x0) * 4);
+  }
+}
+
+void HeadlessEmbedder::repaint(std::span<const EngineRect> rects) {
+  if (!app_ || rects.empty()) return;
+  presentingScope([&] { app_->onRepaint(app_->context, rects.data(), static_cast<int32_t>(rects.size())); });
 }
 
 void HeadlessEmbedder::resize(int logicalWidth, int logicalHeight, double scale) {

@@ -31,9 +31,6 @@ struct HeadlessOptions {
   int height = 600;  // logical pixels
   double scale = 1.0;
   std::string assetsPath;
-  // Whether a lent frame is compared with its copy before each frame (lentFrameChanges): on for
-  // tests; a benchmark, which measures the application and not the check, turns it off.
-  bool checkLentFrames = true;
 };
 
 class HeadlessEmbedder {
@@ -74,20 +71,24 @@ class HeadlessEmbedder {
   int deviceWidth() const;
   int deviceHeight() const;
   double scale() const { return options_.scale; }
+  // Frames that presented something: a frame presents in several calls, a band at a time.
   int framesPresented() const { return framesPresented_; }
-  // The last presented frame: BGRA premultiplied, tightly packed rows.
+  // What is shown: every rectangle presented, in place. BGRA premultiplied, tightly packed rows.
   std::span<const std::uint8_t> lastFrame() const { return lastFrame_; }
   int lastFrameWidth() const { return lastFrameWidth_; }
   int lastFrameHeight() const { return lastFrameHeight_; }
-  // The rectangles the last presented frame changed (the whole frame, when presented whole).
+  // The rectangles the last frame presented, clipped to it.
   const std::vector<EngineRect>& lastDamage() const { return lastDamage_; }
+  // Whether the last frame's rectangles covered all of it.
+  bool lastFrameWhole() const { return lastFrameWhole_; }
   std::uint32_t lastFramePixel(int deviceX, int deviceY) const;
-  // A lent frame (every presented frame is) may change only inside a frame that presents it
-  // again: how many times it was found changed before the next frame, the end of the loan or
-  // the shutdown.
-  int lentFrameChanges() const { return lentFrameChanges_; }
-  // Whether the last frame is still lent (its loan not ended).
-  bool holdsLentFrame() const { return lent_.pixels != nullptr; }
+  // Calls of presentFrame, each a band of some frame.
+  int presentCalls() const { return presentCalls_; }
+  // What the screen shows within the rectangle is lost, overwritten in a colour no frame paints.
+  void loseShown(const EngineRect& r);
+  // As when the window was uncovered: the application presents these rectangles of its last
+  // frame again (a frame of its own in framesPresented).
+  void repaint(std::span<const EngineRect> rects);
   bool writeLastFramePng(const std::string& path) const;
 
   // --- input, in logical pixels ---
@@ -145,9 +146,9 @@ class HeadlessEmbedder {
   static EngineServices makeServices(HeadlessEmbedder* self);
   bool runOnePosted();
   bool runDueWake();
-  void present(const EngineFrame& frame, std::span<const EngineRect> damage);
-  // Compares the lent frame with the copy taken when it was presented.
-  void checkLentFrame();
+  void present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects);
+  // Runs a callback of the application that may present, counting what it presents as one frame.
+  void presentingScope(const std::function<void()>& call);
   std::optional<std::string> fontPath(const std::string& family, int weight) const;
   void sendPointer(EnginePointerPhase phase, double x, double y, int button, int clicks, std::uint32_t modifiers,
                    double wheel = 0, EnginePointerKind kind = ENGINE_POINTER_KIND_MOUSE);
@@ -167,17 +168,15 @@ class HeadlessEmbedder {
 
   bool frameRequested_ = false;
   int framesPresented_ = 0;
-  // The copy of the last frame, within storage that leaves room to start it half a page away
-  // from where the frame starts in its own page: at the same place in both, each row's stores
-  // alias the next loads (their addresses agree in the low 12 bits the processor compares
-  // first), and copying a damaged rectangle took ten times as long.
-  std::vector<std::uint8_t> lastFrameStorage_;
-  std::span<std::uint8_t> lastFrame_;
+  std::vector<std::uint8_t> lastFrame_;
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   std::vector<EngineRect> lastDamage_;
-  EngineFrame lent_{};  // no pixels unless the last frame was lent
-  int lentFrameChanges_ = 0;
+  bool lastFrameWhole_ = false;
+  std::int64_t presentedArea_ = 0;
+  bool presenting_ = false;
+  bool presentedInScope_ = false;
+  int presentCalls_ = 0;
 
   abi::AccessibilityMirror accessibility_;
   int accessibilityUpdates_ = 0;

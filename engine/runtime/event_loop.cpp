@@ -57,6 +57,9 @@ void EventLoop::fillCallbacks(EngineAppCallbacks& callbacks) {
   callbacks.onFrame = [](void* context, int32_t width, int32_t height, double scale) {
     loopOf(context).frames_.produceFrame(width, height, scale);
   };
+  callbacks.onRepaint = [](void* context, const EngineRect* rects, int32_t count) {
+    if (rects && count > 0) loopOf(context).frames_.repaint({rects, static_cast<std::size_t>(count)});
+  };
   callbacks.onPointer = [](void* context, const EnginePointerEvent* event) {
     if (auto* sink = loopOf(context).input_) sink->onPointer(*event);
   };

@@ -27,4 +27,12 @@ void FrameScheduler::produceFrame(int width, int height, double scale) {
   ++framesProduced_;
 }
 
+void FrameScheduler::repaint(std::span<const EngineRect> rects) {
+  if (repaint_) {
+    repaint_(rects);
+  } else {
+    requestFrame();
+  }
+}
+
 }  // namespace engine

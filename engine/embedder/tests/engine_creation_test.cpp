@@ -72,10 +72,10 @@ TEST(EngineCreationTest, FailsCleanlyWithOneLineOnStandardError) {
       {"missing entry", L"data\\app.so", "absent", 0, "has no entry \"absent\""},
       {"unknown engine option", L"data\\app.so", "", 7, "unknown engine option 7"},
       // The same line as the headless embedder's, which its tests compare word for word.
-      {"an application of an earlier ABI version, refusing", L"data\\abi_6.so", "", 0,
-       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(6)},
-      {"an application of a later ABI version, accepting", L"data\\abi_8.so", "", 0,
-       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(8)},
+      {"an application of an earlier ABI version, refusing", L"data\\abi_7.so", "", 0,
+       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(7)},
+      {"an application of a later ABI version, accepting", L"data\\abi_9.so", "", 0,
+       "ui_engine: cannot create the engine: " + engine::abi::versionRefusal(9)},
   };
   CurrentDirectoryScope inElsewhere(elsewhere.path());
   for (const auto& c : cases) {

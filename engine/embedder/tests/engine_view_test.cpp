@@ -257,9 +257,8 @@ TEST_F(EngineViewTest, ResizingTheWindowAsksForAFrameAtTheNewSize) {
   ASSERT_TRUE(pumpUntil([&] { return readProbe().lastFrameWidth == 600 && readProbe().lastFrameHeight == 400; }));
 }
 
-// A toolkit application lends its frames rather than giving copies: a view painted over and
-// then invalidated is painted again from the frame last presented, also after a resize has
-// moved the frames into a new surface.
+// Neither side keeps a whole frame: a view painted over and then invalidated has the toolkit
+// application paint it again from its last frame's record, also after a resize.
 TEST_F(EngineViewTest, AnInvalidatedViewIsPaintedAgainFromTheLastFrame) {
   ASSERT_NO_FATAL_FAILURE(open(480, 320, {}, L"data\\form_app.so"));
   RECT outer{0, 0, 600, 400};

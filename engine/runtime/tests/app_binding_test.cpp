@@ -26,8 +26,9 @@ TEST(AppBinding, AnEmbedderOfAnotherVersionIsRefusedByTheApplication) {
       {1, "frames came whole through a copying present, with no rectangles"},
       {2, "no accessibility tree was built or sent"},
       {3, "partial frames came as copies"},
-      {6, "the version before this one: a table that starts with its size, fonts found by its size"},
-      {8, "a later one"},
+      {6, "a table that starts with its size, fonts found by its size"},
+      {7, "the version before this one: whole frames lent, with their damage, and a loan to end"},
+      {9, "a later one"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.was);
@@ -64,12 +65,12 @@ int32_t ofVersion2(const EngineServices*, EngineAppCallbacks* callbacks) {
   callbacks->version = 2;
   return 1;
 }
-int32_t ofVersion6(const EngineServices*, EngineAppCallbacks* callbacks) {
-  callbacks->version = 6;
+int32_t ofVersion7(const EngineServices*, EngineAppCallbacks* callbacks) {
+  callbacks->version = 7;
   return 1;
 }
-int32_t ofVersion8Accepting(const EngineServices*, EngineAppCallbacks* callbacks) {
-  callbacks->version = 8;
+int32_t ofVersion9Accepting(const EngineServices*, EngineAppCallbacks* callbacks) {
+  callbacks->version = 9;
   callbacks->onShutdown = [](void*) { std::abort(); };
   callbacks->onFrame = [](void*, int32_t, int32_t, double) { std::abort(); };
   return 0;
@@ -83,8 +84,8 @@ TEST(AppBinding, AnApplicationOfAnotherVersionIsRefusedByTheEmbedderWithTheOneLi
     const char* was;
   } cases[] = {
       {ofVersion2, 2, "an application without a tree: the embedder found none to ask for, and drew"},
-      {ofVersion6, 6, "the version before this one"},
-      {ofVersion8Accepting, 8, "a later one that accepts: still refused, and never shut down"},
+      {ofVersion7, 7, "the version before this one"},
+      {ofVersion9Accepting, 9, "a later one that accepts: still refused, and never shut down"},
       {sayingNothing, 0, "a library that refuses without saying its version"},
   };
   for (const auto& c : cases) {
@@ -95,8 +96,8 @@ TEST(AppBinding, AnApplicationOfAnotherVersionIsRefusedByTheEmbedderWithTheOneLi
     EXPECT_FALSE(embedder.pumpFrame(true)) << "nothing to draw with";
     EXPECT_FALSE(embedder.requestAccessibility());
   }
-  EXPECT_EQ(abi::versionRefusal(6),
-            "the application library is of ABI version 6 and the engine of version 7; both must come from the "
+  EXPECT_EQ(abi::versionRefusal(7),
+            "the application library is of ABI version 7 and the engine of version 8; both must come from the "
             "same build");
   EXPECT_EQ(abi::versionRefusal(0).find('\n'), std::string::npos) << "one line";
 }

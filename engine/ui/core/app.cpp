@@ -1,7 +1,7 @@
 #include <ui/core/app.h>
 
-#include <ui/semantics/accessibility_export.h>
 #include <ui/painting/forced_colors.h>
+#include <ui/semantics/accessibility_export.h>
 
 #include <memory>
 
@@ -12,18 +12,18 @@ App::App(EventLoop& loop, ComponentRef root, UiOptions options)
       services_(loop, std::move(options)),
       tree_(services_, std::move(root)),
       painter_(services_.options().tintRepaints || repaintTintRequested()) {
-  rebuildStep_ = loop_.frames().addPreFrameStep([this] { tree_.rebuildForFrame([this] { services_.tickAnimations(); }); });
+  rebuildStep_ =
+      loop_.frames().addPreFrameStep([this] { tree_.rebuildForFrame([this] { services_.tickAnimations(); }); });
   loop_.frames().setPainter([this](int width, int height, double scale) { paintFrame(width, height, scale); });
+  loop_.frames().setRepainter([this](std::span<const EngineRect> rects) { repaintLost(rects); });
   loop_.setInputSink(this);
   loop_.frames().requestFrame();
 }
 
 App::~App() {
-  // The lent surface goes with the App: the embedder keeps what it shows of it first.
-  const EngineServices& s = loop_.services();
-  if (presented_) s.endFrameLoan(s.context);
   loop_.setInputSink(nullptr);
   loop_.frames().setPainter(nullptr);
+  loop_.frames().setRepainter(nullptr);
   loop_.frames().removePreFrameStep(rebuildStep_);
 }
 
@@ -31,16 +31,30 @@ void App::paintFrame(int width, int height, double scale) {
   if (width <= 0 || height <= 0 || scale <= 0) return;
   tree_.layout({static_cast<float>(width / scale), static_cast<float>(height / scale)});
   scale_ = scale;
-  const SystemColors* forcedColors = forced::colorsOf(services_);
-  const Color background = forcedColors ? forcedColors->window : services_.options().background;
-  const FramePainter::Painted painted = painter_.paint(tree_, width, height, static_cast<float>(scale), background);
+  const FramePainter::Painted painted = painter_.paint(
+      tree_, width, height, static_cast<float>(scale), background(),
+      [this](const gfx::Surface& band, std::span<const gfx::PixelRect> pieces) { present(band, pieces); });
   if (painted.unbalancedSaves) {
     // A component that saved without restoring would leave its clip on the rest of the frame.
     loop_.log(ENGINE_LOG_ERROR, "a component left the canvas with unbalanced saves");
   }
   if (painter_.wantsFollowUpFrame()) services_.requestFrame();
-  if (!painted.damage.empty()) present(painted);
   if (accessibility_) sendAccessibility(scale);
+}
+
+Color App::background() const {
+  const SystemColors* forcedColors = forced::colorsOf(services_);
+  return forcedColors ? forcedColors->window : services_.options().background;
+}
+
+void App::repaintLost(std::span<const EngineRect> rects) {
+  lost_.clear();
+  for (const EngineRect& r : rects) lost_.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+  const bool painted = painter_.repaint(
+      tree_, lost_, background(),
+      [this](const gfx::Surface& band, std::span<const gfx::PixelRect> pieces) { present(band, pieces); });
+  // No frame yet: the first one paints everything.
+  if (!painted) services_.requestFrame();
 }
 
 void App::sendAccessibility(double scale) {
@@ -66,20 +80,12 @@ bool App::onAccessibilityAction(std::uint64_t nodeId, EngineAccessibilityAction 
   return accessibility_->perform(nodeId, action, utf8 ? std::string(utf8) : std::string(), static_cast<float>(number));
 }
 
-EngineFrame App::lastFrame() const {
-  const gfx::Surface& surface = painter_.surface();
-  return {surface.width(), surface.height(), surface.strideBytes(), surface.bytes()};
-}
-
-void App::present(const FramePainter::Painted& painted) {
+void App::present(const gfx::Surface& band, std::span<const gfx::PixelRect> pieces) {
+  pieces_.clear();
+  for (const gfx::PixelRect& p : pieces) pieces_.push_back({p.x0, p.y0, p.width(), p.height()});
+  const EngineFrameRows rows{band.firstRow(), band.rowCount(), band.strideBytes(), band.bytes()};
   const EngineServices& s = loop_.services();
-  const EngineFrame frame = lastFrame();
-  damage_.clear();
-  if (!painted.whole) {
-    for (const gfx::PixelRect& r : painted.damage) damage_.push_back({r.x0, r.y0, r.width(), r.height()});
-  }
-  s.presentFrame(s.context, &frame, damage_.data(), static_cast<int32_t>(damage_.size()));
-  presented_ = true;
+  s.presentFrame(s.context, band.width(), band.height(), &rows, pieces_.data(), static_cast<int32_t>(pieces_.size()));
 }
 
 void App::onPointer(const EnginePointerEvent& event) {

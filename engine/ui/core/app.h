@@ -1,11 +1,8 @@
 // App: a component tree bound to the event loop: it rebuilds what changed before each frame,
-// lays out what changed, repaints what changed into a surface at the frame's size and device
-// scale (frame_painter.h), presents it with the rectangles that changed (nothing at all when
-// nothing did), and turns the embedder's input into events for the tree.
-//
-// The surface already holds the frame from one frame to the next, so the embedder is lent it
-// rather than given a copy to keep (presentFrame); the App changes it only while painting a frame
-// that it then presents, and ends the loan before it goes (endFrameLoan).
+// lays out what changed, repaints what changed at the frame's size and device scale
+// (frame_painter.h), presents it band by band as the pieces that changed (nothing at all when
+// nothing did), paints again what the screen lost, and turns the embedder's input into events
+// for the tree.
 //
 // runApp(root) is the application's entry point into the UI: it binds to the loop of the
 // calling thread and keeps the App until the loop shuts down, when the tree is disposed.
@@ -24,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine::ui {
@@ -45,8 +43,11 @@ class App final : public InputSink {
     painter_.invalidate();
     services_.requestFrame();
   }
-  // The frame as last painted, before it was presented.
-  const gfx::Surface& surface() const { return painter_.surface(); }
+  // The size of the last frame painted (device pixels).
+  int frameWidth() const { return painter_.width(); }
+  int frameHeight() const { return painter_.height(); }
+  // The memory frames are painted in, a band of rows at a time.
+  const gfx::Surface& paintBand() const { return painter_.band(); }
   // The last frame's record of its drawing calls (frame_painter.h).
   const gfx::PaintRecord& paintRecord() const { return painter_.record(); }
 
@@ -65,16 +66,18 @@ class App final : public InputSink {
 
  private:
   void paintFrame(int width, int height, double scale);
-  void present(const FramePainter::Painted& painted);
-  EngineFrame lastFrame() const;
+  Color background() const;
+  void repaintLost(std::span<const EngineRect> rects);
+  // Presents the pieces of one band.
+  void present(const gfx::Surface& band, std::span<const gfx::PixelRect> pieces);
   void sendAccessibility(double scale);
 
   EventLoop& loop_;
   UiServices services_;
   Tree tree_;
   FramePainter painter_;
-  std::vector<EngineRect> damage_;
-  bool presented_ = false;  // the embedder has been lent the surface
+  std::vector<EngineRect> pieces_;
+  std::vector<gfx::PixelRect> lost_;
   std::size_t rebuildStep_ = 0;
   double scale_ = 1.0;
   std::unique_ptr<AccessibilityTree> accessibility_;

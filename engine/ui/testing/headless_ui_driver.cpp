@@ -13,7 +13,6 @@ headless::HeadlessOptions headlessOptions(const HeadlessUiOptions& options) {
   headless.height = options.height;
   headless.scale = options.scale;
   headless.assetsPath = options.assetsPath;
-  headless.checkLentFrames = options.checkLentFrames;
   return headless;
 }
 
@@ -97,13 +96,6 @@ bool HeadlessUiDriver::runUntil(const std::function<bool()>& done, std::chrono::
 std::uint32_t HeadlessUiDriver::pixel(float x, float y) const {
   const double s = embedder().scale();
   return embedder().lastFramePixel(static_cast<int>(x * s), static_cast<int>(y * s));
-}
-
-int HeadlessUiDriver::closeAndCountLentFrameChanges() {
-  // The App ends its loan as it goes, and the embedder compares the frame a last time: a change
-  // since the last frame, which no later frame would see, is counted too.
-  closeApp();
-  return embedder().lentFrameChanges();
 }
 
 }  // namespace engine::ui::testing

@@ -9,8 +9,7 @@
 // and under Wine, with no font matcher in between. Without a folder the embedder's own lookup
 // serves them (fontconfig on Linux), as it does for a person's pictures.
 //
-// It asserts nothing, so that tools and benchmarks can use it: closeAndCountLentFrameChanges() is
-// the check a test makes when it tears the driver down (headless_ui_test.h).
+// It asserts nothing, so that tools and benchmarks can use it.
 #pragma once
 
 #include <headless/headless_loop.h>
@@ -34,10 +33,6 @@ struct HeadlessUiOptions {
   double scale = 1.0;
   std::string assetsPath{};     // where the icon fonts are
   std::string fontDirectory{};  // holds liberation2/ and dejavu/; empty: the system's faces
-  // Whether a frame the App lends the embedder is watched for changes outside frames (see
-  // HeadlessOptions): on for tests; a benchmark, which measures the App and not the check, turns
-  // it off.
-  bool checkLentFrames = true;
   // Given a font folder, its fallback families are the folder's.
   UiOptions ui{};
 };
@@ -87,11 +82,6 @@ class HeadlessUiDriver {
 
   // The presented colour at a logical position.
   std::uint32_t pixel(float x, float y) const;
-
-  // Closes the App and says how many times it was found to have changed the frame it lent the
-  // embedder other than while painting a frame that presents it again: at each frame, and as the
-  // loan ended. Zero when the check is off.
-  int closeAndCountLentFrameChanges();
 
  private:
   HeadlessUiOptions options_;

@@ -18,13 +18,6 @@
 
 namespace engine::ui::testing {
 
-// The check made when a driven screen ends, for a fixture that holds its driver elsewhere: the
-// App closed, and no change to its lent frame counted.
-inline void closeExpectingLentFramesUntouched(HeadlessUiDriver& driver) {
-  EXPECT_EQ(driver.closeAndCountLentFrameChanges(), 0)
-      << "the App changed a lent frame outside a frame that presents it";
-}
-
 // Its steps are public so that tables of cases can hold steps that drive it.
 class HeadlessUiTest : public ::testing::Test {
  public:
@@ -58,7 +51,7 @@ class HeadlessUiTest : public ::testing::Test {
   }
   void stopDriver() {
     if (!driver_) return;
-    closeExpectingLentFramesUntouched(*driver_);
+    driver_->closeApp();
     driver_.reset();
   }
 

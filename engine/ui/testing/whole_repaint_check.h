@@ -1,6 +1,6 @@
 // WholeRepaintCheck: the test of repainting only what changed. After each frame that an App
-// presents, the picture the headless embedder holds (the last one, with only the damaged
-// rectangles of this one copied in) must equal a whole repaint of the same state into a
+// presents, the picture the headless embedder holds (the last one, with only the rectangles
+// this one presented copied in) must equal a whole repaint of the same state into a
 // second surface, pixel for pixel. A partial repaint that differs by one pixel is a fault a
 // person sees; this says where. The frame's record, where only what changed was recorded again
 // (the rest replayed, or patched in place), must be call for call the record of that whole
@@ -30,8 +30,7 @@ namespace engine::ui::testing {
 // The app's present state painted whole, as the first frame is, into a surface of its own;
 // its calls recorded, when a record is given.
 inline gfx::Surface wholeRepaint(App& app, gfx::PaintRecord* record = nullptr) {
-  const gfx::Surface& shown = app.surface();
-  gfx::Surface whole(shown.width(), shown.height());
+  gfx::Surface whole(app.frameWidth(), app.frameHeight());
   gfx::Canvas canvas(whole, static_cast<float>(app.scale()));
   canvas.setRecord(record);
   canvas.clear(app.services().options().background);
@@ -95,14 +94,11 @@ class WholeRepaintCheck {
   bool check(const char* step) {
     if (embedder_.framesPresented() == seen_) return true;
     seen_ = embedder_.framesPresented();
-    const auto& damage = embedder_.lastDamage();
-    const bool whole = damage.size() == 1 && damage[0].width == embedder_.lastFrameWidth() &&
-                       damage[0].height == embedder_.lastFrameHeight();
-    if (whole) {
+    if (embedder_.lastFrameWhole()) {
       ++wholeFrames_;
     } else {
       ++partialFrames_;
-      for (const EngineRect& r : damage) lastPartialArea_ += std::int64_t(r.width) * r.height;
+      for (const EngineRect& r : embedder_.lastDamage()) lastPartialArea_ += std::int64_t(r.width) * r.height;
     }
     const auto result = presentedEqualsWholeRepaint(app_, embedder_);
     EXPECT_TRUE(result) << "after " << step;

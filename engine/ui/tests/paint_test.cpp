@@ -12,6 +12,7 @@
 
 #include <graphics/png_writer.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,8 +136,10 @@ TEST_F(PaintTest, TheCaptureIsThePresentedFrameAsAPng) {
   const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   file.close();
   std::filesystem::remove(path);
-  EXPECT_EQ(written, gfx::encodePng(app().surface()));
-  EXPECT_EQ(app().surface().width(), 120);
+  gfx::Surface shown(embedder().lastFrameWidth(), embedder().lastFrameHeight());
+  std::memcpy(shown.data(), embedder().lastFrame().data(), embedder().lastFrame().size());
+  EXPECT_EQ(written, gfx::encodePng(shown));
+  EXPECT_EQ(shown.width(), 120);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
+#include <headless/headless_loop.h>
 #include <ui/testing/whole_repaint_check.h>
 
 #include <algorithm>
@@ -131,63 +132,88 @@ TEST_F(PartialRepaintTest, TheTintShowsARepaintForOneFrame) {
   EXPECT_FALSE(embedder().frameRequested()) << "clearing the tint is not itself tinted";
 }
 
-// The App's surface outlives each frame, so it is lent, not copied; the App changes it only in
-// frames it presents, and ends the loan before the surface goes, presenting nothing more.
-TEST_F(PartialRepaintTest, TheSurfaceIsLentUntilTheAppGoes) {
+// A frame is painted a band of rows at a time into one small surface: a tall frame comes in
+// several presents of one frame, the memory stays a band's, and the picture is a whole repaint's,
+// also where a change spans bands.
+TEST_F(PartialRepaintTest, AFrameIsPaintedABandAtATimeInABandsMemory) {
   std::uint32_t color = kRed;
   start(builder([&](BuildPlace&) {
-          return align(Alignment::topLeft(), sizedBox(20, 20, coloredBox(Color(color), nullptr)));
+          return align(Alignment::topLeft(),
+                       padding({10, 100, 0, 0}, sizedBox(200, 700, coloredBox(Color(color), nullptr))));
         }),
-        200, 100);
-  EXPECT_TRUE(embedder().holdsLentFrame());
+        1000, 1000, 1.5);
+  const int bandRows = FramePainter::kBandBytes / (1500 * 4);
+  EXPECT_GT(embedder().presentCalls(), 1500 / bandRows) << "the first frame, band by band";
+  EXPECT_EQ(embedder().framesPresented(), 1);
+  EXPECT_TRUE(embedder().lastFrameWhole());
+  EXPECT_LE(app().paintBand().capacityBytes(), static_cast<std::size_t>(FramePainter::kBandBytes));
+  EXPECT_TRUE(testing::presentedEqualsWholeRepaint(app(), embedder()));
+
+  testing::WholeRepaintCheck check(app(), embedder());
+  const int calls = embedder().presentCalls();
   color = kBlue;
   app().tree().root()->markNeedsBuild();
   ASSERT_TRUE(frame());
-  embedder().resize(300, 120, 1.5);
-  ASSERT_TRUE(frame());
-  EXPECT_TRUE(embedder().holdsLentFrame());
-  EXPECT_FALSE(frame());
-  EXPECT_EQ(embedder().lentFrameChanges(), 0);
-
-  const int presented = embedder().framesPresented();
-  const std::span<const std::uint8_t> shown = embedder().lastFrame();
-  const std::vector<std::uint8_t> last(shown.begin(), shown.end());
-  closeApp();
-  EXPECT_EQ(embedder().framesPresented(), presented);
-  EXPECT_FALSE(embedder().holdsLentFrame());
-  EXPECT_EQ(embedder().lentFrameChanges(), 0);
-  EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), last));
+  EXPECT_TRUE(check.check("a box taller than a band, recoloured"));
+  EXPECT_EQ(check.partialFrames(), 1);
+  EXPECT_GE(embedder().presentCalls() - calls, 1050 / bandRows) << "its rows only, band by band";
+  EXPECT_LE(app().paintBand().capacityBytes(), static_cast<std::size_t>(FramePainter::kBandBytes));
 }
 
-// The check every test of a whole screen makes at its end: a change to the lent surface outside
-// a frame is seen whether a later frame compares it or the screen ends first, and not at all when
-// the check is off, as the benchmarks have it.
-TEST(LentFrameCheck, SeesAChangeOutsideAFrameWhetherAFrameFollowsOrNot) {
-  const struct {
-    const char* name;
-    bool frameFollows;
-    bool checked;
-    int changes;
-  } cases[] = {{"a frame follows", true, true, 1}, {"the screen ends", false, true, 1}, {"unchecked", false, false, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::uint32_t color = kRed;
-    testing::HeadlessUiDriver driver(builder([&](BuildPlace&) {
-                                       return align(Alignment::topLeft(),
-                                                    sizedBox(20, 20, coloredBox(Color(color), nullptr)));
-                                     }),
-                                     {.width = 200, .height = 100, .checkLentFrames = c.checked});
-    ASSERT_TRUE(driver.embedder().holdsLentFrame());
-    // What a component that paints outside a frame would do, within the box that the next frame
-    // repaints.
-    const_cast<gfx::Surface&>(driver.app().surface()).data()[5] = kWhite;
-    if (c.frameFollows) {
-      color = kBlue;
-      driver.app().tree().root()->markNeedsBuild();
-      ASSERT_TRUE(driver.frame());
-    }
-    EXPECT_EQ(driver.closeAndCountLentFrameChanges(), c.changes);
-  }
+// What the screen lost is presented again from the last frame, without a new one: as it was
+// shown even when a change waits for the next frame, which then shows the change. Before any
+// frame, a frame is asked for instead.
+TEST_F(PartialRepaintTest, WhatTheScreenLostIsPresentedAgainFromTheLastFrame) {
+  std::uint32_t color = kRed;
+  start(builder([&](BuildPlace&) {
+          return align(Alignment::topLeft(),
+                       padding({10, 10, 0, 0}, sizedBox(40, 40, coloredBox(Color(color), nullptr))));
+        }),
+        200, 100);
+  const std::vector<std::uint8_t> shown(embedder().lastFrame().begin(), embedder().lastFrame().end());
+  const long long produced = EventLoop::current().frames().framesProduced();
+  const EngineRect lost[] = {{0, 0, 30, 30}, {150, 60, 80, 80}};  // the second reaches past the frame
+  for (const EngineRect& r : lost) embedder().loseShown(r);
+  EXPECT_FALSE(std::ranges::equal(embedder().lastFrame(), shown));
+  embedder().repaint(lost);
+  EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), shown));
+  EXPECT_EQ(EventLoop::current().frames().framesProduced(), produced) << "painted from the last frame's record";
+  EXPECT_FALSE(embedder().frameRequested());
+
+  color = kBlue;
+  app().tree().root()->markNeedsBuild();
+  embedder().loseShown(lost[0]);
+  embedder().repaint({lost, 1});
+  EXPECT_EQ(pixel(15, 15), kRed) << "the last frame, not the change waiting for the next";
+  testing::WholeRepaintCheck check(app(), embedder());
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(check.check("the change after a repaint"));
+  EXPECT_EQ(pixel(15, 15), kBlue);
+}
+
+TEST(FrameRepaint, BeforeAnyFrameAFrameIsAskedFor) {
+  headless::HeadlessLoop headless;
+  App app(headless.loop, builder([](BuildPlace&) { return sizedBox(20, 20, coloredBox(Color(kRed), nullptr)); }));
+  headless.embedder.runPending();
+  const EngineRect all{0, 0, 50, 50};
+  const int presented = headless.embedder.framesPresented();
+  headless.embedder.repaint({&all, 1});
+  EXPECT_EQ(headless.embedder.framesPresented(), presented);
+  EXPECT_TRUE(headless.embedder.frameRequested());
+  ASSERT_TRUE(headless.embedder.pumpFrame());
+  EXPECT_TRUE(headless.embedder.lastFrameWhole());
+}
+
+// Closing the App presents nothing more, and the embedder keeps showing the last frame.
+TEST_F(PartialRepaintTest, TheLastFrameStaysShownWhenTheAppGoes) {
+  startBox();
+  change(100, kBlue);
+  ASSERT_TRUE(frame());
+  const int presented = embedder().framesPresented();
+  const std::vector<std::uint8_t> last(embedder().lastFrame().begin(), embedder().lastFrame().end());
+  closeApp();
+  EXPECT_EQ(embedder().framesPresented(), presented);
+  EXPECT_TRUE(std::ranges::equal(embedder().lastFrame(), last));
 }
 
 }  // namespace

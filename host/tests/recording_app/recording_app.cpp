@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,17 @@ class RecordingApp : public engine::InputSink {
     record_.write("frame " + std::to_string(width) + " " + std::to_string(height) + " " +
                   std::to_string(static_cast<int>(scale * 1000 + 0.5)) +
                   " visible=" + (window && IsWindowVisible(window) ? "1" : "0"));
-    EngineFrame frame{width, height, width * 4, reinterpret_cast<const uint8_t*>(pixels_.data())};
-    loop_.services().presentFrame(loop_.services().context, &frame, nullptr, 0);
+    width_ = width;
+    height_ = height;
+    const EngineRect all{0, 0, width, height};
+    present({&all, 1});
+  }
+
+  // Presents these rectangles of the last frame, which it keeps whole.
+  void present(std::span<const EngineRect> rects) {
+    const EngineFrameRows rows{0, height_, width_ * 4, reinterpret_cast<const uint8_t*>(pixels_.data())};
+    const EngineServices& s = loop_.services();
+    s.presentFrame(s.context, width_, height_, &rows, rects.data(), static_cast<int32_t>(rects.size()));
   }
 
   void recordShutdown() {
@@ -126,6 +136,8 @@ class RecordingApp : public engine::InputSink {
   engine::EventLoop& loop_;
   recording_app::EventRecord record_;
   std::vector<std::uint32_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 }  // namespace
@@ -140,10 +152,12 @@ extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const c
   loop.setInputSink(app.get());
   loop.frames().setPainter(
       [raw = app.get()](int width, int height, double scale) { raw->paint(width, height, scale); });
+  loop.frames().setRepainter([raw = app.get()](std::span<const EngineRect> rects) { raw->present(rects); });
   loop.addShutdownStep([&loop, app]() mutable {
     app->recordShutdown();
     loop.setInputSink(nullptr);
     loop.frames().setPainter(nullptr);
+    loop.frames().setRepainter(nullptr);
     app.reset();
   });
   loop.frames().requestFrame();

@@ -204,7 +204,7 @@ class UiaProviderTest : public ::testing::Test {
     MoveWindow(view_, 0, 0, width, height, TRUE);
     ShowWindow(top_, SW_SHOWNORMAL);
     ::SetFocus(view_);
-    ASSERT_TRUE(pumpUntil([&] { return controller_->view().framesPresented() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return controller_->view().bandsPresented() > 0; }));
 
     bridge_ = controller_->engine().accessibility();
     ASSERT_NE(bridge_, nullptr);

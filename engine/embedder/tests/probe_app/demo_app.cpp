@@ -134,13 +134,20 @@ void DemoApp::paint(int width, int height, double scale) {
   canvas.strokeRoundedRect(kField, 4, focused ? 2.f : 1.f, focused ? kPrimary : kOutline);
   drawText(canvas);
 
-  EngineFrame frame{surface_.width(), surface_.height(), surface_.strideBytes(), surface_.bytes()};
-  loop_.services().presentFrame(loop_.services().context, &frame, nullptr, 0);
+  const EngineRect all{0, 0, width, height};
+  present({&all, 1});
   ++probe_.framesPainted;
   if (animate_) loop_.frames().requestFrame();
   probe_.lastFrameWidth = width;
   probe_.lastFrameHeight = height;
   probe_.lastFrameScale = scale;
+}
+
+void DemoApp::present(std::span<const EngineRect> rects) {
+  const EngineFrameRows rows{0, surface_.height(), surface_.strideBytes(), surface_.bytes()};
+  const EngineServices& s = loop_.services();
+  s.presentFrame(s.context, surface_.width(), surface_.height(), &rows, rects.data(),
+                 static_cast<int32_t>(rects.size()));
 }
 
 void DemoApp::drawText(gfx::Canvas& canvas) {

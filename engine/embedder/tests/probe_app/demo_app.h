@@ -23,6 +23,7 @@
 #include <text/text_painter.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class DemoApp final : public engine::InputSink {
   // Starts what runs by itself: a round trip through a thread of its own and a timer.
   void start();
   void paint(int width, int height, double scale);
+  // Presents these rectangles of the last frame, which it keeps whole.
+  void present(std::span<const EngineRect> rects);
   void fillProbe(DemoAppProbe& probe) const;
 
   void onPointer(const EnginePointerEvent& event) override;

@@ -23,10 +23,12 @@ extern "C" ENGINE_APP_EXPORT int32_t engine_app_entry_main(int32_t argc, const c
   loop.setInputSink(app.get());
   loop.frames().setPainter(
       [raw = app.get()](int width, int height, double scale) { raw->paint(width, height, scale); });
+  loop.frames().setRepainter([raw = app.get()](std::span<const EngineRect> rects) { raw->present(rects); });
   loop.addShutdownStep([&loop, app]() mutable {
     runningApp = nullptr;
     loop.setInputSink(nullptr);
     loop.frames().setPainter(nullptr);
+    loop.frames().setRepainter(nullptr);
     app.reset();
   });
   app->start();
