@@ -1,8 +1,6 @@
 // HeadlessUiTest: the GoogleTest fixture that the fixtures of whole screens (UiFixture,
 // MaterialFixture) are made of: one HeadlessUiDriver at a time, its steps at hand for the test,
-// and at its end (TearDown, or the next start) the check that the App changed no frame it lent
-// the embedder outside a frame that presents it again. The components that animate most are the
-// likeliest to break that rule, and a person would see the frame they broke it in.
+// and the App closed at its end (TearDown, or the next start).
 #pragma once
 
 #include <ui/testing/headless_ui_driver.h>

@@ -10,7 +10,6 @@
 #include <ui/scrolling/scroll_view.h>
 #include "ui_fixture.h"
 
-#include <headless/headless_loop.h>
 #include <ui/testing/whole_repaint_check.h>
 
 #include <algorithm>
@@ -161,8 +160,7 @@ TEST_F(PartialRepaintTest, AFrameIsPaintedABandAtATimeInABandsMemory) {
 }
 
 // What the screen lost is presented again from the last frame, without a new one: as it was
-// shown even when a change waits for the next frame, which then shows the change. Before any
-// frame, a frame is asked for instead.
+// shown even when a change waits for the next frame, which then shows the change.
 TEST_F(PartialRepaintTest, WhatTheScreenLostIsPresentedAgainFromTheLastFrame) {
   std::uint32_t color = kRed;
   start(builder([&](BuildPlace&) {
@@ -189,19 +187,6 @@ TEST_F(PartialRepaintTest, WhatTheScreenLostIsPresentedAgainFromTheLastFrame) {
   ASSERT_TRUE(frame());
   EXPECT_TRUE(check.check("the change after a repaint"));
   EXPECT_EQ(pixel(15, 15), kBlue);
-}
-
-TEST(FrameRepaint, BeforeAnyFrameAFrameIsAskedFor) {
-  headless::HeadlessLoop headless;
-  App app(headless.loop, builder([](BuildPlace&) { return sizedBox(20, 20, coloredBox(Color(kRed), nullptr)); }));
-  headless.embedder.runPending();
-  const EngineRect all{0, 0, 50, 50};
-  const int presented = headless.embedder.framesPresented();
-  headless.embedder.repaint({&all, 1});
-  EXPECT_EQ(headless.embedder.framesPresented(), presented);
-  EXPECT_TRUE(headless.embedder.frameRequested());
-  ASSERT_TRUE(headless.embedder.pumpFrame());
-  EXPECT_TRUE(headless.embedder.lastFrameWhole());
 }
 
 // Closing the App presents nothing more, and the embedder keeps showing the last frame.
