@@ -58,15 +58,17 @@ bool labelFloats(const ui::FieldStatus& status) { return status.focused || !stat
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// The label's size while it rises or falls, in steps of about half a logical pixel between its
-// two sizes, which are kept exactly. Its glyphs are rasterised at each size drawn; sizes taken
-// straight from the frame's moment would differ on every movement, each one filling the glyph
-// cache with sizes drawn once, whereas these few are rasterised once and drawn again every time.
-// A step is about what one frame of the movement changes anyway; the position moves smoothly.
+// How far the label has risen, in steps of about half a logical pixel of its size, the two ends
+// kept exactly. Its size, spacing and place are all taken at the step, so that each step draws
+// every glyph at one size and at one place within a pixel: rasterised once, and drawn again at
+// every later movement. Taken straight from the frame's moment, they would differ with every
+// movement on a real display, each frame rasterising glyphs at a size or a sub-pixel place
+// never seen before and filling the glyph cache with glyphs drawn once. A step is about what one
+// frame of the movement changes anyway.
 constexpr float kLabelSizeStepsPerPixel = 2;
-float labelSize(float resting, float floating, float t) {
+float labelStep(float resting, float floating, float t) {
   const float steps = std::max(1.f, std::ceil(std::fabs(floating - resting) * kLabelSizeStepsPerPixel));
-  return lerp(resting, floating, std::round(t * steps) / steps);
+  return std::round(t * steps) / steps;
 }
 
 class FieldDecorationState final : public ui::State<FieldDecoration> {
@@ -128,11 +130,12 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
     body = ui::constrainedBox({0, ui::kInfinity, TextField::kHeight, ui::kInfinity}, std::move(body));
 
     ui::ComponentRef label;
+    const float shown = look.label.empty() ? t : labelStep(*look.restingLabel.size, *look.floatingLabel.size, t);
     if (!look.label.empty()) {
       ui::TextStyle style = look.restingLabel;
-      style.size = labelSize(*look.restingLabel.size, *look.floatingLabel.size, t);
-      style.lineHeight = lerp(*look.restingLabel.lineHeight, *look.floatingLabel.lineHeight, t);
-      style.letterSpacing = lerp(*look.restingLabel.letterSpacing, *look.floatingLabel.letterSpacing, t);
+      style.size = lerp(*look.restingLabel.size, *look.floatingLabel.size, shown);
+      style.lineHeight = lerp(*look.restingLabel.lineHeight, *look.floatingLabel.lineHeight, shown);
+      style.letterSpacing = lerp(*look.restingLabel.letterSpacing, *look.floatingLabel.letterSpacing, shown);
       style.color = labelColor;
       label = ui::text(look.label, style, {.wrap = false});
     }
@@ -142,7 +145,7 @@ class FieldDecorationState final : public ui::State<FieldDecoration> {
                                                         .radius = TextField::kRadius,
                                                         .labelRestX = textLeft,
                                                         .labelFloatX = TextField::kTextLeft,
-                                                        .floatProgress = t},
+                                                        .floatProgress = shown},
                                       std::move(body), std::move(label));
   }
 

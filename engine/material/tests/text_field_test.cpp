@@ -188,5 +188,43 @@ TEST_F(TextFieldTest, ALabelInMotionIsDrawnAtAFewSizesWhateverTheMomentsOfItsFra
   EXPECT_LE(app().services().glyphs().misses() - before, most);
 }
 
+// Over a long session a label's movements must come to draw nothing new, and soon: the steps it
+// moves through are few and the same at every movement, and each step draws each of its glyphs
+// at one place within a pixel. A label that moved smoothly between steps would draw each glyph
+// at each of the cache's sub-pixel places sooner or later: four times the glyphs, collected over
+// a long session as the moments of the frames happen to fall, each one kept by the glyph cache,
+// which is how memory still crept long after a session had settled. The fields have icons, as
+// the agent's do, so that their labels move sideways as they rise.
+TEST_F(TextFieldTest, ALabelInMotionDrawsEachGlyphAtOnePlaceOnEachStep) {
+  start(ui::align(
+            ui::Alignment::topLeft(),
+            ui::padding(ui::EdgeInsets::all(20),
+                        ui::sizedBox(300, {},
+                                     ui::column({textField(controller_, {.label = "URL Tarvik", .prefixIcon = "link"}),
+                                                 textField(otherController_,
+                                                           {.label = "Jeton d’enrôlement", .prefixIcon = "key"})},
+                                                {.gap = 12})))),
+        400, 200);
+  constexpr std::chrono::microseconds kPeriod{16'667};
+  const auto movements = [&](int count, int phaseStep) {
+    for (int movement = 0; movement < count; ++movement) {
+      const std::chrono::microseconds phase{(movement + 1) * phaseStep % kPeriod.count()};
+      focus("URL Tarvik");  // its label rises, the other's falls
+      advance(phase);
+      for (auto shown = phase; shown < 200ms; shown += kPeriod) advance(kPeriod);
+      press(ui::keys::Tab);  // and the other way round
+      advance(phase);
+      for (auto shown = phase; shown < 200ms; shown += kPeriod) advance(kPeriod);
+    }
+  };
+  const std::uint64_t before = app().services().glyphs().misses();
+  movements(40, 557);
+  const std::uint64_t settled = app().services().glyphs().misses();
+  // 9 steps from 16 to 12 pixels; the two labels have 28 characters, each at one place per step.
+  EXPECT_LE(settled - before, 9u * 28u);
+  movements(40, 1291);  // frames at other moments
+  EXPECT_EQ(app().services().glyphs().misses() - settled, 0u);
+}
+
 }  // namespace
 }  // namespace engine::material
