@@ -8,7 +8,14 @@
 // blits from the frame with SetDIBitsToDevice; it asks for the pointer's leave and sets the
 // cursor on each move. Whatever memory this grows by per action is the system's, not the
 // engine's.
+//
+// bare_window.exe --paint-input --caret: also makes the system calls that the engine's view makes
+// when the focus goes into a text field and out of it, on every other key: the system caret made
+// for the field's caret and placed (never shown), the input method's composition and candidate
+// windows placed at it, then the caret destroyed.
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <imm.h>
 
 #include <cstdint>
 #include <cwchar>
@@ -17,6 +24,8 @@
 namespace {
 
 bool paintInput = false;
+bool caret = false;
+bool caretMade = false;
 std::vector<std::uint32_t> frame;
 int frameWidth = 0, frameHeight = 0;
 std::uint32_t shade = 0xFFF7FAFE;
@@ -52,6 +61,30 @@ void paintFromFrame(HDC dc, const RECT& area) {
                     area.bottom - area.top, frame.data() + area.top * frameWidth, &info, DIB_RGB_COLORS);
 }
 
+// As the view does for a caret at (x, y), 2 by 20 pixels: made again, placed, the input method told.
+void placeCaret(HWND window, int x, int y) {
+  if (caretMade) DestroyCaret();
+  caretMade = CreateCaret(window, nullptr, 2, 20) != 0;
+  if (caretMade) SetCaretPos(x, y);
+  if (HIMC context = ImmGetContext(window)) {
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = {x, y};
+    ImmSetCompositionWindow(context, &composition);
+    CANDIDATEFORM candidates{};
+    candidates.dwStyle = CFS_EXCLUDE;
+    candidates.ptCurrentPos = {x, y + 20};
+    candidates.rcArea = RECT{x, y, x + 2, y + 20};
+    ImmSetCandidateWindow(context, &candidates);
+    ImmReleaseContext(window, context);
+  }
+}
+
+void takeCaretAway() {
+  if (caretMade) DestroyCaret();
+  caretMade = false;
+}
+
 LRESULT CALLBACK BareProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
@@ -84,6 +117,15 @@ LRESULT CALLBACK BareProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_KEYDOWN:
       if (!paintInput) break;
       changeBlock(window, 100, 100);
+      if (caret) {
+        static bool inField = false;
+        inField = !inField;
+        if (inField) {
+          placeCaret(window, 200 + static_cast<int>(GetTickCount() % 7), 276);
+        } else {
+          takeCaretAway();
+        }
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -99,6 +141,7 @@ LRESULT CALLBACK BareProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t* commandLine, int) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   paintInput = commandLine && std::wcsstr(commandLine, L"--paint-input") != nullptr;
+  caret = commandLine && std::wcsstr(commandLine, L"--caret") != nullptr;
   WNDCLASSW windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = BareProcedure;

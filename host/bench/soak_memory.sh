@@ -3,9 +3,11 @@
 # the mix) again and again, the Wine process's anonymous resident memory (RssAnon) after a
 # warm-up and after ACTIONS more, and the growth per action. In a fresh Wine prefix of its own;
 # several may run at once, on the same package folder or not.
-#   host/bench/soak_memory.sh [PACKAGE_FOLDER | bare] [ACTIONS] [WARM_UP] [KIND]
+#   host/bench/soak_memory.sh [PACKAGE_FOLDER | bare | bare-caret] [ACTIONS] [WARM_UP] [KIND]
 # "bare" drives the control instead: build/windows/host/bare_window.exe --paint-input, a plain
 # Win32 window that paints what each action changes through the same system calls as the view.
+# "bare-caret" adds --caret: on every other key, the system caret and input-method calls that the
+# view makes when the focus goes into a text field, and on the next, those when it leaves.
 # KIND, one action after the other:
 #   mix     the pointer onto a field and away, onto another and away, and Tab (the default)
 #   hover   the pointer onto a field and away           still   the pointer moved over nothing
@@ -19,9 +21,10 @@ package="${1:-$root/build/package/tarvik_agent}"
 actions="${2:-5000}"
 warmup="${3:-1000}"
 kind="${4:-mix}"
-if [[ "$package" == bare ]]; then
+if [[ "$package" == bare || "$package" == bare-caret ]]; then
   exe="$root/build/windows/host/bare_window.exe"
   arguments=--paint-input
+  [[ "$package" == bare-caret ]] && arguments="--paint-input --caret"
 else
   exe="$package/tarvik_agent.exe"
   arguments=""
