@@ -60,16 +60,18 @@ for candidate in \$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe { print \
 done
 [[ -n "\$pid" ]] || { echo "no Wine process for this run" >&2; exit 1; }
 sleep 1
-key() { xdotool key --window "\$window" "\$@"; sleep 0.15; }
+# xdotool's complaint that the X focus is the root (there is no window manager) is left out; a
+# key that went nowhere shows as a registration that never came.
+key() { xdotool key --window "\$window" "\$@" 2>/dev/null; sleep 0.15; }
 # Typed a piece at a time: a colon typed to a window that does not hold the X focus (no window
 # manager here) loses its Shift, so it goes as its key with Shift held.
 type_text() {
   local text="\$1" piece
   while [[ -n "\$text" ]]; do
     piece="\${text%%:*}"
-    [[ -n "\$piece" ]] && xdotool type --window "\$window" --delay 20 "\$piece"
+    [[ -n "\$piece" ]] && xdotool type --window "\$window" --delay 20 "\$piece" 2>/dev/null
     text="\${text#"\$piece"}"
-    [[ "\$text" == :* ]] && { xdotool key --window "\$window" shift+semicolon; text="\${text#:}"; }
+    [[ "\$text" == :* ]] && { xdotool key --window "\$window" shift+semicolon 2>/dev/null; text="\${text#:}"; }
   done
   sleep 0.15
 }
