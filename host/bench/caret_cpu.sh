@@ -37,7 +37,9 @@ measure() {
   local pid
   pid="\$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe && NF == 2 { print \$1 }' | tail -n 1)"
   [[ -n "\$pid" ]] || { echo "no process for \$exe" >&2; ps -eo pid=,args= | grep -F "\$(basename "\$exe")" >&2; exit 1; }
-  if [[ -n "\$focus" ]]; then xdotool mousemove --window "\$window" \$focus click 1; fi
+  # Focused from the keyboard: a click that xdotool sends under Xvfb reaches the top-level window
+  # rather than the view, and the field would stay unfocused, with no caret to blink.
+  if [[ -n "\$focus" ]]; then xdotool key --window "\$window" \$focus; fi
   # Onto the page's heading, where nothing reacts to it (out of the window, the window would lose
   # the focus: Xvfb has no window manager, the focus follows the pointer); the label's rise and
   # the like settle.
@@ -56,8 +58,8 @@ measure() {
   wait || true
 }
 measure "native EDIT" "$native" ""
-# The URL field, at 96 DPI.
-measure "packaged agent" "$package/tarvik_agent.exe" "640 276"
+# The URL field, the first control in the tab order.
+measure "packaged agent" "$package/tarvik_agent.exe" "Tab"
 DRIVE
 chmod +x "$work/drive.sh"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$work/drive.sh"
