@@ -57,10 +57,8 @@ void LoopWindow::close() {
     open_ = false;
   }
   discardQueued();
-  if (window_) {
-    KillTimer(window_.get(), kWakeTimer);
-    KillTimer(window_.get(), kFrameTimer);
-  }
+  stopWakeTimer();
+  if (window_) KillTimer(window_.get(), kFrameTimer);
   wakeAt_.reset();
 }
 
@@ -88,16 +86,32 @@ void LoopWindow::scheduleWake(std::int64_t atMicros) {
 
 void LoopWindow::armWake() {
   if (!wakeAt_ || !window_) return;
-  const std::int64_t remaining = *wakeAt_ - nowMicros();
+  const std::int64_t now = nowMicros();
+  const std::int64_t remaining = *wakeAt_ - now;
   if (remaining <= 0) {
-    KillTimer(window_.get(), kWakeTimer);
+    stopWakeTimer();
     if (!wakeMessagePosted_) wakeMessagePosted_ = PostMessageW(window_.get(), kWakeMessage, 0, 0) != 0;
     return;
   }
+  // The running timer's next firing comes no earlier than its estimate (the system counts the
+  // period from when it took the timer, or from the firing, both after the estimate's start),
+  // so a wake at most a millisecond before it is met, never run early.
+  if (wakeTimerMillis_ != 0 && wakeTimerNextMicros_ >= *wakeAt_ && wakeTimerNextMicros_ - *wakeAt_ < 1000) return;
   // Rounded up: a timer that fires early is re-armed for the rest, one that fires late is not.
   // SetTimer takes at most USER_TIMER_MAXIMUM (about 24.8 days); a later wake re-arms on firing.
+  // It replaces a running one.
   const auto milliseconds = static_cast<UINT>(std::min<std::int64_t>((remaining + 999) / 1000, USER_TIMER_MAXIMUM));
-  SetTimer(window_.get(), kWakeTimer, milliseconds, nullptr);
+  if (SetTimer(window_.get(), kWakeTimer, milliseconds, nullptr) == 0) {
+    wakeTimerMillis_ = 0;
+    return;
+  }
+  wakeTimerMillis_ = milliseconds;
+  wakeTimerNextMicros_ = now + std::int64_t{milliseconds} * 1000;
+}
+
+void LoopWindow::stopWakeTimer() {
+  if (wakeTimerMillis_ != 0 && window_) KillTimer(window_.get(), kWakeTimer);
+  wakeTimerMillis_ = 0;
 }
 
 void LoopWindow::fireWakeIfDue() {
@@ -110,9 +124,25 @@ void LoopWindow::fireWakeIfDue() {
   handler_.wakeDue();
 }
 
+void LoopWindow::wakeTimerFired() {
+  if (wakeTimerMillis_ == 0) {
+    // A firing already queued when the timer was stopped.
+    fireWakeIfDue();
+    return;
+  }
+  // The timer goes on at its period, counted from its last firing at the latest (one message
+  // stands for every firing missed while the loop was busy).
+  const std::int64_t now = nowMicros();
+  const std::int64_t period = std::int64_t{wakeTimerMillis_} * 1000;
+  while (wakeTimerNextMicros_ <= now) wakeTimerNextMicros_ += period;
+  fireWakeIfDue();
+  // The wake is one-shot: with none left, the timer stops.
+  if (!wakeAt_) stopWakeTimer();
+}
+
 void LoopWindow::runWakeIfDue() {
   if (!wakeAt_ || *wakeAt_ > nowMicros()) return;
-  if (window_) KillTimer(window_.get(), kWakeTimer);
+  stopWakeTimer();
   wakeAt_.reset();
   handler_.wakeDue();
 }
@@ -162,9 +192,7 @@ LRESULT LoopWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
         return 0;
       }
       if (wparam != kWakeTimer) break;
-      // WM_TIMER repeats until killed; the wake is one-shot.
-      KillTimer(window, kWakeTimer);
-      fireWakeIfDue();
+      wakeTimerFired();
       return 0;
     case kWakeMessage:
       wakeMessagePosted_ = false;

@@ -74,6 +74,8 @@ class LoopWindow {
 
   void runPostedTasks();
   void armWake();
+  void stopWakeTimer();
+  void wakeTimerFired();
   void fireWakeIfDue();
   void discardQueued();
 
@@ -88,6 +90,10 @@ class LoopWindow {
   bool open_ = true;
 
   std::optional<std::int64_t> wakeAt_;
+  // The wake timer repeats until killed. Left running, it serves the next wake that its next
+  // firing meets (a caret's blinks, one period apart) without a call to the system each time.
+  UINT wakeTimerMillis_ = 0;              // its period; 0 while it is stopped
+  std::int64_t wakeTimerNextMicros_ = 0;  // the earliest its next firing can come
   bool wakeMessagePosted_ = false;
   bool frameMessagePosted_ = false;
   bool presentedMessagePosted_ = false;

@@ -267,19 +267,25 @@ class EditableTextState final : public State<EditableText> {
     stopBlinking();
     if (!focused_) return;
     showCaret(true);
-    scheduleBlink();
+    scheduleBlink(context().services().loop().now());
   }
 
-  void scheduleBlink() {
+  // Each blink is due one half period after the last one was due, not after it ran: the blinks
+  // keep one rhythm, which a repeating system timer serves without being set again each time.
+  void scheduleBlink(TimePoint lastDue) {
     // The user's blink time; a caret set not to blink stays shown.
     const auto halfPeriod = context().services().systemSettings().caretBlinkHalfPeriod;
     blinkHalfPeriod_ = halfPeriod;
     if (halfPeriod.count() <= 0) return;
     EventLoop& loop = context().services().loop();
-    blinkTimer_ = loop.addTimer(loop.now() + halfPeriod, [this] {
+    TimePoint due = lastDue + halfPeriod;
+    // A blink held up past the next one's time (a busy loop) starts the rhythm again from now,
+    // rather than catch up with blinks in a row.
+    if (due <= loop.now()) due = loop.now() + halfPeriod;
+    blinkTimer_ = loop.addTimer(due, [this, due] {
       blinkTimer_.reset();
       showCaret(!geometry_.caretShown);
-      scheduleBlink();
+      scheduleBlink(due);
     });
   }
 
