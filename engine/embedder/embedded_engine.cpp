@@ -143,7 +143,14 @@ void EmbeddedEngine::reloadSystemFonts() {
 
 void EmbeddedEngine::systemSettingsChanged() { app_.onSystemSettingsChanged(app_.context); }
 
-void EmbeddedEngine::wakeDue() { app_.onWake(app_.context); }
+void EmbeddedEngine::wakeDue() {
+  inWake_ = true;
+  app_.onWake(app_.context);
+  inWake_ = false;
+  // What the timers asked for (a caret's blink, an animation's step) is made as they return,
+  // without another message in between.
+  if (frameWanted_ && !frameTimerArmed_) frameDue();
+}
 
 void EmbeddedEngine::requestFrame() {
   frameWanted_ = true;
@@ -151,7 +158,7 @@ void EmbeddedEngine::requestFrame() {
   if (!producingFrame_) scheduleFrame();
 }
 
-void EmbeddedEngine::scheduleFrame() {
+void EmbeddedEngine::scheduleFrame(bool afterFrame) {
   if (frameTimerArmed_) return;  // the next period's frame takes this request too
   const std::int64_t now = loop_->nowMicros();
   if (!pacer_.mayStart(now)) {
@@ -160,7 +167,10 @@ void EmbeddedEngine::scheduleFrame() {
     loop_->scheduleFrameTimer(pacer_.nextPeriodStart(now));
     return;
   }
-  if (view_ && view_->showing()) {
+  if (inWake_) return;  // made as the timers return (wakeDue)
+  if (afterFrame && view_ && view_->showing()) {
+    // Frames late already, one after the other: a paint comes only once the input that arrived
+    // meanwhile has been handled, where a posted message would come before it.
     view_->requestPaint();
   } else {
     loop_->requestFrame();
@@ -178,13 +188,14 @@ void EmbeddedEngine::followViewDisplay() {
 
 void EmbeddedEngine::frameTimerDue() {
   frameTimerArmed_ = false;
-  if (frameWanted_) scheduleFrame();
+  // Its period has come: made now, rather than asked for with another message.
+  if (frameWanted_) frameDue();
 }
 
 void EmbeddedEngine::paintDone() {
   // A frame asked for while this one was made was asked for before BeginPaint validated the
   // view; when its period has come already (a slow frame), it is asked for again now.
-  if (frameWanted_) scheduleFrame();
+  if (frameWanted_) scheduleFrame(true);
 }
 
 void EmbeddedEngine::frameDue() {
@@ -207,7 +218,7 @@ void EmbeddedEngine::frameDue() {
   presentedDuringFrame_ = false;
   app_.onFrame(app_.context, size.cx, size.cy, view_->dpi() / 96.0);
   producingFrame_ = false;
-  if (frameWanted_) scheduleFrame();
+  if (frameWanted_) scheduleFrame(true);
   // Called here, outside the application's frame callback: the host's callback shows its
   // window, which sends focus and size messages that must not re-enter the application.
   // A frame that changed nothing presents nothing: what is on screen is that frame.

@@ -77,8 +77,9 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   static EngineServices makeServices(EmbeddedEngine* engine);
   void present(int width, int height, const EngineFrameRows& rows, std::span<const EngineRect> rects);
   void fireNextFrameCallback();
-  // Asks for the wanted frame now, or at the next refresh period when this one had its frame.
-  void scheduleFrame();
+  // Asks for the wanted frame now, or at the next refresh period when this one had its frame;
+  // afterFrame: the frame just made asked for it.
+  void scheduleFrame(bool afterFrame = false);
   // The pacing follows the display the view is on; read when a frame is first held back there.
   void followViewDisplay();
 
@@ -102,6 +103,7 @@ class EmbeddedEngine final : public LoopWindow::Handler, public ViewClient {
   HMONITOR paceMonitor_ = nullptr;
   int framesStarted_ = 0;
   bool producingFrame_ = false;
+  bool inWake_ = false;  // the application's timers are running
   bool presentedDuringFrame_ = false;
   bool presentedOnce_ = false;
   // The focused field's caret, kept for a view attached later.

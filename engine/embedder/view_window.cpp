@@ -15,7 +15,8 @@ namespace {
 
 const win32::WindowClass& viewWindowClass() {
   // CS_DBLCLKS: without it the second click of a double click arrives as a plain button down.
-  static const win32::WindowClass windowClass(L"TarvikEngineView", win32::forwardingProcedure<ViewWindow>, CS_DBLCLKS);
+  static const win32::WindowClass windowClass(L"TarvikEngineView", win32::forwardingProcedure<ViewWindow>,
+                                              CS_DBLCLKS | CS_OWNDC);
   return windowClass;
 }
 

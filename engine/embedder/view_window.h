@@ -37,8 +37,8 @@ class ViewWindow {
   // Visible, with every ancestor: only then does the system send WM_PAINT. (A minimised window
   // counts as visible; its paint waits until it is restored, which is what it should do.)
   bool showing() const { return window_ && IsWindowVisible(window_.get()); }
-  // Asks for WM_PAINT, where frames are made, without marking any pixel for copying: the
-  // frame presented there says what changed.
+  // Asks for WM_PAINT without marking anything lost: a frame due is made there, once the input
+  // that came before it has been handled (frames late already, one after the other).
   void requestPaint() const {
     if (window_) RedrawWindow(window_.get(), nullptr, nullptr, RDW_INTERNALPAINT);
   }

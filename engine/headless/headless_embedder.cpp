@@ -158,6 +158,11 @@ void HeadlessEmbedder::advance(std::chrono::microseconds duration) {
   runPending();
 }
 
+void HeadlessEmbedder::advanceLate(std::chrono::microseconds duration) {
+  now_ += duration;
+  runPending();
+}
+
 bool HeadlessEmbedder::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit) {
   const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
   for (;;) {

@@ -58,6 +58,9 @@ class HeadlessEmbedder {
   // Moves the virtual clock forward, stopping at each wake on the way so that timers fire at
   // their own time, in order.
   void advance(std::chrono::microseconds duration);
+  // Moves the virtual clock forward at once, as on a busy machine: wakes due on the way run
+  // late, at the new time.
+  void advanceLate(std::chrono::microseconds duration);
   // Waits in real time for tasks posted by other threads, running them, until done() holds or
   // the real-time limit passes. Returns done().
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeLimit);

@@ -386,6 +386,34 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
   EXPECT_FALSE(embedder().frameRequested()) << "an unfocused field does not blink";
 }
 
+// Timers that come late do not slow the blink: each blink is due a half period after the one
+// before it, not after the moment its timer ran.
+TEST_F(EditableTextTest, LateTimersDoNotSlowTheBlink) {
+  controller_.setText("ab");
+  startField();
+  press(keys::Tab);
+  press(keys::End);
+  const auto caretShown = [&] { return caretDrawnAt("ab", 2); };
+  embedder().advanceLate(std::chrono::milliseconds(540));
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(caretShown()) << "hidden, 40 ms late";
+  embedder().advance(std::chrono::milliseconds(459));
+  EXPECT_FALSE(embedder().frameRequested());
+  embedder().advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(frame());
+  EXPECT_TRUE(caretShown()) << "shown again at 1,000 ms, on its own beat";
+
+  // Far behind (the machine asleep): the blink starts again from now rather than catching up.
+  embedder().advanceLate(std::chrono::seconds(30));
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(caretShown());
+  embedder().advance(std::chrono::milliseconds(499));
+  EXPECT_FALSE(embedder().frameRequested()) << "no burst of blinks to catch up";
+  embedder().advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(frame());
+  EXPECT_TRUE(caretShown());
+}
+
 TEST_F(EditableTextTest, FocusLeavesWithTheWindowAndComesBack) {
   startField();
   press(keys::Tab);
