@@ -3,7 +3,12 @@
 # against a native EDIT control (edit_window.exe) in the same fresh Wine prefix. For each, after
 # the window has settled, the process's CPU time (and its wineserver's) over a few seconds of the
 # caret blinking alone, divided by the blinks in that time (one blink: the caret shown or hidden,
-# every GetCaretBlinkTime, 500 ms by default).
+# every GetCaretBlinkTime, 500 ms by default). Each program is first seen to blink (three
+# pictures of its window half a blink apart, not all alike), or the run fails.
+#
+# The pointer is parked outside the window, the keyboard focus kept on it: over the window,
+# Wine polls for the pointer leaving (TrackMouseEvent, which the view asks for and the EDIT does
+# not) 2.5 times a second, which Windows does not; POINTER=inside measures that too.
 #   host/bench/caret_cpu.sh [PACKAGE_FOLDER] [EDIT_WINDOW_EXE] [SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -40,11 +45,22 @@ measure() {
   # Focused from the keyboard: a click that xdotool sends under Xvfb reaches the top-level window
   # rather than the view, and the field would stay unfocused, with no caret to blink.
   if [[ -n "\$focus" ]]; then xdotool key --window "\$window" \$focus; fi
-  # Onto the page's heading, where nothing reacts to it (out of the window, the window would lose
-  # the focus: Xvfb has no window manager, the focus follows the pointer); the label's rise and
-  # the like settle.
-  xdotool mousemove --window "\$window" 640 110
+  if [[ "${POINTER:-outside}" == inside ]]; then
+    # Onto the page's heading, where nothing reacts to it.
+    xdotool mousemove --window "\$window" 640 110
+  else
+    # Xvfb has no window manager and the focus follows the pointer unless it is given.
+    xdotool windowfocus --sync "\$window" || true
+    xdotool mousemove 1910 1070
+  fi
+  # The label's rise and the like settle.
   sleep 3
+  local shot
+  for shot in 1 2 3; do import -window "\$window" "$work/shot\$shot.png"; sleep 0.5; done
+  if cmp -s "$work/shot1.png" "$work/shot2.png" && cmp -s "$work/shot2.png" "$work/shot3.png"; then
+    echo "\$name: no caret blinks in the window; nothing to measure" >&2
+    exit 1
+  fi
   local serverPid; serverPid="\$(server)"
   local p0 s0 p1 s1
   p0="\$(cpu "\$pid")"; s0="\$(cpu "\$serverPid")"
