@@ -20,3 +20,14 @@ wait_for_window() {
   [[ -n "$window" ]] || { echo "no window" >&2; exit 1; }
   xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
+
+# Prints the process id of the program started with `env MARKER …`: among the processes of
+# that executable, the one whose environment holds the marker (several runs may share a
+# machine, and Wine starts helper processes of its own).
+marked_process() {
+  local exe="$1" marker="$2" candidate found=""
+  for candidate in $(ps -eo pid=,args= | awk -v exe="$exe" '$2 == exe { print $1 }'); do
+    if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "$marker"; then found="$candidate"; fi
+  done
+  echo "$found"
+}

@@ -49,10 +49,7 @@ env "$marker" "$root/tools/wine-run" "\$exe" $arguments 2>/dev/null &
 root="$root"
 . "$root/host/bench/packaged_window.sh"
 wait_for_window
-pid=""
-for candidate in \$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe { print \$1 }'); do
-  if tr '\\0' '\\n' <"/proc/\$candidate/environ" 2>/dev/null | grep -qx "$marker"; then pid="\$candidate"; fi
-done
+pid="\$(marked_process "\$exe" "$marker")"
 [[ -n "\$pid" ]] || { echo "no Wine process for this run" >&2; exit 1; }
 # Window positions: the client area starts below Wine's own caption; the URL and token fields
 # at 96 DPI, and a point on the page's heading with nothing under it.

@@ -54,10 +54,7 @@ fi
 env "$marker" "$root/tools/wine-run" "\$exe" 2>/dev/null &
 . "$root/host/bench/packaged_window.sh"
 wait_for_window
-pid=""
-for candidate in \$(ps -eo pid=,args= | awk -v exe="\$exe" '\$2 == exe { print \$1 }'); do
-  if tr '\\0' '\\n' <"/proc/\$candidate/environ" 2>/dev/null | grep -qx "$marker"; then pid="\$candidate"; fi
-done
+pid="\$(marked_process "\$exe" "$marker")"
 [[ -n "\$pid" ]] || { echo "no Wine process for this run" >&2; exit 1; }
 sleep 1
 # xdotool's complaint that the X focus is the root (there is no window manager) is left out; a

@@ -42,6 +42,13 @@ class EditableTextTest : public UiFixture {
                 padding({kFieldLeft, kFieldTop, 0, 0}, sizedBox(width, {}, editableText(controller_, options)))),
           400, 100);
   }
+  // The field holding the text, focused from the keyboard, with the caret after its end.
+  void startFocusedAtEnd(const std::string& text) {
+    controller_.setText(text);
+    startField();
+    press(keys::Tab);
+    press(keys::End);
+  }
   void focusField() {
     const SemanticsNode field = node("field", SemanticsRole::TextField);
     embedder().click(field.rect.right() - 1, field.center().y);
@@ -308,10 +315,7 @@ TEST_F(EditableTextTest, AnUnfocusedFieldShowsTheStartOfItsText) {
 // The user's caret: its blink time (none at all when they asked for no blink) and a width
 // thicker than the field's own, from the platform's settings, followed when they change.
 TEST_F(EditableTextTest, TheCaretBlinksAtTheUsersTimeWithTheUsersWidth) {
-  controller_.setText("ab");
-  startField();
-  press(keys::Tab);
-  press(keys::End);
+  startFocusedAtEnd("ab");
   const auto caretAt = [&](int dx) { return caretDrawnAt("ab", 2, dx); };
 
   EngineSystemSettings settings{};
@@ -356,10 +360,7 @@ TEST_F(EditableTextTest, TheFocusedFieldTellsThePlatformWhereItsCaretIs) {
 }
 
 TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
-  controller_.setText("ab");
-  startField();
-  press(keys::Tab);
-  press(keys::End);
+  startFocusedAtEnd("ab");
   const auto caretShown = [&] { return caretDrawnAt("ab", 2); };
   EXPECT_TRUE(caretShown());
 
@@ -389,10 +390,7 @@ TEST_F(EditableTextTest, CaretBlinksOnTheLoopOnlyWhileFocused) {
 // Timers that come late do not slow the blink: each blink is due a half period after the one
 // before it, not after the moment its timer ran.
 TEST_F(EditableTextTest, LateTimersDoNotSlowTheBlink) {
-  controller_.setText("ab");
-  startField();
-  press(keys::Tab);
-  press(keys::End);
+  startFocusedAtEnd("ab");
   const auto caretShown = [&] { return caretDrawnAt("ab", 2); };
   embedder().advanceLate(std::chrono::milliseconds(540));
   EXPECT_TRUE(frame());
