@@ -59,9 +59,6 @@ FramePainter::Painted FramePainter::paint(Tree& tree, int width, int height, flo
   }
   if (frameRecord_ == &current_) previous_.swap(current_);
   frameRecord_ = &current_;
-
-  painted.damage = repaint_.rects();
-  painted.whole = whole;
   return painted;
 }
 

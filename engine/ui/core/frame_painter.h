@@ -51,9 +51,6 @@ class FramePainter {
   using PieceSink = std::function<void(const gfx::Surface& band, std::span<const gfx::PixelRect> pieces)>;
 
   struct Painted {
-    // Device pixels that differ from the last frame; empty when nothing changed.
-    std::span<const gfx::PixelRect> damage;
-    bool whole = false;
     // A component saved the canvas without restoring it.
     bool unbalancedSaves = false;
   };
